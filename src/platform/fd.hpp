@@ -1,0 +1,37 @@
+// The operating-system calls the record layer needs, and nothing more.
+#pragma once
+
+#include <cstddef>
+#include <sys/types.h>
+
+namespace platform {
+
+inline constexpr int stdin_fd = 0;
+inline constexpr int stdout_fd = 1;
+inline constexpr int stderr_fd = 2;
+
+// A terminal and /dev/null both count: the console rules follow the device kind.
+bool is_char_device(int fd);
+bool is_regular_file(int fd);
+bool is_directory(int fd);
+
+// One read of at most `count` bytes, retried on EINTR. Bytes read, or -errno.
+long read_some(int fd, void* buffer, std::size_t count);
+
+// Writes every byte, retrying EINTR and partial writes. 0, or the errno of the failure.
+// Async-signal-safe.
+int write_all(int fd, const void* bytes, std::size_t count);
+
+enum class open_action { read_write, read_only, write_only };
+
+bool name_exists(const char* name);
+// Opens `name`; with `create_exclusive` the file must not exist yet. fd, or -errno.
+int open_file(const char* name, open_action action, bool create_exclusive);
+// Sets the file's length. 0, or errno.
+int cut_file(int fd, off_t length);
+// 0, or errno.
+int close_file(int fd);
+// Throws away what was typed at a terminal but not yet read.
+void discard_pending_input(int fd);
+
+}  // namespace platform

@@ -1,0 +1,104 @@
+// Format texts: the compiled format and the cursor that walks it.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace recio {
+
+struct statement_record;
+
+enum class entry_kind : std::uint8_t {
+    literal,
+    scale_factor,
+    a,
+    l,
+    i,
+    d,
+    e,
+    f,
+    g,
+    z,
+    group_start,
+    shared_form,  // sub_kind tells which
+    record_end,
+    colon,
+    plus_on,
+    plus_off,
+    blanks_ignored,
+    blanks_zero,
+    no_record_end,
+    group_end,
+    tab_to,
+    tab_left,
+    tab_right,
+    end,
+    error,
+};
+
+enum class shared_sub_kind : std::uint8_t { none, es, en, b, o, q, e_with_d, g_with_d };
+
+inline constexpr int no_repeat = -1;
+
+struct format_entry {
+    entry_kind kind = entry_kind::end;
+    shared_sub_kind sub_kind = shared_sub_kind::none;
+    int repeat = no_repeat;  // literal: length of text; scale factor: k; end: reversion offset
+    int w = 0;
+    int d = 1;
+    int e = 2;
+    int text_offset = 0;  // literal characters, in compiled_format::text
+    int error_number = 0; // error entries
+};
+
+struct compiled_format {
+    std::vector<format_entry> entries;
+    std::vector<char> text;  // literal characters of every literal entry
+};
+
+// The item classes that decide which data edit descriptor may edit an item.
+enum class item_class : std::uint8_t { text, real, integer, logical };
+
+struct format_descriptor {
+    entry_kind kind = entry_kind::end;
+    shared_sub_kind sub_kind = shared_sub_kind::none;
+    int w = 0;
+    int d = 1;
+    int e = 2;
+};
+
+struct format_group {
+    int first_entry = 0;
+    int repeats_left = 0;
+};
+
+inline constexpr int max_groups = 16;
+
+struct format_cursor {
+    int next_entry = 0;
+    format_descriptor current_descriptor;
+    format_descriptor stored_descriptor;  // before a G is resolved by type
+    int repeats_left = 0;
+    bool resolved_by_type = false;
+    format_group group_stack[max_groups + 1];
+    int group_depth = 0;
+    int scale_factor = 0;
+    bool plus_signs = false;
+    bool no_record_end = false;
+    bool blanks_as_zeros = false;
+};
+
+// Compiles `text` into `out` (its vectors are reused). Never fails: errors are entries.
+void compile_format(std::string_view text, compiled_format& out);
+
+void reset_cursor(format_cursor& cursor);
+
+// The descriptor for the next item, after performing the descriptors before it.
+const format_descriptor& next_data_descriptor(statement_record& statement, item_class type);
+
+// Performs what follows the last used data edit descriptor, up to the next one,
+// a colon or the end.
+void finish_format(statement_record& statement);
+
+}  // namespace recio

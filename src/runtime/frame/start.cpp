@@ -1,0 +1,95 @@
+#include "runtime/frame/start.hpp"
+
+#include "platform/fd.hpp"
+#include "platform/signals.hpp"
+#include "recio/records.hpp"
+#include "recio/statement.hpp"
+#include "recio/unit.hpp"
+#include "runtime/arguments.hpp"
+#include "runtime/errors.hpp"
+#include "runtime/exit.hpp"
+#include "runtime/fp.hpp"
+
+#include <new>
+#include <unistd.h>
+#include <utility>
+
+namespace runtime {
+
+namespace {
+
+// Finished records of file units reach their files; then the signal ends the run.
+void on_interrupt(int signal)
+{
+    recio::save_finished_records();
+    platform::die_by_signal(signal);
+}
+
+[[noreturn]] void start_up_failed()
+{
+    constexpr char message[] = "\r\nruntime error R6009\r\n- not enough space for arguments\r\n";
+    (void)platform::write_all(platform::stderr_fd, message, sizeof message - 1);
+    _exit(255);
+}
+
+run_time_error out_of_memory()
+{
+    run_time_error error;
+    error.number = 6700;
+    error.message = message_text(6700);
+    return error;
+}
+
+int run_body(const std::function<int()>& body)
+{
+    try {
+        return body();
+    } catch (const run_time_error& error) {
+        recio::abandon_statements();
+        report_error(error);
+    } catch (const std::bad_alloc&) {
+        recio::abandon_statements();
+        report_error(out_of_memory());
+    }
+    return 1;
+}
+
+}  // namespace
+
+int run_program(std::vector<std::string> arguments, const std::function<int()>& body)
+{
+    try {
+        set_arguments(std::move(arguments));
+    } catch (const std::bad_alloc&) {
+        start_up_failed();
+    }
+    platform::ignore_broken_pipe();
+    platform::install_interrupt_handler(on_interrupt);
+    setup_fp_environment();
+    set_exit_in_progress(false);
+    recio::setup_console_units();
+
+    int status = run_body(body);
+    termination();
+    return status;
+}
+
+void termination()
+{
+    if (exit_in_progress())
+        return;
+    set_exit_in_progress(true);
+    // An error here is reported once; the rest is skipped and the status stays.
+    try {
+        recio::close_all_units();
+        recio::write_console_line_end();
+    } catch (const run_time_error& error) {
+        recio::abandon_statements();
+        report_error(error);
+    } catch (const std::bad_alloc&) {
+        recio::abandon_statements();
+        report_error(out_of_memory());
+    }
+}
+
+}  // namespace runtime

@@ -1,0 +1,18 @@
+// The frame around a program: start-up, the one catch of run-time errors, and
+// termination.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace runtime {
+
+// Start-up, then `body`; its result is the status. A run-time error is reported and
+// gives status 1. Termination runs either way; the status is returned for exit.
+int run_program(std::vector<std::string> arguments, const std::function<int()>& body);
+
+// Closes every unit, then writes the console's pending line end. Runs once.
+void termination();
+
+}  // namespace runtime

@@ -1,0 +1,74 @@
+#include "probe.hpp"
+
+#include "recio/statement.hpp"
+
+#include <bit>
+#include <charconv>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+namespace probe {
+
+namespace {
+
+bool parse_int4(std::string_view text, std::int32_t& value)
+{
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size();
+}
+
+bool parse_bits(std::string_view text, float& value)
+{
+    std::uint32_t bits = 0;
+    if (text.size() != 8)
+        return false;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), bits, 16);
+    if (error != std::errc() || end != text.data() + text.size())
+        return false;
+    value = std::bit_cast<float>(bits);
+    return true;
+}
+
+bool parse_decimal(std::string_view text, float& value)
+{
+    // strtof gives the nearest single-precision value, subnormals and infinities included.
+    std::string copy(text);
+    char* end = nullptr;
+    value = std::strtof(copy.c_str(), &end);
+    return !copy.empty() && end == copy.c_str() + copy.size();
+}
+
+}  // namespace
+
+bool parse_real_item(std::string_view item, float& value)
+{
+    if (item.starts_with("r:"))
+        return parse_decimal(item.substr(2), value);
+    if (item.starts_with("x:"))
+        return parse_bits(item.substr(2), value);
+    return false;
+}
+
+bool add_write_item(std::string_view item)
+{
+    if (item.starts_with("t:")) {
+        std::string_view text = item.substr(2);
+        recio::write_text_item(text.data(), static_cast<int>(text.size()));
+        return true;
+    }
+    if (item.starts_with("i:")) {
+        std::int32_t value = 0;
+        if (!parse_int4(item.substr(2), value))
+            return false;
+        recio::write_int4_item(value);
+        return true;
+    }
+    float value = 0;
+    if (!parse_real_item(item, value))
+        return false;
+    recio::write_real4_item(value);
+    return true;
+}
+
+}  // namespace probe

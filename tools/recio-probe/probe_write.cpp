@@ -1,0 +1,7 @@
+#include "probe.hpp"
+
+namespace probe {
+
+int run_write(std::string_view, const std::vector<std::string_view>&) { return 2; }
+
+}  // namespace probe
