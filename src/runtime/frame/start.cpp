@@ -64,7 +64,7 @@ int run_program(std::vector<std::string> arguments, const std::function<int()>& 
         start_up_failed();
     }
     platform::ignore_broken_pipe();
-    platform::install_interrupt_handler(on_interrupt);
+    install_interrupt_handler();
     setup_fp_environment();
     set_exit_in_progress(false);
     recio::setup_console_units();
@@ -73,6 +73,8 @@ int run_program(std::vector<std::string> arguments, const std::function<int()>& 
     termination();
     return status;
 }
+
+void install_interrupt_handler() { platform::install_interrupt_handler(on_interrupt); }
 
 void termination()
 {

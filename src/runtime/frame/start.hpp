@@ -12,6 +12,10 @@ namespace runtime {
 // gives status 1. Termination runs either way; the status is returned for exit.
 int run_program(std::vector<std::string> arguments, const std::function<int()>& body);
 
+// On SIGINT, SIGTERM or SIGHUP: the finished records of file units reach their
+// files, then the process ends by that signal.
+void install_interrupt_handler();
+
 // Closes every unit, then writes the console's pending line end. Runs once.
 void termination();
 
