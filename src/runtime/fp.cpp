@@ -18,13 +18,20 @@ void setup_fp_environment()
 const char* fp_trap_word(fp_trap trap)
 {
     switch (trap) {
-    case fp_trap::invalid: return "invalid";
-    case fp_trap::denormal: return "denormal";
-    case fp_trap::divide_by_zero: return "divide by zero";
-    case fp_trap::overflow: return "overflow";
-    case fp_trap::underflow: return "underflow";
-    case fp_trap::inexact: return "inexact";
-    case fp_trap::stack_fault: return "stack overflow";
+    case fp_trap::invalid:
+        return "invalid";
+    case fp_trap::denormal:
+        return "denormal";
+    case fp_trap::divide_by_zero:
+        return "divide by zero";
+    case fp_trap::overflow:
+        return "overflow";
+    case fp_trap::underflow:
+        return "underflow";
+    case fp_trap::inexact:
+        return "inexact";
+    case fp_trap::stack_fault:
+        return "stack overflow";
     }
     return "";
 }
@@ -36,8 +43,8 @@ void fp_trap_handler(fp_trap trap)
         std::feclearexcept(FE_ALL_EXCEPT);
         return;
     }
-    raise_math_error(static_cast<int>(trap), std::string("floating-point error: ") +
-                                                 fp_trap_word(trap));
+    raise_math_error(static_cast<int>(trap),
+                     std::string("floating-point error: ") + fp_trap_word(trap));
 }
 
 double checked_divide(double x, double y)
@@ -67,8 +74,8 @@ std::int32_t real_to_integer(double value)
     constexpr double two_to_63 = 9223372036854775808.0;
     if (std::isnan(value) || std::fabs(value) >= two_to_63)
         fp_trap_handler(fp_trap::invalid);
-    auto wide = static_cast<std::int64_t>(value);  // truncates toward zero
+    auto wide = static_cast<std::int64_t>(value); // truncates toward zero
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(wide));
 }
 
-}  // namespace runtime
+} // namespace runtime

@@ -40,4 +40,4 @@ float store_real4(double value);
 // 2^63 or more traps with invalid operation.
 std::int32_t real_to_integer(double value);
 
-}  // namespace runtime
+} // namespace runtime

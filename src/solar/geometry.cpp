@@ -1,0 +1,213 @@
+#include "solar/geometry.hpp"
+
+#include "runtime/fp.hpp"
+#include "runtime/intrinsics.hpp"
+
+#include <algorithm>
+#include <bit>
+
+namespace solar {
+
+namespace {
+
+using runtime::checked_divide;
+using runtime::intrinsic_acos;
+using runtime::intrinsic_cos;
+using runtime::intrinsic_sin;
+using runtime::intrinsic_sqrt;
+using runtime::intrinsic_tan;
+using runtime::store_real4;
+
+// One unit in the last place below the single value nearest to pi.
+constexpr float pi_value = std::bit_cast<float>(0x40490FDAu);
+constexpr float max_declination = 23.45f;
+
+// Single values take part in the arithmetic widened to double.
+double wide(float value) { return value; }
+
+double square(double value) { return runtime::intrinsic_power(value, 2.0); }
+
+// Arguments that are in range in exact arithmetic are held there against
+// rounding; a NaN passes through to the function's own check.
+double limit_to_unit(double value)
+{
+    if (value < -1.0)
+        return -1.0;
+    if (value > 1.0)
+        return 1.0;
+    return value;
+}
+
+double limit_to_non_negative(double value) { return value < 0.0 ? 0.0 : value; }
+
+bool fixed_text_equal(std::string_view a, std::string_view b)
+{
+    auto common = std::min(a.size(), b.size());
+    if (a.substr(0, common) != b.substr(0, common))
+        return false;
+    auto rest = a.size() > common ? a.substr(common) : b.substr(common);
+    return rest.find_first_not_of(' ') == std::string_view::npos;
+}
+
+// The stored angles of one calculation, widened for the incidence and zenith formulas.
+// Each intrinsic call is a statement of its own so that the functions run in
+// the formula's left-to-right order.
+struct angles {
+    double phi, delta, beta, gamma;
+    float hour_angle, deg_to_rad;
+
+    double omega() const { return wide(hour_angle) * wide(deg_to_rad); }
+};
+
+// cos omega * cos phi * cos delta + sin phi * sin delta: the zenith angle's cosine.
+double horizontal_cosine(const angles& a)
+{
+    double sum = intrinsic_cos(a.omega());
+    sum *= intrinsic_cos(a.phi);
+    sum *= intrinsic_cos(a.delta);
+    double second = intrinsic_sin(a.phi);
+    second *= intrinsic_sin(a.delta);
+    return sum + second;
+}
+
+// (sin omega)^2 * (cos delta)^2
+double east_west_share(const angles& a)
+{
+    double share = square(intrinsic_sin(a.omega()));
+    share *= square(intrinsic_cos(a.delta));
+    return share;
+}
+
+double north_south_cosine(const angles& a)
+{
+    double share = east_west_share(a);
+    double bracket = square(horizontal_cosine(a));
+    return intrinsic_sqrt(limit_to_non_negative(share + bracket));
+}
+
+double east_west_cosine(const angles& a)
+{
+    double share = east_west_share(a);
+    return intrinsic_sqrt(limit_to_non_negative(1.0 - share));
+}
+
+double fixed_surface_cosine(const angles& a)
+{
+    double t1 = intrinsic_sin(a.phi);
+    t1 *= intrinsic_sin(a.delta);
+    t1 *= intrinsic_cos(a.beta);
+    double t2 = intrinsic_cos(a.gamma);
+    t2 *= intrinsic_cos(a.phi);
+    t2 *= intrinsic_sin(a.delta);
+    t2 *= intrinsic_sin(a.beta);
+    double sum = t1 - t2;
+    double t3 = intrinsic_cos(a.omega());
+    t3 *= intrinsic_cos(a.gamma);
+    t3 *= intrinsic_cos(a.delta);
+    t3 *= intrinsic_sin(a.phi);
+    t3 *= intrinsic_sin(a.beta);
+    sum += t3;
+    double t4 = intrinsic_cos(a.omega());
+    t4 *= intrinsic_cos(a.phi);
+    t4 *= intrinsic_cos(a.delta);
+    t4 *= intrinsic_cos(a.beta);
+    sum += t4;
+    double t5 = intrinsic_sin(a.omega());
+    t5 *= intrinsic_cos(a.delta);
+    t5 *= intrinsic_sin(a.gamma);
+    t5 *= intrinsic_sin(a.beta);
+    return sum + t5;
+}
+
+double incidence_cosine(tracking code, const angles& a)
+{
+    switch (code) {
+    case tracking::ns:
+        return north_south_cosine(a);
+    case tracking::ew:
+        return east_west_cosine(a);
+    default:
+        return fixed_surface_cosine(a);
+    }
+}
+
+// deg_to_rad and the surface angles in radians: the slope through the unrounded
+// quotient, the azimuth through the stored one.
+void convert_surface(const input_set& input, results& r)
+{
+    double k = checked_divide(wide(pi_value), 180.0);
+    r.deg_to_rad = store_real4(k);
+    r.slope = store_real4(k * wide(input.slope_degrees));
+    r.surface_azimuth = store_real4(wide(r.deg_to_rad) * wide(input.azimuth_degrees));
+}
+
+// The declination by Cooper's equation.
+void find_declination(const input_set& input, results& r)
+{
+    double a = checked_divide(wide(input.day_number) + 284.0, 365.0);
+    a = a * wide(r.deg_to_rad);
+    a = a * 360.0;
+    double d = wide(max_declination) * intrinsic_sin(a);
+    r.declination = store_real4(d * wide(r.deg_to_rad));
+}
+
+// Sunset hour angle and day length. Polar day and night hold the arccosine's argument at -1 and 1.
+void find_day_length(const input_set& input, results& r)
+{
+    double p = wide(input.latitude) * wide(r.deg_to_rad);
+    r.latitude_rad = store_real4(p);
+    double product = intrinsic_tan(p);
+    product *= intrinsic_tan(wide(r.declination));
+    double h = checked_divide(intrinsic_acos(limit_to_unit(-product)), wide(r.deg_to_rad));
+    r.sunset_hour_angle = store_real4(h);
+    r.day_length = runtime::real_to_integer(checked_divide(h * 2.0, 15.0));
+}
+
+// The hour angle: the difference is stored first, then its unrounded product over it.
+void find_hour_angle(const input_set& input, results& r)
+{
+    double difference = wide(input.solar_time) - 12.0;
+    r.hour_angle = store_real4(difference);
+    r.hour_angle = store_real4(difference * 15.0);
+}
+
+} // namespace
+
+tracking classify_code(std::string_view code)
+{
+    if (fixed_text_equal(code, "ns"))
+        return tracking::ns;
+    if (fixed_text_equal(code, "ew"))
+        return tracking::ew;
+    if (fixed_text_equal(code, "fix"))
+        return tracking::fix;
+    return tracking::unknown;
+}
+
+results compute(const input_set& input)
+{
+    results r;
+    convert_surface(input, r);
+    find_declination(input, r);
+    find_day_length(input, r);
+    find_hour_angle(input, r);
+    if (input.code == tracking::unknown)
+        return r;
+
+    const angles a{wide(r.latitude_rad),    wide(r.declination), wide(r.slope),
+                   wide(r.surface_azimuth), r.hour_angle,        r.deg_to_rad};
+    r.incidence_angle = store_real4(intrinsic_acos(limit_to_unit(incidence_cosine(input.code, a))));
+    r.zenith_angle = store_real4(intrinsic_acos(limit_to_unit(horizontal_cosine(a))));
+    double beam_on_surface = intrinsic_cos(wide(r.incidence_angle));
+    double beam_on_horizontal = intrinsic_cos(wide(r.zenith_angle));
+    r.rb_ratio = store_real4(checked_divide(beam_on_surface, beam_on_horizontal));
+    r.accepted = true;
+    return r;
+}
+
+float display_degrees(float radians, float deg_to_rad)
+{
+    return store_real4(checked_divide(wide(radians), wide(deg_to_rad)));
+}
+
+} // namespace solar
