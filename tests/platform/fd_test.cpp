@@ -1,0 +1,97 @@
+#include "platform/fd.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+TEST(CharacterDevice, DevNullCountsPipesAndFilesDoNot)
+{
+    int null = ::open("/dev/null", O_RDWR);
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    char name[] = "/tmp/fd_testXXXXXX";
+    int file = ::mkstemp(name);
+    ::unlink(name);
+    EXPECT_TRUE(platform::is_char_device(null));
+    EXPECT_FALSE(platform::is_char_device(ends[0]));
+    EXPECT_FALSE(platform::is_char_device(file));
+    EXPECT_TRUE(platform::is_regular_file(file));
+    EXPECT_FALSE(platform::is_char_device(-1));
+    for (int fd : {null, ends[0], ends[1], file})
+        ::close(fd);
+}
+
+TEST(WriteAll, DeliversEveryByteThroughShortWrites)
+{
+    // A pipe takes 64 KiB at most per write; the rest must follow.
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    std::string sent(300000, 'q');
+    for (std::size_t i = 0; i < sent.size(); i += 7)
+        sent[i] = static_cast<char>('a' + i % 26);
+    std::string received;
+    std::thread reader([&] {
+        char chunk[1000];  // small reads force partial writes on the other side
+        for (;;) {
+            long got = platform::read_some(ends[0], chunk, sizeof chunk);
+            if (got <= 0)
+                return;
+            received.append(chunk, static_cast<std::size_t>(got));
+        }
+    });
+    EXPECT_EQ(platform::write_all(ends[1], sent.data(), sent.size()), 0);
+    ::close(ends[1]);
+    reader.join();
+    ::close(ends[0]);
+    EXPECT_EQ(received, sent);
+}
+
+TEST(WriteAll, ReturnsTheErrnoOfARealFailure)
+{
+    int full = ::open("/dev/full", O_WRONLY);
+    ASSERT_GE(full, 0);
+    EXPECT_EQ(platform::write_all(full, "x", 1), ENOSPC);
+    ::close(full);
+    std::signal(SIGPIPE, SIG_IGN);
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    ::close(ends[0]);
+    EXPECT_EQ(platform::write_all(ends[1], "x", 1), EPIPE);
+    ::close(ends[1]);
+}
+
+TEST(Files, ExclusiveCreateOpenAndCut)
+{
+    char dir[] = "/tmp/fd_dirXXXXXX";
+    ASSERT_NE(::mkdtemp(dir), nullptr);
+    std::string name = std::string(dir) + "/f.txt";
+    EXPECT_FALSE(platform::name_exists(name.c_str()));
+    int fd = platform::open_file(name.c_str(), platform::open_action::read_write, true);
+    ASSERT_GE(fd, 0);
+    EXPECT_TRUE(platform::name_exists(name.c_str()));
+    EXPECT_EQ(platform::open_file(name.c_str(), platform::open_action::read_write, true), -EEXIST);
+    EXPECT_EQ(platform::write_all(fd, "hello", 5), 0);
+    EXPECT_EQ(platform::cut_file(fd, 2), 0);
+    struct stat info {};
+    ::fstat(fd, &info);
+    EXPECT_EQ(info.st_size, 2);
+    EXPECT_EQ(platform::close_file(fd), 0);
+    EXPECT_EQ(platform::open_file((std::string(dir) + "/no/such").c_str(),
+                                  platform::open_action::read_only, false),
+              -ENOENT);
+    int dir_fd = platform::open_file(dir, platform::open_action::read_only, false);
+    EXPECT_TRUE(platform::is_directory(dir_fd));
+    ::close(dir_fd);
+    ::unlink(name.c_str());
+    ::rmdir(dir);
+}
+
+}  // namespace

@@ -1,0 +1,142 @@
+// Start-up, the one catch of run-time errors, and termination, run in a child
+// process whose standard output and error are captured.
+#include "recio/statement.hpp"
+#include "recio/unit.hpp"
+#include "runtime/errors.hpp"
+#include "runtime/frame/start.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <functional>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+struct outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string drain(int fd)
+{
+    std::string bytes;
+    char chunk[4096];
+    ssize_t got;
+    while ((got = ::read(fd, chunk, sizeof chunk)) > 0)
+        bytes.append(chunk, static_cast<std::size_t>(got));
+    return bytes;
+}
+
+outcome run_in_child(const std::function<int()>& body)
+{
+    char out_name[] = "/tmp/frame_outXXXXXX";
+    char err_name[] = "/tmp/frame_errXXXXXX";
+    int out = ::mkstemp(out_name);
+    int err = ::mkstemp(err_name);
+    ::unlink(out_name);
+    ::unlink(err_name);
+    pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(out, 1);
+        ::dup2(err, 2);
+        int null = ::open("/dev/null", O_RDONLY);
+        ::dup2(null, 0);
+        ::_exit(runtime::run_program({}, body));
+    }
+    outcome result;
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    ::lseek(out, 0, SEEK_SET);
+    ::lseek(err, 0, SEEK_SET);
+    result.out = drain(out);
+    result.err = drain(err);
+    ::close(out);
+    ::close(err);
+    return result;
+}
+
+void say(const char* text)
+{
+    recio::begin_write(recio::console_unit);
+    recio::write_text_item(text, static_cast<int>(std::char_traits<char>::length(text)));
+    recio::end_write();
+}
+
+void connect_full_device()
+{
+    int fd = ::open("/dev/full", O_WRONLY);
+    auto unit = recio::make_file_record(4, fd, "full.txt", true);
+    unit->cut_on_first_write = false;
+    recio::connect_unit(std::move(unit));
+    recio::begin_write(4);
+    recio::write_text_item("kept", 4);
+    recio::end_write();
+}
+
+TEST(Frame, NormalEndWritesThePendingLineEndAtTermination)
+{
+    auto result = run_in_child([] {
+        say("one");
+        say("two");
+        return 0;
+    });
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, "one\r\ntwo\r\n");
+    EXPECT_EQ(result.err, "");
+}
+
+TEST(Frame, RunTimeErrorIsReportedThenTerminationRuns)
+{
+    auto result = run_in_child([]() -> int {
+        say("before");
+        runtime::raise_error(6501, runtime::statement_kind::read, "CON");
+    });
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "before\r\n");
+    EXPECT_EQ(result.err, "\r\nrun-time error F6501: READ(CON)\r\n- " +
+                              std::string(runtime::message_text(6501)) + "\r\n");
+}
+
+TEST(Report, BytesOfEachKind)
+{
+    runtime::run_time_error error;
+    error.number = 6201;
+    error.kind = runtime::statement_kind::math;
+    error.message = "acos: DOMAIN error";
+    EXPECT_EQ(runtime::report_text(error), "\r\nrun-time error M6201: MATH\r\n- acos: DOMAIN error\r\n");
+    error = {6314, runtime::statement_kind::none, "", "unit number out of range"};
+    EXPECT_EQ(runtime::report_text(error), "\r\nrun-time error F6314\r\n- unit number out of range\r\n");
+    error = {6416, runtime::statement_kind::open, "results.txt", ""};
+    EXPECT_EQ(runtime::report_text(error), "\r\nrun-time error F6416: OPEN(results.txt)\r\n\r\n");
+}
+
+TEST(Frame, ErrorDuringTerminationIsReportedOnceAndKeepsTheStatus)
+{
+    auto failed = run_in_child([]() -> int {
+        connect_full_device();
+        say("x");
+        runtime::raise_error(6103, runtime::statement_kind::read, "CON");
+    });
+    EXPECT_EQ(failed.status, 1);
+    const std::string close_report = "\r\nrun-time error F6422: CLOSE(full.txt)\r\n- ";
+    EXPECT_EQ(failed.err.find("F6103"), 17u) << failed.err;
+    auto at = failed.err.find(close_report);
+    ASSERT_NE(at, std::string::npos) << failed.err;
+    EXPECT_EQ(failed.err.find(close_report, at + 1), std::string::npos) << "reported twice";
+    // The console's pending line end is skipped once termination has failed.
+    EXPECT_EQ(failed.out, "x");
+
+    auto normal = run_in_child([] {
+        connect_full_device();
+        return 0;
+    });
+    EXPECT_EQ(normal.status, 0);
+    EXPECT_NE(normal.err.find(close_report), std::string::npos) << normal.err;
+}
+
+}  // namespace
