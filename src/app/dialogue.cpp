@@ -62,7 +62,7 @@ static_assert(banner[0].size() == 67 && banner[2].size() == 26 && banner[6].size
               banner[10].size() == 19 && banner[11].size() == 12 && banner[12].size() == 21);
 
 constexpr std::string_view heading[] = {
-    "         ", "slope", "        ", "Theta",     "        ",
+    "         ", "slope",    "        ",   "Theta",     "        ",
     "day hours", "        ", "Zenith ang", "         ", " Rb ",
 };
 
@@ -187,7 +187,7 @@ bool ask_to_repeat()
     return same_text(variables.repeat_answer, "y");
 }
 
-}  // namespace
+} // namespace
 
 int run_dialogue()
 {
@@ -210,4 +210,4 @@ int run_dialogue()
     return 0;
 }
 
-}  // namespace app
+} // namespace app

@@ -5,4 +5,4 @@ namespace app {
 
 int run_dialogue();
 
-}  // namespace app
+} // namespace app

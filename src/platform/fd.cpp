@@ -16,7 +16,7 @@ bool has_mode(int fd, mode_t type)
     return fstat(fd, &info) == 0 && (info.st_mode & S_IFMT) == type;
 }
 
-}  // namespace
+} // namespace
 
 bool is_char_device(int fd) { return has_mode(fd, S_IFCHR); }
 bool is_regular_file(int fd) { return has_mode(fd, S_IFREG); }
@@ -61,9 +61,15 @@ int open_file(const char* name, open_action action, bool create_exclusive)
 {
     int flags = O_CLOEXEC | O_NOCTTY;
     switch (action) {
-    case open_action::read_write: flags |= O_RDWR; break;
-    case open_action::read_only: flags |= O_RDONLY; break;
-    case open_action::write_only: flags |= O_WRONLY; break;
+    case open_action::read_write:
+        flags |= O_RDWR;
+        break;
+    case open_action::read_only:
+        flags |= O_RDONLY;
+        break;
+    case open_action::write_only:
+        flags |= O_WRONLY;
+        break;
     }
     if (create_exclusive)
         flags |= O_CREAT | O_EXCL;
@@ -82,4 +88,4 @@ int close_file(int fd) { return ::close(fd) == 0 ? 0 : errno; }
 
 void discard_pending_input(int fd) { ::tcflush(fd, TCIFLUSH); }
 
-}  // namespace platform
+} // namespace platform

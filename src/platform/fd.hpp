@@ -34,4 +34,4 @@ int close_file(int fd);
 // Throws away what was typed at a terminal but not yet read.
 void discard_pending_input(int fd);
 
-}  // namespace platform
+} // namespace platform

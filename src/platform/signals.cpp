@@ -1,8 +1,8 @@
 #include "platform/signals.hpp"
 
 #include <csignal>
-#include <initializer_list>
 #include <cstring>
+#include <initializer_list>
 #include <unistd.h>
 
 namespace platform {
@@ -19,7 +19,7 @@ sigset_t interrupt_set()
     return set;
 }
 
-}  // namespace
+} // namespace
 
 void ignore_broken_pipe() { std::signal(SIGPIPE, SIG_IGN); }
 
@@ -64,4 +64,4 @@ interrupt_block::~interrupt_block()
     sigprocmask(SIG_SETMASK, &old, nullptr);
 }
 
-}  // namespace platform
+} // namespace platform

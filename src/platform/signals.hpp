@@ -24,4 +24,4 @@ private:
     unsigned long saved_[16];
 };
 
-}  // namespace platform
+} // namespace platform

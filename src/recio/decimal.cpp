@@ -29,7 +29,7 @@ special_value classify(float value)
     return special_value::quiet_nan;
 }
 
-}  // namespace
+} // namespace
 
 decimal_expansion expand_real4(float value)
 {
@@ -87,11 +87,16 @@ decimal_expansion expand_real4(float value)
 std::string_view special_text(special_value special)
 {
     switch (special) {
-    case special_value::infinity: return "1#INF";
-    case special_value::indefinite: return "1#IND";
-    case special_value::quiet_nan: return "1#QNAN";
-    case special_value::signalling_nan: return "1#SNAN";
-    case special_value::none: break;
+    case special_value::infinity:
+        return "1#INF";
+    case special_value::indefinite:
+        return "1#IND";
+    case special_value::quiet_nan:
+        return "1#QNAN";
+    case special_value::signalling_nan:
+        return "1#SNAN";
+    case special_value::none:
+        break;
     }
     return {};
 }
@@ -116,4 +121,4 @@ bool round_digits(char* digits, int& count, int precision)
     return true;
 }
 
-}  // namespace recio
+} // namespace recio

@@ -8,10 +8,10 @@ namespace recio {
 enum class special_value { none, infinity, indefinite, quiet_nan, signalling_nan };
 
 struct decimal_expansion {
-    bool negative = false;  // never set for zero
+    bool negative = false; // never set for zero
     special_value special = special_value::none;
-    int count = 0;       // digits in `digits`, 1 to 17; zero is "0"
-    int exponent = 0;    // X
+    int count = 0;    // digits in `digits`, 1 to 17; zero is "0"
+    int exponent = 0; // X
     char digits[18] = {};
 };
 
@@ -27,4 +27,4 @@ std::string_view special_text(special_value special);
 // raises the exponent. Positions past `count` read as zeros.
 bool round_digits(char* digits, int& count, int precision);
 
-}  // namespace recio
+} // namespace recio

@@ -21,7 +21,7 @@ enum class entry_kind : std::uint8_t {
     g,
     z,
     group_start,
-    shared_form,  // sub_kind tells which
+    shared_form, // sub_kind tells which
     record_end,
     colon,
     plus_on,
@@ -39,12 +39,29 @@ enum class entry_kind : std::uint8_t {
 
 enum class shared_sub_kind : std::uint8_t { none, es, en, b, o, q, e_with_d, g_with_d };
 
+// The conditions of the format compiler, by their run-time error numbers.
+enum class format_condition : int {
+    digits_exceed_width = 6971,
+    zero_exponent_width = 6972,
+    number_expected = 6980,
+    no_opening_parenthesis = 6981,
+    zero_position = 6982,
+    repeat_not_allowed = 6983,
+    count_missing = 6984,
+    nesting_too_deep = 6986,
+    point_expected = 6987,
+    format_ended_early = 6988,
+    unexpected_character = 6989,
+    min_digits_exceed_width = 6990,
+    number_too_large = 6991,
+};
+
 inline constexpr int no_repeat = -1;
 
 struct format_entry {
     entry_kind kind = entry_kind::end;
     shared_sub_kind sub_kind = shared_sub_kind::none;
-    int repeat = no_repeat;  // literal: length of text; scale factor: k; end: reversion offset
+    int repeat = no_repeat; // literal: length of text; scale factor: k; end: reversion offset
     int w = 0;
     int d = 1;
     int e = 2;
@@ -52,14 +69,16 @@ struct format_entry {
     int error_number = 0; // error entries
 };
 
+// The last entry is always an end entry or an error entry; nothing follows an error.
 struct compiled_format {
     std::vector<format_entry> entries;
-    std::vector<char> text;  // literal characters of every literal entry
+    std::vector<char> text; // literal characters of every literal entry
 };
 
 // The item classes that decide which data edit descriptor may edit an item.
 enum class item_class : std::uint8_t { text, real, integer, logical };
 
+// kind `end` when the cursor found no data edit descriptor for the item.
 struct format_descriptor {
     entry_kind kind = entry_kind::end;
     shared_sub_kind sub_kind = shared_sub_kind::none;
@@ -78,7 +97,7 @@ inline constexpr int max_groups = 16;
 struct format_cursor {
     int next_entry = 0;
     format_descriptor current_descriptor;
-    format_descriptor stored_descriptor;  // before a G is resolved by type
+    format_descriptor stored_descriptor; // before a G is resolved by type
     int repeats_left = 0;
     bool resolved_by_type = false;
     format_group group_stack[max_groups + 1];
@@ -95,10 +114,12 @@ void compile_format(std::string_view text, compiled_format& out);
 void reset_cursor(format_cursor& cursor);
 
 // The descriptor for the next item, after performing the descriptors before it.
+// Its kind is `end` when the format has no data edit descriptor left to give; the
+// caller then raises the type-mismatch error of its item.
 const format_descriptor& next_data_descriptor(statement_record& statement, item_class type);
 
 // Performs what follows the last used data edit descriptor, up to the next one,
 // a colon or the end.
 void finish_format(statement_record& statement);
 
-}  // namespace recio
+} // namespace recio

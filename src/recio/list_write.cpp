@@ -26,7 +26,8 @@ struct number_text {
 number_text integer_text(std::int32_t value)
 {
     number_text text;
-    text.count = static_cast<int>(std::to_chars(text.chars, text.chars + 16, value).ptr - text.chars);
+    text.count =
+        static_cast<int>(std::to_chars(text.chars, text.chars + 16, value).ptr - text.chars);
     return text;
 }
 
@@ -120,7 +121,7 @@ void put_number(statement_record& statement, const number_text& text, int width)
     state.room -= field;
 }
 
-}  // namespace
+} // namespace
 
 void list_write(statement_record& statement)
 {
@@ -129,12 +130,18 @@ void list_write(statement_record& statement)
     statement.pending_blanks = 1;
     for (const item& entry : statement.items) {
         switch (entry.type) {
-        case item_type::text: put_text(statement, item_text(statement, entry)); break;
-        case item_type::int4: put_number(statement, integer_text(entry.int4), integer_width); break;
-        case item_type::real4: put_number(statement, real_text(entry.real4), real_width); break;
+        case item_type::text:
+            put_text(statement, item_text(statement, entry));
+            break;
+        case item_type::int4:
+            put_number(statement, integer_text(entry.int4), integer_width);
+            break;
+        case item_type::real4:
+            put_number(statement, real_text(entry.real4), real_width);
+            break;
         }
     }
     end_record(statement);
 }
 
-}  // namespace recio
+} // namespace recio

@@ -8,4 +8,4 @@ namespace recio {
 // Edits the statement's items into records and ends the last one.
 void list_write(statement_record& statement);
 
-}  // namespace recio
+} // namespace recio

@@ -95,7 +95,7 @@ void reset_record_state(statement_record& statement)
     statement.record_start = statement.unit->position;
 }
 
-}  // namespace
+} // namespace
 
 void write_console_bytes(int handle, const char* bytes, int count)
 {
@@ -127,7 +127,8 @@ void write_file_buffer(unit_record& unit)
     unit.state.data_pending = false;
     if (count <= 0)
         return;
-    int error = platform::write_all(unit.handle, unit.buffer.get(), static_cast<std::size_t>(count));
+    int error =
+        platform::write_all(unit.handle, unit.buffer.get(), static_cast<std::size_t>(count));
     if (error != 0)
         file_failure(error);
     unit.file_offset += count;
@@ -168,7 +169,8 @@ void end_record(statement_record& statement)
             put_run(statement, nullptr, ' ', 1);
         }
         if (statement.positioned)
-            unit.position = std::max(unit.position, statement.record_start + statement.record_extent);
+            unit.position =
+                std::max(unit.position, statement.record_start + statement.record_extent);
         write_console_piece(unit, unit.buffer.get(), unit.position);
         unit.state.line_end_pending = true;
         unit.state.control_done = false;
@@ -216,4 +218,4 @@ void close_all_units()
             close_unit(unit->number);
 }
 
-}  // namespace recio
+} // namespace recio

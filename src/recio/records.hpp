@@ -37,4 +37,4 @@ void close_unit(int number);
 // Closes every connected unit, first slot to last.
 void close_all_units();
 
-}  // namespace recio
+} // namespace recio

@@ -58,7 +58,7 @@ item& add_item(item_type type)
     return entry;
 }
 
-}  // namespace
+} // namespace
 
 statement_record& current_statement() { return statements[depth > 0 ? depth - 1 : 0]; }
 
@@ -159,4 +159,4 @@ std::string_view item_text(const statement_record& statement, const item& entry)
                 static_cast<std::size_t>(entry.text_length));
 }
 
-}  // namespace recio
+} // namespace recio

@@ -20,7 +20,7 @@ struct item {
     item_type type = item_type::int4;
     std::int32_t int4 = 0;
     float real4 = 0.0f;
-    int text_offset = 0;  // into statement_record::text_copies
+    int text_offset = 0; // into statement_record::text_copies
     int text_length = 0;
 };
 
@@ -56,10 +56,10 @@ struct statement_record {
     // Editing state shared by the output editors.
     int pending_blanks = 0;
     int record_extent = 0;
-    int record_column = 0;  // current column of the record, 0-based
-    int record_start = 0;   // buffer index of the record's column 0; below 0 once written out
+    int record_column = 0; // current column of the record, 0-based
+    int record_start = 0;  // buffer index of the record's column 0; below 0 once written out
     bool positioned = false;
-    bool record_started = false;  // a character has been put into the current record
+    bool record_started = false; // a character has been put into the current record
 
     list_write_state list_write;
     list_read_state list_read;
@@ -83,7 +83,7 @@ void abandon_statements();
 [[noreturn]] void statement_error(int number, std::string_view detail = {});
 
 // Output statements.
-void begin_write(int unit);                              // list-directed
+void begin_write(int unit);                               // list-directed
 void begin_write(int unit, std::string_view format_text); // formatted
 void write_text_item(const char* characters, int length);
 void write_real4_item(float value);
@@ -93,11 +93,11 @@ void end_write();
 // Input statements: the transfer goes item by item, each value stored at once.
 void begin_read(int unit);
 void begin_read(int unit, std::string_view format_text);
-void read_text_item(char* text, int length);  // fixed-length text, blank-filled
+void read_text_item(char* text, int length); // fixed-length text, blank-filled
 void read_real4_item(float& value);
 void end_read();
 
 // The text of a text item of the current statement.
 std::string_view item_text(const statement_record& statement, const item& entry);
 
-}  // namespace recio
+} // namespace recio

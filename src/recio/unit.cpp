@@ -12,9 +12,9 @@ struct unit_table {
 
 unit_table table;
 std::unique_ptr<unit_record> console_in;
-std::unique_ptr<unit_record> console_out;  // empty when the console unit is shared
+std::unique_ptr<unit_record> console_out; // empty when the console unit is shared
 
-}  // namespace
+} // namespace
 
 std::unique_ptr<unit_record> make_console_record(int handle)
 {
@@ -112,4 +112,4 @@ void save_finished_records() noexcept
     }
 }
 
-}  // namespace recio
+} // namespace recio

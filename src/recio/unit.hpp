@@ -10,7 +10,7 @@
 
 namespace recio {
 
-inline constexpr int console_unit = INT_MIN;  // the unit written * in a statement
+inline constexpr int console_unit = INT_MIN; // the unit written * in a statement
 inline constexpr int unit_table_size = 61;
 inline constexpr int console_buffer_size = 132;
 inline constexpr int file_buffer_size = 1024;
@@ -43,11 +43,11 @@ struct unit_record {
     int number = console_unit;
     platform::open_action action = platform::open_action::read_write;
     bool keep_on_close = true;
-    bool owns_handle = false;        // standard handles are never closed
-    bool cut_on_first_write = true;  // only regular files are cut
-    long long file_offset = 0;       // bytes already handed to the file
-    int complete_end = 0;            // buffer bytes that hold finished records
-    int error_number = 0;            // the last error raised on this unit
+    bool owns_handle = false;       // standard handles are never closed
+    bool cut_on_first_write = true; // only regular files are cut
+    long long file_offset = 0;      // bytes already handed to the file
+    int complete_end = 0;           // buffer bytes that hold finished records
+    int error_number = 0;           // the last error raised on this unit
 };
 
 // Creates the console unit, or two of them when standard input and output are
@@ -73,4 +73,4 @@ std::unique_ptr<unit_record> disconnect_unit(int number);
 // the interrupt handler, which then ends the process.
 void save_finished_records() noexcept;
 
-}  // namespace recio
+} // namespace recio

@@ -7,7 +7,10 @@
 
 namespace recio {
 
-__attribute__((weak)) void compile_format(std::string_view, compiled_format& out) { out.entries.clear(); }
+__attribute__((weak)) void compile_format(std::string_view, compiled_format& out)
+{
+    out.entries.clear();
+}
 __attribute__((weak)) void reset_cursor(format_cursor& cursor) { cursor = format_cursor{}; }
 __attribute__((weak)) void format_write(statement_record&) { statement_error(6989); }
 __attribute__((weak)) void finish_format(statement_record&) {}
@@ -27,4 +30,4 @@ __attribute__((weak)) void finish_record(unit_record&) {}
 __attribute__((weak)) void a_input(unit_record&, int, char*, int) {}
 __attribute__((weak)) void open_unit(int, const char*, int) { statement_error(6416); }
 
-}  // namespace recio
+} // namespace recio

@@ -9,7 +9,7 @@ namespace {
 std::vector<std::string> kept;
 std::size_t next_unused = 0;
 
-}  // namespace
+} // namespace
 
 void set_arguments(int argc, char** argv)
 {
@@ -32,4 +32,4 @@ std::optional<std::string> take_next_argument()
     return kept[next_unused++];
 }
 
-}  // namespace runtime
+} // namespace runtime

@@ -78,9 +78,12 @@ std::string number_text(const run_time_error& error)
 std::string kind_text(const run_time_error& error)
 {
     switch (error.kind) {
-    case statement_kind::math: return ": MATH\r\n- ";
-    case statement_kind::none: return "\r\n- ";
-    default: break;
+    case statement_kind::math:
+        return ": MATH\r\n- ";
+    case statement_kind::none:
+        return "\r\n- ";
+    default:
+        break;
     }
     std::string text = ": ";
     text += statement_kind_text(error.kind);
@@ -91,17 +94,23 @@ std::string kind_text(const run_time_error& error)
     return text;
 }
 
-}  // namespace
+} // namespace
 
 std::string_view statement_kind_text(statement_kind kind)
 {
     switch (kind) {
-    case statement_kind::close: return "CLOSE";
-    case statement_kind::write: return "WRITE";
-    case statement_kind::open: return "OPEN";
-    case statement_kind::read: return "READ";
-    case statement_kind::math: return "MATH";
-    case statement_kind::none: break;
+    case statement_kind::close:
+        return "CLOSE";
+    case statement_kind::write:
+        return "WRITE";
+    case statement_kind::open:
+        return "OPEN";
+    case statement_kind::read:
+        return "READ";
+    case statement_kind::math:
+        return "MATH";
+    case statement_kind::none:
+        break;
     }
     return "";
 }
@@ -152,8 +161,7 @@ void raise_math_error(int number, std::string_view message)
 
 std::string report_text(const run_time_error& error)
 {
-    return "\r\nrun-time error " + number_text(error) + kind_text(error) + error.message +
-           "\r\n";
+    return "\r\nrun-time error " + number_text(error) + kind_text(error) + error.message + "\r\n";
 }
 
 void report_error(const run_time_error& error)
@@ -167,4 +175,4 @@ void report_error(const run_time_error& error)
     write_piece("\r\n");
 }
 
-}  // namespace runtime
+} // namespace runtime

@@ -10,12 +10,12 @@ namespace runtime {
 // The statement in progress when an error is raised; it words the report.
 enum class statement_kind { none, close, write, open, read, math };
 
-std::string_view statement_kind_text(statement_kind kind);  // "CLOSE", "WRITE", ...
+std::string_view statement_kind_text(statement_kind kind); // "CLOSE", "WRITE", ...
 
 struct run_time_error {
-    int number = 0;  // 6000 and up; shown with F, or M for kind math
+    int number = 0; // 6000 and up; shown with F, or M for kind math
     statement_kind kind = statement_kind::none;
-    std::string unit_name;  // between the parentheses for the four statement kinds
+    std::string unit_name; // between the parentheses for the four statement kinds
     std::string message;
 };
 
@@ -40,4 +40,4 @@ std::string report_text(const run_time_error& error);
 // Writes the report to standard error, each piece with its own unbuffered write.
 void report_error(const run_time_error& error);
 
-}  // namespace runtime
+} // namespace runtime

@@ -7,4 +7,4 @@ namespace runtime {
 bool exit_in_progress();
 void set_exit_in_progress(bool value);
 
-}  // namespace runtime
+} // namespace runtime

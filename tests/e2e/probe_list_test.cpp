@@ -10,7 +10,7 @@ namespace {
 
 struct list_case {
     std::vector<std::string> items;
-    std::string out;  // what standard output receives, line ends included
+    std::string out; // what standard output receives, line ends included
 };
 
 support::run_result run_list(const std::vector<std::string>& items, support::console mode)
@@ -70,12 +70,12 @@ std::vector<list_case> cases()
                    spaces(7) + "1.000000\r\n"},
         {{"t:" + std::string(78, 'c')}, std::string(78, 'c') + "\r\n"},
         {{"t:" + std::string(79, 'c')}, std::string(79, 'c') + "\r\n\r\n"},
-        {{"t:" + std::string(100, 'c')}, std::string(79, 'c') + "\r\n" + std::string(21, 'c') +
-                                             "\r\n"},
-        {reals_then_text, field + " " + field + " " + field + " " + field + std::string(16, 'b') +
-                              "\r\n\r\n"},
-        {reals_then_short, field + " " + field + " " + field + " " + field +
-                               std::string(15, 'b') + "\r\n"},
+        {{"t:" + std::string(100, 'c')},
+         std::string(79, 'c') + "\r\n" + std::string(21, 'c') + "\r\n"},
+        {reals_then_text,
+         field + " " + field + " " + field + " " + field + std::string(16, 'b') + "\r\n\r\n"},
+        {reals_then_short,
+         field + " " + field + " " + field + " " + field + std::string(15, 'b') + "\r\n"},
         {{text70, "r:1"}, std::string(70, 'a') + "\r\n" + spaces(6) + "1.000000\r\n"},
         {{"t:x=", "r:-1234567"}, "x=-1234567.000000\r\n"},
         {{"r:1", "r:-1234567"}, field + " -1234567.000000\r\n"},
@@ -127,4 +127,4 @@ TEST(ProbeList, SameBytesAtATerminal)
     }
 }
 
-}  // namespace
+} // namespace

@@ -39,7 +39,7 @@ TEST(WriteAll, DeliversEveryByteThroughShortWrites)
         sent[i] = static_cast<char>('a' + i % 26);
     std::string received;
     std::thread reader([&] {
-        char chunk[1000];  // small reads force partial writes on the other side
+        char chunk[1000]; // small reads force partial writes on the other side
         for (;;) {
             long got = platform::read_some(ends[0], chunk, sizeof chunk);
             if (got <= 0)
@@ -94,4 +94,4 @@ TEST(Files, ExclusiveCreateOpenAndCut)
     ::rmdir(dir);
 }
 
-}  // namespace
+} // namespace

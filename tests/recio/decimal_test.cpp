@@ -22,7 +22,7 @@ TEST(DecimalExpansion, DigitsAndExponentOfExactValue)
     const expansion_case cases[] = {
         {1.0f, "1", 1, false},
         {45.5f, "455", 2, false},
-        {-12.345f, "12345000267028809", 2, true},  // 12.34500026702880859375
+        {-12.345f, "12345000267028809", 2, true}, // 12.34500026702880859375
         {0.5f, "5", 0, false},
         {1.0e-5f, "99999997473787516", -5, false},
         {123456789.0f, "123456792", 9, false},
@@ -61,8 +61,8 @@ TEST(DecimalExpansion, SpecialValuesByBits)
         {0x7F800001, recio::special_value::signalling_nan},
     };
     for (auto [bits, special] : cases)
-        EXPECT_EQ(recio::expand_real4(std::bit_cast<float>(bits)).special, special) << std::hex
-                                                                                    << bits;
+        EXPECT_EQ(recio::expand_real4(std::bit_cast<float>(bits)).special, special)
+            << std::hex << bits;
     EXPECT_EQ(recio::special_text(recio::special_value::indefinite), "1#IND");
 }
 
@@ -75,10 +75,14 @@ TEST(DecimalExpansion, RoundingCarriesThroughNines)
         bool carried;
     };
     const round_case cases[] = {
-        {"99999997", 7, "1", true},    {"12345678", 7, "1234568", false},
-        {"12345674", 7, "1234567", false}, {"25", 1, "3", false},
-        {"45", 0, "", false},          {"5", 0, "1", true},
-        {"123", 5, "123", false},      {"1995", 3, "200", false},
+        {"99999997", 7, "1", true},
+        {"12345678", 7, "1234568", false},
+        {"12345674", 7, "1234567", false},
+        {"25", 1, "3", false},
+        {"45", 0, "", false},
+        {"5", 0, "1", true},
+        {"123", 5, "123", false},
+        {"1995", 3, "200", false},
     };
     for (const auto& c : cases) {
         char digits[18] = {};
@@ -91,4 +95,4 @@ TEST(DecimalExpansion, RoundingCarriesThroughNines)
     }
 }
 
-}  // namespace
+} // namespace

@@ -83,7 +83,7 @@ protected:
 TEST_F(FileUnit, RecordsCollectInBlocksOf1024Bytes)
 {
     connect(true);
-    std::string record(78, 'x');  // with its leading blank and CR LF: 81 bytes
+    std::string record(78, 'x'); // with its leading blank and CR LF: 81 bytes
     for (int i = 0; i < 13; ++i)
         write_text(record);
     EXPECT_EQ(size_of(fd_), 1024);
@@ -194,8 +194,7 @@ TEST_F(FileUnit, InterruptKeepsFinishedRecordsOnly)
     }
 }
 
-}  // namespace
-
+} // namespace
 
 namespace {
 
@@ -208,16 +207,11 @@ TEST(ConsolePiece, CarriageControlSequences)
         std::string bytes;
     };
     const control_case cases[] = {
-        {" ab", false, "ab"},
-        {" ab", true, "\r\nab"},
-        {"xab", true, "\r\nab"},
-        {"0ab", false, "\r\nab"},
-        {"0ab", true, "\r\n\r\nab"},
-        {"1ab", false, "\r\n\f\r \rab"},
-        {"1ab", true, "\r\n\f\r \rab"},
-        {"+ab", true, "\rab"},
-        {"+ab", false, "\rab"},
-        {" ", true, "\r\n"},
+        {" ab", false, "ab"},           {" ab", true, "\r\nab"},
+        {"xab", true, "\r\nab"},        {"0ab", false, "\r\nab"},
+        {"0ab", true, "\r\n\r\nab"},    {"1ab", false, "\r\n\f\r \rab"},
+        {"1ab", true, "\r\n\f\r \rab"}, {"+ab", true, "\rab"},
+        {"+ab", false, "\rab"},         {" ", true, "\r\n"},
     };
     for (const auto& c : cases) {
         int ends[2];
@@ -235,4 +229,4 @@ TEST(ConsolePiece, CarriageControlSequences)
     }
 }
 
-}  // namespace
+} // namespace

@@ -108,9 +108,11 @@ TEST(Report, BytesOfEachKind)
     error.number = 6201;
     error.kind = runtime::statement_kind::math;
     error.message = "acos: DOMAIN error";
-    EXPECT_EQ(runtime::report_text(error), "\r\nrun-time error M6201: MATH\r\n- acos: DOMAIN error\r\n");
+    EXPECT_EQ(runtime::report_text(error),
+              "\r\nrun-time error M6201: MATH\r\n- acos: DOMAIN error\r\n");
     error = {6314, runtime::statement_kind::none, "", "unit number out of range"};
-    EXPECT_EQ(runtime::report_text(error), "\r\nrun-time error F6314\r\n- unit number out of range\r\n");
+    EXPECT_EQ(runtime::report_text(error),
+              "\r\nrun-time error F6314\r\n- unit number out of range\r\n");
     error = {6416, runtime::statement_kind::open, "results.txt", ""};
     EXPECT_EQ(runtime::report_text(error), "\r\nrun-time error F6416: OPEN(results.txt)\r\n\r\n");
 }
@@ -139,4 +141,4 @@ TEST(Frame, ErrorDuringTerminationIsReportedOnceAndKeepsTheStatus)
     EXPECT_NE(normal.err.find(close_report), std::string::npos) << normal.err;
 }
 
-}  // namespace
+} // namespace

@@ -26,7 +26,7 @@ int usage()
     return 2;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -49,8 +49,7 @@ int main(int argc, char** argv)
     if (command == "list")
         return runtime::run_program(program_arguments, [&] { return probe::run_list(words); });
     if (command == "read-real" && words.size() <= 1)
-        return runtime::run_program(program_arguments,
-                                    [&] { return probe::run_read_real(words); });
+        return runtime::run_program(program_arguments, [&] { return probe::run_read_real(words); });
     if (words.empty())
         return usage();
     std::string_view first = words.front();
@@ -59,6 +58,7 @@ int main(int argc, char** argv)
         return runtime::run_program(program_arguments,
                                     [&] { return probe::run_write(first, rest); });
     if (command == "open")
-        return runtime::run_program(program_arguments, [&] { return probe::run_open(first, rest); });
+        return runtime::run_program(program_arguments,
+                                    [&] { return probe::run_open(first, rest); });
     return usage();
 }

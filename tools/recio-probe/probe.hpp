@@ -20,4 +20,4 @@ int run_read_real(const std::vector<std::string_view>& items);
 // Connects unit 4 to NAME, writes each line as a record with "(A)", closes unit 4.
 int run_open(std::string_view name, const std::vector<std::string_view>& lines);
 
-}  // namespace probe
+} // namespace probe

@@ -39,7 +39,7 @@ bool parse_decimal(std::string_view text, float& value)
     return !copy.empty() && end == copy.c_str() + copy.size();
 }
 
-}  // namespace
+} // namespace
 
 bool parse_real_item(std::string_view item, float& value)
 {
@@ -71,4 +71,4 @@ bool add_write_item(std::string_view item)
     return true;
 }
 
-}  // namespace probe
+} // namespace probe

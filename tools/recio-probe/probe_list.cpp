@@ -20,4 +20,4 @@ int run_list(const std::vector<std::string_view>& items)
     return 0;
 }
 
-}  // namespace probe
+} // namespace probe

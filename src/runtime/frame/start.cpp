@@ -54,7 +54,7 @@ int run_body(const std::function<int()>& body)
     return 1;
 }
 
-}  // namespace
+} // namespace
 
 int run_program(std::vector<std::string> arguments, const std::function<int()>& body)
 {
@@ -94,4 +94,4 @@ void termination()
     }
 }
 
-}  // namespace runtime
+} // namespace runtime

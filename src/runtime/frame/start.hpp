@@ -19,4 +19,4 @@ void install_interrupt_handler();
 // Closes every unit, then writes the console's pending line end. Runs once.
 void termination();
 
-}  // namespace runtime
+} // namespace runtime
