@@ -19,4 +19,4 @@ enum class device_kind { none, standard_output, standard_error, null_device, por
 // "USER" becomes "CON"; a device name loses its extension in name_buffer.
 device_kind resolve_device_name();
 
-}  // namespace recio
+} // namespace recio

@@ -142,6 +142,9 @@ void cut_at_first_write(unit_record& unit)
     if (!unit.cut_on_first_write)
         return;
     int error = platform::cut_file(unit.handle, static_cast<off_t>(unit.file_offset));
+    // A file connected read-only refuses the cut with EINVAL: access denied.
+    if (error == EINVAL && unit.action == platform::open_action::read_only)
+        error = EACCES;
     if (error != 0)
         file_failure(error);
 }

@@ -7,17 +7,6 @@
 
 namespace recio {
 
-__attribute__((weak)) void compile_format(std::string_view, compiled_format& out)
-{
-    out.entries.clear();
-}
-__attribute__((weak)) void reset_cursor(format_cursor& cursor) { cursor = format_cursor{}; }
-__attribute__((weak)) void format_write(statement_record&) { statement_error(6989); }
-__attribute__((weak)) void finish_format(statement_record&) {}
-__attribute__((weak)) const format_descriptor& next_data_descriptor(statement_record&, item_class)
-{
-    statement_error(6989);
-}
 __attribute__((weak)) void begin_read(int) { statement_error(6500); }
 __attribute__((weak)) void begin_read(int, std::string_view) { statement_error(6500); }
 __attribute__((weak)) void read_text_item(char*, int) { statement_error(6500); }

@@ -18,4 +18,4 @@ int run_open(std::string_view name, const std::vector<std::string_view>& lines)
     return 0;
 }
 
-}  // namespace probe
+} // namespace probe

@@ -1,7 +1,44 @@
 #include "probe.hpp"
 
+#include "platform/fd.hpp"
+#include "recio/statement.hpp"
+
+#include <bit>
+#include <cstdint>
+#include <cstdio>
+
 namespace probe {
 
-int run_read_real(const std::vector<std::string_view>&) { return 2; }
+namespace {
+
+// The bits as 8 upper-case hex digits and LF, straight to standard output: they are
+// the probe's answer, not a console record.
+void write_bits(float value)
+{
+    constexpr char hex[] = "0123456789ABCDEF";
+    auto bits = std::bit_cast<std::uint32_t>(value);
+    char line[9];
+    for (int i = 7; i >= 0; --i, bits >>= 4)
+        line[i] = hex[bits & 0xF];
+    line[8] = '\n';
+    (void)platform::write_all(platform::stdout_fd, line, sizeof line);
+}
+
+}  // namespace
+
+int run_read_real(const std::vector<std::string_view>& items)
+{
+    float value = 0.0f;
+    if (!items.empty() && !parse_real_item(items.front(), value)) {
+        std::fprintf(stderr, "recio-probe: bad item '%.*s'\n",
+                     static_cast<int>(items.front().size()), items.front().data());
+        return 2;
+    }
+    recio::begin_read(recio::console_unit);
+    recio::read_real4_item(value);
+    recio::end_read();
+    write_bits(value);
+    return 0;
+}
 
 }  // namespace probe
