@@ -586,6 +586,17 @@ struct session {
         return ends.shared && !bytes.empty() && (bytes.back() == '\n' || bytes.back() == 0x04);
     }
 
+    // Collects what the program wrote before it began to wait.
+    void settle_output()
+    {
+        clock::time_point stop = clock::now() + std::chrono::milliseconds(30);
+        while (clock::now() < stop) {
+            wait_for_events(5);
+            drain(ends.output, result.out);
+        }
+        result.output_at_waits.push_back(result.out.size());
+    }
+
     // One decision while the program waits for input: signal, type, end input or give up.
     void step_input()
     {
@@ -603,6 +614,8 @@ struct session {
             return;
         }
         if (next < pieces.size()) {
+            if (options.record_output_at_waits && at_chunk_start)
+                settle_output();
             const piece& p = pieces[next++];
             type(p.bytes, seen, must_be_read_first(p.bytes));
             result.chunks_typed += p.ends_chunk ? 1 : 0;

@@ -66,6 +66,10 @@ struct run_options {
     // sanitizers' *SAN_OPTIONS of this process); nothing else of this process is passed.
     std::vector<std::string> environment;
 
+    // Keep, for each chunk, what standard output had received when the program waited for
+    // it (after a short settling pause, since a terminal passes output on from a worker).
+    bool record_output_at_waits = false;
+
     std::chrono::milliseconds timeout{30000};
 };
 
@@ -84,6 +88,8 @@ struct run_result {
     bool timed_out = false;
     bool input_starved = false;
     std::size_t chunks_typed = 0;
+    // With record_output_at_waits: stdout bytes received when chunk k was typed.
+    std::vector<std::size_t> output_at_waits;
     bool ran_unprivileged = false;
     // Regular files left in the working directory: name -> bytes.
     std::map<std::string, std::string> files;
