@@ -82,7 +82,14 @@ int open_file(const char* name, open_action action, bool create_exclusive)
     }
 }
 
-int cut_file(int fd, off_t length) { return ::ftruncate(fd, length) == 0 ? 0 : errno; }
+int cut_file(int fd, off_t length)
+{
+    // A file that already has that length needs no cut, even where it may not be changed.
+    struct stat info {};
+    if (fstat(fd, &info) == 0 && info.st_size == length)
+        return 0;
+    return ::ftruncate(fd, length) == 0 ? 0 : errno;
+}
 
 int close_file(int fd) { return ::close(fd) == 0 ? 0 : errno; }
 
