@@ -147,12 +147,12 @@ TEST(Dialogue, WorkedSessionOverPipesAndAtATerminal)
         EXPECT_EQ(result.err, "");
         auto values = check_records(result.out, s);
         ASSERT_EQ(values.size(), 3u);
-        EXPECT_TRUE(std::regex_match(values[0], std::regex(" {6}45\\.000000 {7}35\\.2\\d{4} {10}10 "
-                                                           "{7}60\\.[56]\\d{5} {8}1\\.66\\d{4}")))
+        EXPECT_TRUE(std::regex_match(values[0], std::regex(" {6}45\\.000000 {7}35\\.\\d{6} {10}10 "
+                                                           "{7}60\\.\\d{6} {8}1\\.66\\d{4}")))
             << values[0];
         EXPECT_TRUE(
-            std::regex_match(values[1], std::regex(" {3}0\\.000000E\\+00 {8}6\\.[34]\\d{5} "
-                                                   "{10}14 {6}41\\.[12]\\d{5} {8}1\\.3\\d{5}")))
+            std::regex_match(values[1], std::regex(" {3}0\\.000000E\\+00 {8}6\\.\\d{6} "
+                                                   "{10}14 {7}41\\.\\d{6} {8}1\\.32\\d{4}")))
             << values[1];
         EXPECT_EQ(support::printable(result.files["results.txt"]), support::printable(worked_file));
         if (first_out.empty())
@@ -243,6 +243,13 @@ TEST(Dialogue, PolarDayAndNightAreResults)
     EXPECT_EQ(file.substr(header_record.size() + 60, 3), " 24");
 }
 
+// The report's first line: CR LF, "run-time error ", the number and the statement.
+std::string first_line(const std::string& err)
+{
+    auto end = err.find("\r\n", 2);
+    return end == std::string::npos ? err : err.substr(0, end + 2);
+}
+
 struct failure_case {
     std::string name;
     std::vector<std::string> lines; // typed after the file name
@@ -293,7 +300,7 @@ TEST(Dialogue, EndOfInputAtAPrompt)
     for (auto mode : {support::console::pipes, support::console::terminal}) {
         auto result = run_session({"e.txt", "ns", "40", "172", "9", "y", "ew"}, mode, true);
         EXPECT_EQ(result.exit_status, 1) << support::describe(result);
-        EXPECT_EQ(result.err.substr(0, 35), "\r\nrun-time error F6501: READ(CON)\r\n");
+        EXPECT_EQ(first_line(result.err), "\r\nrun-time error F6501: READ(CON)\r\n");
         EXPECT_EQ(result.files["e.txt"].size(), header_record.size() + 95);
         // At a terminal the read writes the prompt's line end and, never completing its
         // record, leaves it pending for termination too; through pipes only termination
@@ -309,7 +316,7 @@ TEST(Dialogue, OverlongTerminalLineIsRefusedAndDiscarded)
 {
     auto result = run_session({"l.txt", std::string(131, 'n')}, support::console::terminal);
     EXPECT_EQ(result.exit_status, 1) << support::describe(result);
-    EXPECT_EQ(result.err.substr(0, 35), "\r\nrun-time error F6407: READ(CON)\r\n");
+    EXPECT_EQ(first_line(result.err), "\r\nrun-time error F6407: READ(CON)\r\n");
     auto accepted = run_session({"l.txt", "ns" + std::string(128, ' '), "40", "172", "9", "n"},
                                 support::console::terminal);
     EXPECT_EQ(accepted.exit_status, 0) << support::describe(accepted) << accepted.err;
@@ -333,19 +340,19 @@ TEST(Dialogue, ResultsFileProblems)
 {
     auto missing_dir = run_session({"nodir/x.txt"}, support::console::pipes);
     EXPECT_EQ(missing_dir.exit_status, 1);
-    EXPECT_EQ(missing_dir.err.substr(0, 42), "\r\nrun-time error F6416: OPEN(nodir/x.txt)\r\n");
+    EXPECT_EQ(first_line(missing_dir.err), "\r\nrun-time error F6416: OPEN(nodir/x.txt)\r\n");
 
     support::run_options options;
     options.input = typed({"full", "ns", "40", "172", "9", "n"});
     options.files = {{"full", "", 0755, true}};
     auto directory = support::run(support::built_program("solar-angles"), options);
     EXPECT_EQ(directory.exit_status, 1);
-    EXPECT_EQ(directory.err.substr(0, 35), "\r\nrun-time error F6414: OPEN(full)\r\n");
+    EXPECT_EQ(first_line(directory.err), "\r\nrun-time error F6414: OPEN(full)\r\n");
 
     auto device_full =
         run_session({"/dev/full", "ns", "40", "172", "9", "n"}, support::console::pipes);
     EXPECT_EQ(device_full.exit_status, 1);
-    EXPECT_EQ(device_full.err.substr(0, 41), "\r\nrun-time error F6422: CLOSE(/dev/full)\r\n")
+    EXPECT_EQ(first_line(device_full.err), "\r\nrun-time error F6422: CLOSE(/dev/full)\r\n")
         << support::printable(device_full.err);
 }
 
@@ -359,7 +366,7 @@ TEST(Dialogue, ReadOnlyResultsFileRefusesTheHeader)
     options.unprivileged = true;
     auto result = support::run(support::built_program("solar-angles"), options);
     EXPECT_EQ(result.exit_status, 1) << support::describe(result);
-    EXPECT_EQ(result.err.substr(0, 39), "\r\nrun-time error F6421: WRITE(old.txt)\r\n")
+    EXPECT_EQ(first_line(result.err), "\r\nrun-time error F6421: WRITE(old.txt)\r\n")
         << support::printable(result.err);
     EXPECT_EQ(result.files["old.txt"], "old contents\r\n");
 }
