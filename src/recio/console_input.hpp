@@ -26,4 +26,4 @@ void finish_record(unit_record& unit);
 // characters, blank-filled; a record end stops the transfer and stays in the record.
 void a_input(unit_record& unit, int w, char* text, int n);
 
-}  // namespace recio
+} // namespace recio

@@ -24,7 +24,7 @@ void write_bits(float value)
     (void)platform::write_all(platform::stdout_fd, line, sizeof line);
 }
 
-}  // namespace
+} // namespace
 
 int run_read_real(const std::vector<std::string_view>& items)
 {
@@ -41,4 +41,4 @@ int run_read_real(const std::vector<std::string_view>& items)
     return 0;
 }
 
-}  // namespace probe
+} // namespace probe

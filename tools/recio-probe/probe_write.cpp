@@ -22,7 +22,7 @@ void connect_standard_output()
     recio::connect_unit(std::move(unit));
 }
 
-}  // namespace
+} // namespace
 
 int run_write(std::string_view format_text, const std::vector<std::string_view>& items)
 {
@@ -40,4 +40,4 @@ int run_write(std::string_view format_text, const std::vector<std::string_view>&
     return 0;
 }
 
-}  // namespace probe
+} // namespace probe
