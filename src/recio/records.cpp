@@ -181,12 +181,6 @@ void end_record(statement_record& statement)
     reset_record_state(statement);
 }
 
-void console_read_start(unit_record& unit)
-{
-    if (unit.state.line_end_pending && !unit.state.control_done)
-        write_console_bytes(platform::stdout_fd, cr_lf, 2);
-}
-
 void write_console_line_end()
 {
     unit_record& unit = console_output_unit();

@@ -21,9 +21,6 @@ void write_file_buffer(unit_record& unit);
 // At the first WRITE on an existing file: cut it where this unit writes.
 void cut_at_first_write(unit_record& unit);
 
-// Start of a READ on a console unit: the prompt's pending line end.
-void console_read_start(unit_record& unit);
-
 // Termination: the console output unit's pending line end.
 void write_console_line_end();
 
