@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -124,6 +123,19 @@ std::vector<std::string> check_records(const std::string& out, const session& s)
     return values;
 }
 
+// `pattern` with '#' standing for any digit.
+bool fits(std::string_view pattern, std::string_view text)
+{
+    if (pattern.size() != text.size())
+        return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        bool digit = text[i] >= '0' && text[i] <= '9';
+        if (pattern[i] == '#' ? !digit : pattern[i] != text[i])
+            return false;
+    }
+    return true;
+}
+
 const std::vector<pass> worked = {
     {"fix", {"43", "44", "45", "15", "10.5"}, "y"},
     {"ns", {"40", "172", "9"}, "y"},
@@ -147,12 +159,14 @@ TEST(Dialogue, WorkedSessionOverPipesAndAtATerminal)
         EXPECT_EQ(result.err, "");
         auto values = check_records(result.out, s);
         ASSERT_EQ(values.size(), 3u);
-        EXPECT_TRUE(std::regex_match(values[0], std::regex(" {6}45\\.000000 {7}35\\.\\d{6} {10}10 "
-                                                           "{7}60\\.\\d{6} {8}1\\.66\\d{4}")))
+        // Digits the worked table does not show are left open ('#').
+        EXPECT_TRUE(
+            fits("      45.000000       35.######          10       60.######        1.66####",
+                 values[0]))
             << values[0];
         EXPECT_TRUE(
-            std::regex_match(values[1], std::regex(" {3}0\\.000000E\\+00 {8}6\\.\\d{6} "
-                                                   "{10}14 {7}41\\.\\d{6} {8}1\\.32\\d{4}")))
+            fits("   0.000000E+00        6.######          14       41.######        1.32####",
+                 values[1]))
             << values[1];
         EXPECT_EQ(support::printable(result.files["results.txt"]), support::printable(worked_file));
         if (first_out.empty())
