@@ -21,11 +21,7 @@ unit_record& input_unit(int number)
         unit.handle = platform::stdin_fd;
         return unit;
     }
-    if (number < -32767 || number > 32767)
-        statement_error(6314);
-    unit_record* unit = find_unit(number);
-    if (!unit)
-        statement_error(6419);
+    unit_record* unit = &connected_unit(number);
     current_statement().unit = unit;
     current_statement().kind = runtime::statement_kind::read;
     statement_error(6419, "only the console unit is read");

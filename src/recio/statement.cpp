@@ -28,12 +28,7 @@ unit_record& output_unit(int number)
         unit.position = 0;
         return unit;
     }
-    if (number < -32767 || number > 32767)
-        statement_error(6314);
-    unit_record* unit = find_unit(number);
-    if (!unit)
-        statement_error(6419);
-    return *unit;
+    return connected_unit(number);
 }
 
 void begin_output(int number, std::optional<std::string_view> format_text)
@@ -113,6 +108,16 @@ void statement_error(int number, std::string_view detail)
     else if (statement.unit)
         name = statement.unit->name;
     runtime::raise_error(number, statement.kind, name, detail);
+}
+
+unit_record& connected_unit(int number)
+{
+    if (number < -32767 || number > 32767)
+        statement_error(6314);
+    unit_record* unit = find_unit(number);
+    if (!unit)
+        statement_error(6419);
+    return *unit;
 }
 
 void begin_write(int unit) { begin_output(unit, std::nullopt); }

@@ -82,6 +82,9 @@ void abandon_statements();
 // Raises run-time error `number` for the innermost statement (or none).
 [[noreturn]] void statement_error(int number, std::string_view detail = {});
 
+// The unit a statement names by number: F6314 out of range, F6419 not connected.
+unit_record& connected_unit(int number);
+
 // Output statements.
 void begin_write(int unit);                               // list-directed
 void begin_write(int unit, std::string_view format_text); // formatted
