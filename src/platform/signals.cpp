@@ -1,7 +1,7 @@
 #include "platform/signals.hpp"
 
+#include <atomic>
 #include <csignal>
-#include <cstring>
 #include <initializer_list>
 #include <unistd.h>
 
@@ -9,15 +9,8 @@ namespace platform {
 
 namespace {
 
-sigset_t interrupt_set()
-{
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, SIGINT);
-    sigaddset(&set, SIGTERM);
-    sigaddset(&set, SIGHUP);
-    return set;
-}
+volatile std::sig_atomic_t block_depth = 0;
+volatile std::sig_atomic_t deferred_signal = 0;
 
 } // namespace
 
@@ -27,7 +20,9 @@ void install_interrupt_handler(void (*handler)(int))
 {
     struct sigaction action {};
     action.sa_handler = handler;
-    action.sa_mask = interrupt_set();
+    sigemptyset(&action.sa_mask);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP})
+        sigaddset(&action.sa_mask, sig);
     action.sa_flags = 0;
     for (int sig : {SIGINT, SIGTERM, SIGHUP})
         sigaction(sig, &action, nullptr);
@@ -47,21 +42,29 @@ void die_by_signal(int sig)
     _exit(128 + sig);
 }
 
-static_assert(sizeof(sigset_t) <= sizeof(unsigned long) * 16);
-
 interrupt_block::interrupt_block()
 {
-    sigset_t set = interrupt_set();
-    sigset_t old;
-    sigprocmask(SIG_BLOCK, &set, &old);
-    std::memcpy(saved_, &old, sizeof old);
+    block_depth = block_depth + 1;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
 }
 
 interrupt_block::~interrupt_block()
 {
-    sigset_t old;
-    std::memcpy(&old, saved_, sizeof old);
-    sigprocmask(SIG_SETMASK, &old, nullptr);
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    block_depth = block_depth - 1;
+    if (block_depth == 0 && deferred_signal != 0) {
+        int sig = deferred_signal;
+        deferred_signal = 0;
+        raise(sig);
+    }
+}
+
+bool interrupt_deferred(int sig) noexcept
+{
+    if (block_depth == 0)
+        return false;
+    deferred_signal = sig;
+    return true;
 }
 
 } // namespace platform

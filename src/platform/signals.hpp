@@ -12,16 +12,20 @@ void install_interrupt_handler(void (*handler)(int));
 // Ends the process by `signal` with its default action, as if no handler existed.
 [[noreturn]] void die_by_signal(int signal);
 
-// Holds SIGINT, SIGTERM and SIGHUP back while a file unit's buffer is changed.
+// While one of these lives, a file unit's buffer is being changed: the interrupt
+// handler only notes its signal (see interrupt_deferred), and the signal is raised
+// again when the last block ends. A flag rather than the signal mask: two system
+// calls per statement would cost more than the statement.
 class interrupt_block {
 public:
     interrupt_block();
     ~interrupt_block();
     interrupt_block(const interrupt_block&) = delete;
     interrupt_block& operator=(const interrupt_block&) = delete;
-
-private:
-    unsigned long saved_[16];
 };
+
+// For the handler: true when a block is in force; the signal is then raised again
+// at its end. Async-signal-safe.
+bool interrupt_deferred(int signal) noexcept;
 
 } // namespace platform

@@ -152,7 +152,7 @@ void take_blank_name(int unit)
         write_console_bytes(platform::stdout_fd, "\r\n", 2);
     while (name_buffer[0] == '\0') {
         write_prompt(unit);
-        if (platform::is_char_device(platform::stdin_fd))
+        if (console_input_is_device())
             read_terminal_line();
         else
             read_redirected_line();

@@ -17,8 +17,7 @@ constexpr char line_feed = '\n';
 constexpr char carriage_return = '\r';
 constexpr char ctrl_z = 26;
 
-// Asked each time: the program never changes what standard input is.
-bool input_is_terminal() { return platform::is_char_device(platform::stdin_fd); }
+bool input_is_terminal() { return console_input_is_device(); }
 
 bool is_record_end(int c) { return c == line_feed || c == carriage_return; }
 

@@ -29,6 +29,83 @@ special_value classify(float value)
     return special_value::quiet_nan;
 }
 
+// The first 18 digits of the exact expansion of `magnitude` (zeros past its end),
+// and X. Most values are m x 2^e with m x 5^-e or m x 2^e below 2^128: integer
+// arithmetic gives their digits exactly and fast.
+__extension__ using wide_unsigned = unsigned __int128;
+
+constexpr int max_five_power = 44; // 5^44 x 2^24 stays below 2^128
+
+constexpr wide_unsigned five_to(int k)
+{
+    wide_unsigned power = 1;
+    while (k-- > 0)
+        power *= 5;
+    return power;
+}
+
+// Decimal digits of n, most significant first; returns their count.
+int integer_digits(wide_unsigned n, char* out)
+{
+    char reversed[40];
+    int count = 0;
+    do {
+        auto low = static_cast<std::uint64_t>(n % 10000000000000000000ull);
+        n /= 10000000000000000000ull;
+        for (int i = 0; i < 19 && (low != 0 || n != 0); ++i) {
+            reversed[count++] = static_cast<char>('0' + low % 10);
+            low /= 10;
+        }
+    } while (n != 0);
+    for (int i = 0; i < count; ++i)
+        out[i] = reversed[count - 1 - i];
+    return count;
+}
+
+bool integer_path(float magnitude, char (&digits)[kept_digits], int& exponent)
+{
+    auto bits = std::bit_cast<std::uint32_t>(magnitude);
+    std::uint32_t field = bits >> 23;
+    std::uint64_t m = bits & 0x7FFFFF;
+    int e = -149;
+    if (field != 0) {
+        m |= 0x800000;
+        e = static_cast<int>(field) - 150;
+    }
+    while (e < 0 && (m & 1) == 0) {
+        m >>= 1;
+        ++e;
+    }
+    if (-e > max_five_power)
+        return false;
+    wide_unsigned n = e >= 0 ? wide_unsigned{m} << e : wide_unsigned{m} * five_to(-e);
+    char all[40];
+    int count = integer_digits(n, all);
+    for (int i = 0; i < kept_digits; ++i)
+        digits[i] = i < count ? all[i] : '0';
+    exponent = count - (e < 0 ? -e : 0);
+    return true;
+}
+
+// The rest: the exact expansion as text, d.ddd...e[+-]xx.
+void text_path(float magnitude, char (&digits)[kept_digits], int& exponent)
+{
+    char text[exact_precision + 16];
+    auto end = std::to_chars(text, text + sizeof text, static_cast<double>(magnitude),
+                             std::chars_format::scientific, exact_precision)
+                   .ptr;
+    int taken = 0;
+    const char* p = text;
+    for (; p < end && *p != 'e' && taken < kept_digits; ++p)
+        if (*p != '.')
+            digits[taken++] = *p;
+    while (p < end && *p != 'e')
+        ++p;
+    int power = 0;
+    std::from_chars(p + 1 + (p[1] == '+'), end, power);
+    exponent = power + 1;
+}
+
 } // namespace
 
 decimal_expansion expand_real4(float value)
@@ -43,24 +120,10 @@ decimal_expansion expand_real4(float value)
         return result;
     }
     result.negative = std::signbit(value);
-    double magnitude = value < 0 ? -static_cast<double>(value) : static_cast<double>(value);
-
-    // d.ddd...e[+-]xx, exact: the digits are truncated below, not rounded.
-    char text[exact_precision + 16];
-    auto end = std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific,
-                             exact_precision)
-                   .ptr;
+    float magnitude = std::fabs(value);
     char digits[kept_digits];
-    int taken = 0;
-    const char* p = text;
-    for (; p < end && *p != 'e' && taken < kept_digits; ++p)
-        if (*p != '.')
-            digits[taken++] = *p;
-    while (p < end && *p != 'e')
-        ++p;
-    int power = 0;
-    std::from_chars(p + 1 + (p[1] == '+'), end, power);
-    result.exponent = power + 1;
+    if (!integer_path(magnitude, digits, result.exponent))
+        text_path(magnitude, digits, result.exponent);
 
     // The 18th digit rounds the first 17 half up.
     int count = kept_digits - 1;

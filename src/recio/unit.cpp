@@ -13,6 +13,7 @@ struct unit_table {
 unit_table table;
 std::unique_ptr<unit_record> console_in;
 std::unique_ptr<unit_record> console_out; // empty when the console unit is shared
+bool input_is_device = false;
 
 } // namespace
 
@@ -55,8 +56,8 @@ void setup_console_units()
         delete slot;
         slot = nullptr;
     }
-    bool shared = platform::is_char_device(platform::stdin_fd) &&
-                  platform::is_char_device(platform::stdout_fd);
+    input_is_device = platform::is_char_device(platform::stdin_fd);
+    bool shared = input_is_device && platform::is_char_device(platform::stdout_fd);
     console_in = make_console_record(platform::stdin_fd);
     console_out = shared ? nullptr : make_console_record(platform::stdout_fd);
 }
@@ -64,6 +65,7 @@ void setup_console_units()
 unit_record& console_input_unit() { return *console_in; }
 unit_record& console_output_unit() { return console_out ? *console_out : *console_in; }
 bool console_shared() { return !console_out; }
+bool console_input_is_device() { return input_is_device; }
 
 unit_record* find_unit(int number)
 {

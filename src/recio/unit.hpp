@@ -56,6 +56,9 @@ void setup_console_units();
 unit_record& console_input_unit();
 unit_record& console_output_unit();
 bool console_shared();
+// Whether standard input is a character device. Asked once at set-up: the program
+// never changes what standard input is.
+bool console_input_is_device();
 
 std::unique_ptr<unit_record> make_console_record(int handle);
 // A formatted sequential file unit (kind 3, as_is) on an open descriptor.

@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -191,6 +192,39 @@ TEST_F(FileUnit, InterruptKeepsFinishedRecordsOnly)
         ASSERT_TRUE(WIFSIGNALED(status)) << status;
         EXPECT_EQ(WTERMSIG(status), sig);
         EXPECT_EQ(read_all(fd_), " one\r\n two\r\n");
+    }
+}
+
+TEST_F(FileUnit, InterruptDuringAStatementWaitsForItsEnd)
+{
+    // Held back while a statement fills the buffer: the record is finished first.
+    // Not held back: only the finished records are written, never the part built.
+    const std::pair<bool, std::string> cases[] = {{true, " one\r\n two\r\n"}, {false, " one\r\n"}};
+    for (const auto& [held, expected] : cases) {
+        ::ftruncate(fd_, 0);
+        ::lseek(fd_, 0, SEEK_SET);
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            runtime::install_interrupt_handler();
+            connect(true);
+            write_text("one");
+            recio::statement_record& statement =
+                recio::open_statement(runtime::statement_kind::write, 4, recio::find_unit(4));
+            std::optional<platform::interrupt_block> hold;
+            if (held)
+                hold.emplace();
+            recio::put_chars(statement, 4, " two");
+            ::raise(SIGTERM);
+            recio::end_record(statement);
+            hold.reset();
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << status;
+        EXPECT_EQ(WTERMSIG(status), SIGTERM);
+        EXPECT_EQ(read_all(fd_), expected) << "held " << held;
     }
 }
 

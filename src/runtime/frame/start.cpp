@@ -21,6 +21,8 @@ namespace {
 // Finished records of file units reach their files; then the signal ends the run.
 void on_interrupt(int signal)
 {
+    if (platform::interrupt_deferred(signal))
+        return;
     recio::save_finished_records();
     platform::die_by_signal(signal);
 }
