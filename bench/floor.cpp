@@ -96,8 +96,8 @@ bool replay_open(cursor& in, replay_state& state)
     std::uint32_t fd = 0;
     std::uint32_t length = 0;
     const unsigned char* name = nullptr;
-    if (!take_u32(in, flags) || !take_u32(in, mode) || !take_u32(in, fd) ||
-        !take_u32(in, length) || !take_bytes(in, length, name) || length >= 4096)
+    if (!take_u32(in, flags) || !take_u32(in, mode) || !take_u32(in, fd) || !take_u32(in, length) ||
+        !take_bytes(in, length, name) || length >= 4096)
         return false;
     char path[4096];
     std::memcpy(path, name, length);
@@ -154,11 +154,9 @@ bool map_recording(const char* name, cursor& in)
     return true;
 }
 
-replay_state state;
+} // namespace
 
-}  // namespace
-
-}  // namespace bench
+} // namespace bench
 
 int main(int argc, char** argv)
 {
@@ -169,9 +167,10 @@ int main(int argc, char** argv)
     }
     cursor in{};
     if (!map_recording(argv[1], in)) {
-        std::perror(argv[1]);
+        std::fprintf(stderr, "floor: cannot map the recording %s\n", argv[1]);
         return 2;
     }
+    replay_state state;
     state.check = argc == 3;
     while (in.next < in.end) {
         if (!replay_call(in, state)) {

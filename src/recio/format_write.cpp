@@ -220,16 +220,15 @@ wide edit_f(decimal_expansion& value, wide k, wide d, bool plus_signs, char* are
         ++i;
         ++s;
     }
-    const decimal_expansion& r = value;
-    bool sign = r.negative || plus_signs;
+    bool sign = value.negative || plus_signs;
     bool lone_zero = i == 0 && s == 0;
     wide n = (sign ? 1 : 0) + (lone_zero ? 1 : 0) + std::max<wide>(i, 0) + 1 + d;
     if (n > edit_area_size)
         return n;
-    char* out = put_sign(area, r.negative, plus_signs);
+    char* out = put_sign(area, value.negative, plus_signs);
     if (lone_zero)
         *out++ = '0';
-    digit_reader digit{r};
+    digit_reader digit{value};
     for (wide j = 0; j < i; ++j)
         *out++ = digit();
     *out++ = '.';
@@ -276,7 +275,6 @@ wide edit_exponent(decimal_expansion& value, const exponent_form& form, bool plu
             significant = before + form.d;
         }
     }
-    const decimal_expansion& r = value;
     wide shown_exponent = zero ? 0 : exponent - before;
     wide magnitude = shown_exponent < 0 ? -shown_exponent : shown_exponent;
     int exponent_digits = 1;
@@ -288,12 +286,12 @@ wide edit_exponent(decimal_expansion& value, const exponent_form& form, bool plu
     wide exponent_width = letterless ? 4 : form.e + 2;
     wide zeros = before < 0 ? -before : 0;
     wide after = before > 0 ? significant - before : significant;
-    bool sign = r.negative || plus_signs;
+    bool sign = value.negative || plus_signs;
     wide n = (sign ? 1 : 0) + std::max<wide>(before, 0) + 1 + zeros + after + exponent_width;
     if (n > edit_area_size)
         return n;
-    char* out = put_sign(area, r.negative, plus_signs);
-    digit_reader digit{r};
+    char* out = put_sign(area, value.negative, plus_signs);
+    digit_reader digit{value};
     for (wide j = 0; j < before; ++j)
         *out++ = digit();
     *out++ = '.';
@@ -468,9 +466,10 @@ void edit_item(statement_record& statement, const item& entry, const format_desc
     } else if (descriptor.kind == entry_kind::i) {
         place(statement, descriptor.w, area,
               edit_i(entry.int4, descriptor.d, statement.cursor.plus_signs, area), true);
-    } else {
+    } else if (edits_reals(descriptor)) {
         place_real(statement, entry.real4, descriptor, area);
     }
+    // No item type of the logical class exists, so the type check lets no L through.
 }
 
 // Where the record really ends, after moves that went back into it.

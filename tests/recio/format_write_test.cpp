@@ -9,6 +9,7 @@
 
 #include <bit>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -402,6 +403,85 @@ TEST(FormatWrite, FRoundsHalfUpOnTheDigitString)
                              {r(-0.0f), "  0."},
                              {r(1.0e-30f), "  0."}});
     expect_fields("(F4.1)", {{r(0.04f), "  .0"}, {r(-0.04f), "  .0"}, {r(99.99f), "****"}});
+}
+
+// Fw.d of a stored value, worked out with integers: the value m * 2^e times 10^d,
+// rounded half up, shown without a leading zero and without the sign of a zero.
+std::string exact_f(float number, int d)
+{
+    auto bits = std::bit_cast<std::uint32_t>(number);
+    int biased = static_cast<int>((bits >> 23) & 0xFF);
+    std::uint64_t m = bits & 0x7FFFFF;
+    int e = -149;
+    if (biased != 0) {
+        m |= 0x800000;
+        e = biased - 150;
+    }
+    std::uint64_t scale = 1;
+    for (int i = 0; i < d; ++i)
+        scale *= 10;
+    std::uint64_t n = m * scale; // below 2^44 for the fields tested
+    std::uint64_t rounded = 0;
+    if (e >= 0) {
+        rounded = n << e;
+    } else if (-e < 62) {
+        std::uint64_t q = n >> -e;
+        std::uint64_t rest = n - (q << -e);
+        rounded = q + (2 * rest >= (std::uint64_t{1} << -e) ? 1 : 0);
+    }
+    std::uint64_t whole = rounded / scale;
+    std::uint64_t fraction = rounded % scale;
+    std::string text = (bits >> 31) != 0 && rounded != 0 ? "-" : "";
+    if (whole != 0 || d == 0)
+        text += std::to_string(whole);
+    text += '.';
+    std::string digits = std::to_string(fraction);
+    if (d > 0)
+        text += std::string(static_cast<std::size_t>(d) - digits.size(), '0') + digits;
+    return text;
+}
+
+// Every F field of at most 7 significant digits is the stored value rounded half up.
+TEST(FormatWrite, FAgreesWithExactRounding)
+{
+    struct family {
+        int d;
+        float limit; // |value| below it keeps the field within 7 significant digits
+    };
+    std::uint32_t seed = 12345;
+    auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    for (family f :
+         {family{0, 1e7f}, family{1, 1e6f}, family{2, 1e5f}, family{4, 1e3f}, family{6, 10.0f}}) {
+        std::vector<value> items;
+        std::string expected;
+        while (items.size() < 4000) {
+            auto number = std::bit_cast<float>(next());
+            if (!(std::abs(number) < f.limit))
+                continue;
+            if (items.size() % 4 == 0) // a tie of the field's last digit, or next to one
+                number = std::nextafter(
+                    std::round(number * std::pow(10.0f, static_cast<float>(f.d) + 1)) /
+                        std::pow(10.0f, static_cast<float>(f.d) + 1),
+                    items.size() % 8 == 0 ? 0.0f : 1e9f);
+            items.push_back(r(number));
+            std::string field = exact_f(number, f.d);
+            expected += std::string(20 - field.size(), ' ') + field + "\r\n";
+        }
+        std::string format = "(F20." + std::to_string(f.d) + ")";
+        outcome result = write(format, items);
+        EXPECT_EQ(result.error, 0);
+        // Compare record by record, so that a failure names the value.
+        std::size_t at = 0;
+        int shown = 0;
+        for (const value& item : items) {
+            std::string want = expected.substr(at, 22);
+            std::string got = result.bytes.substr(at, 22);
+            at += 22;
+            if (got != want && shown++ < 5)
+                ADD_FAILURE() << format << " of " << std::hexfloat << item.real4 << ": got \""
+                              << got.substr(0, 20) << "\", want \"" << want.substr(0, 20) << "\"";
+        }
+    }
 }
 
 TEST(FormatWrite, FShowsSevenSignificantDigitsAtMost)

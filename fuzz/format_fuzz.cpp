@@ -1,0 +1,169 @@
+// Random format texts and item lists through compile_format, the format cursor and
+// formatted output editing. Every failure must be one of the numbered run-time errors
+// a formatted WRITE can raise; anything else, or a crash, is a finding.
+//
+// Input layout: byte 0 gives the number of items (0-16); each item is a type byte
+// (0 text, 1 real, 2 integer) followed by 4 value bytes, or for a text a length byte
+// (0-31) and its characters; the rest of the input is the format text.
+#include "recio/format.hpp"
+#include "recio/statement.hpp"
+#include "recio/unit.hpp"
+#include "runtime/errors.hpp"
+
+#include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <string_view>
+
+namespace {
+
+constexpr int fuzz_unit = 7;
+constexpr int max_items = 16;
+// Work allowed for one statement, in characters and entries walked.
+constexpr double work_limit = 4.0e6;
+
+bool expected_error(int number)
+{
+    return (number >= 6205 && number <= 6208) || number == 6971 || number == 6972 ||
+           (number >= 6980 && number <= 6984) || (number >= 6986 && number <= 6991);
+}
+
+void connect_null_unit()
+{
+    int handle = ::open("/dev/null", O_WRONLY);
+    if (handle < 0)
+        std::abort();
+    auto unit = recio::make_file_record(fuzz_unit, handle, "NUL", true);
+    unit->cut_on_first_write = false;
+    if (!recio::connect_unit(std::move(unit)))
+        std::abort();
+}
+
+struct reader {
+    const std::uint8_t* data;
+    std::size_t size;
+    std::size_t pos = 0;
+    bool take(void* out, std::size_t count)
+    {
+        if (size - pos < count)
+            return false;
+        std::memcpy(out, data + pos, count);
+        pos += count;
+        return true;
+    }
+};
+
+struct fuzz_item {
+    std::uint8_t type = 0; // 0 text, 1 real, 2 integer
+    std::uint32_t bits = 0;
+    char text[32] = {};
+    int length = 0;
+};
+
+// Reads up to max_items items from the front of the input.
+int read_items(reader& in, fuzz_item (&items)[max_items])
+{
+    std::uint8_t count = 0;
+    if (!in.take(&count, 1))
+        return 0;
+    int wanted = count % (max_items + 1);
+    int taken = 0;
+    for (; taken < wanted; ++taken) {
+        fuzz_item& item = items[taken];
+        if (!in.take(&item.type, 1))
+            break;
+        item.type %= 3;
+        if (item.type == 0) {
+            std::uint8_t length = 0;
+            if (!in.take(&length, 1) || !in.take(item.text, length % 32u))
+                break;
+            item.length = length % 32;
+        } else if (!in.take(&item.bits, sizeof item.bits)) {
+            break;
+        }
+    }
+    return taken;
+}
+
+void add_item(const fuzz_item& item)
+{
+    if (item.type == 0)
+        recio::write_text_item(item.text, item.length);
+    else if (item.type == 1)
+        recio::write_real4_item(std::bit_cast<float>(item.bits));
+    else
+        recio::write_int4_item(static_cast<std::int32_t>(item.bits));
+}
+
+// An upper bound of the work one pass over the compiled format can do: a group
+// multiplies what it holds by its repeat count. Formats that would legitimately
+// write gigabytes ("(2000000000X,'a')") or walk a group two billion times are
+// valid but no use to a fuzzer.
+double pass_work(const recio::compiled_format& format)
+{
+    double stack[recio::max_groups + 2] = {};
+    double repeats[recio::max_groups + 2] = {};
+    int depth = 0;
+    for (const auto& entry : format.entries) {
+        double cost = 1;
+        switch (entry.kind) {
+        case recio::entry_kind::group_start:
+            repeats[++depth] = std::max(entry.repeat, 1);
+            stack[depth] = 0;
+            continue;
+        case recio::entry_kind::group_end:
+            cost = (stack[depth] + 1) * repeats[depth] + 1;
+            --depth;
+            break;
+        case recio::entry_kind::literal:
+            cost += std::max(entry.repeat, 0);
+            break;
+        case recio::entry_kind::record_end:
+            cost += 2.0 * std::max(entry.repeat, 1);
+            break;
+        case recio::entry_kind::scale_factor:
+        case recio::entry_kind::end:
+        case recio::entry_kind::error:
+            break;
+        default:
+            cost += entry.w + 600.0;
+            break; // a field, or a move of w columns
+        }
+        stack[depth] += cost;
+    }
+    for (; depth > 0; --depth) // groups left open by an error entry
+        stack[depth - 1] += (stack[depth] + 1) * repeats[depth];
+    return stack[0];
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static bool connected = (connect_null_unit(), true);
+    (void)connected;
+    static recio::compiled_format probe;
+
+    reader in{data, size};
+    fuzz_item items[max_items];
+    int count = read_items(in, items);
+    std::string_view text(reinterpret_cast<const char*>(data) + in.pos, size - in.pos);
+    recio::compile_format(text, probe);
+    if (pass_work(probe) * (count + 1) > work_limit)
+        return 0;
+    try {
+        recio::begin_write(fuzz_unit, text);
+        for (int i = 0; i < count; ++i)
+            add_item(items[i]);
+        recio::end_write();
+    } catch (const runtime::run_time_error& error) {
+        recio::abandon_statements();
+        if (!expected_error(error.number))
+            std::abort();
+    }
+    return 0;
+}
