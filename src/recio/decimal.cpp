@@ -30,37 +30,11 @@ special_value classify(float value)
 }
 
 // The first 18 digits of the exact expansion of `magnitude` (zeros past its end),
-// and X. Most values are m x 2^e with m x 5^-e or m x 2^e below 2^128: integer
-// arithmetic gives their digits exactly and fast.
-__extension__ using wide_unsigned = unsigned __int128;
-
-constexpr int max_five_power = 44; // 5^44 x 2^24 stays below 2^128
-
-constexpr wide_unsigned five_to(int k)
-{
-    wide_unsigned power = 1;
-    while (k-- > 0)
-        power *= 5;
-    return power;
-}
-
-// Decimal digits of n, most significant first; returns their count.
-int integer_digits(wide_unsigned n, char* out)
-{
-    char reversed[40];
-    int count = 0;
-    do {
-        auto low = static_cast<std::uint64_t>(n % 10000000000000000000ull);
-        n /= 10000000000000000000ull;
-        for (int i = 0; i < 19 && (low != 0 || n != 0); ++i) {
-            reversed[count++] = static_cast<char>('0' + low % 10);
-            low /= 10;
-        }
-    } while (n != 0);
-    for (int i = 0; i < count; ++i)
-        out[i] = reversed[count - 1 - i];
-    return count;
-}
+// and X. A value m x 2^e whose integer part fits 64 bits and whose fraction has at
+// most 60 bits is expanded exactly with integer arithmetic: the integer part's
+// digits, then one digit per multiplication of the fraction by ten. That covers
+// every value from about 1e-11 to 1.8e19; the rest go through the text below.
+constexpr int max_fraction_bits = 60;
 
 bool integer_path(float magnitude, char (&digits)[kept_digits], int& exponent)
 {
@@ -72,18 +46,40 @@ bool integer_path(float magnitude, char (&digits)[kept_digits], int& exponent)
         m |= 0x800000;
         e = static_cast<int>(field) - 150;
     }
-    while (e < 0 && (m & 1) == 0) {
-        m >>= 1;
-        ++e;
-    }
-    if (-e > max_five_power)
+    if (m == 0)
         return false;
-    wide_unsigned n = e >= 0 ? wide_unsigned{m} << e : wide_unsigned{m} * five_to(-e);
-    char all[40];
-    int count = integer_digits(n, all);
-    for (int i = 0; i < kept_digits; ++i)
-        digits[i] = i < count ? all[i] : '0';
-    exponent = count - (e < 0 ? -e : 0);
+    int trailing = std::countr_zero(m);
+    m >>= trailing;
+    e += trailing;
+    if (e >= 0 && e > std::countl_zero(m))
+        return false;
+    int fraction_bits = e < 0 ? -e : 0;
+    if (fraction_bits > max_fraction_bits)
+        return false;
+
+    std::uint64_t whole = e >= 0 ? m << e : m >> fraction_bits;
+    std::uint64_t mask = fraction_bits == 0 ? 0 : (std::uint64_t{1} << fraction_bits) - 1;
+    std::uint64_t fraction = m & mask;
+    int count = 0;
+    exponent = 0;
+    if (whole != 0) {
+        char text[20];
+        int length = static_cast<int>(std::to_chars(text, text + 20, whole).ptr - text);
+        exponent = length;
+        for (; count < kept_digits && count < length; ++count)
+            digits[count] = text[count];
+    }
+    while (count < kept_digits && fraction != 0) {
+        fraction *= 10;
+        auto digit = static_cast<char>('0' + (fraction >> fraction_bits));
+        fraction &= mask;
+        if (count == 0 && digit == '0')
+            --exponent; // a leading zero of a value below 1
+        else
+            digits[count++] = digit;
+    }
+    for (; count < kept_digits; ++count)
+        digits[count] = '0';
     return true;
 }
 

@@ -173,7 +173,20 @@ void take_descriptor(format_cursor& cursor, const format_entry& entry, item_clas
 
 } // namespace
 
-void reset_cursor(format_cursor& cursor) { cursor = format_cursor{}; }
+void reset_cursor(format_cursor& cursor)
+{
+    // The group stack is empty at depth 0; its slots need no clearing.
+    cursor.next_entry = 0;
+    cursor.current_descriptor = {};
+    cursor.stored_descriptor = {};
+    cursor.repeats_left = 0;
+    cursor.resolved_by_type = false;
+    cursor.group_depth = 0;
+    cursor.scale_factor = 0;
+    cursor.plus_signs = false;
+    cursor.no_record_end = false;
+    cursor.blanks_as_zeros = false;
+}
 
 const format_descriptor& next_data_descriptor(statement_record& statement, item_class type)
 {

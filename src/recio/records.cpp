@@ -151,7 +151,20 @@ void cut_at_first_write(unit_record& unit)
 
 void put_chars(statement_record& statement, int count, const char* characters)
 {
+    unit_record& unit = *statement.unit;
     int blanks = statement.pending_blanks;
+    if (blanks + count <= unit.buffer_size - unit.position) {
+        // Everything fits: the common case, without the piece-by-piece loop.
+        char* at = unit.buffer.get() + unit.position;
+        std::memset(at, ' ', static_cast<std::size_t>(blanks));
+        std::memcpy(at + blanks, characters, static_cast<std::size_t>(count));
+        unit.position += blanks + count;
+        unit.state.data_pending = true;
+        statement.pending_blanks = 0;
+        statement.record_column += blanks + count;
+        statement.record_extent = std::max(statement.record_extent, statement.record_column);
+        return;
+    }
     statement.pending_blanks = 0;
     put_run(statement, nullptr, ' ', blanks);
     put_run(statement, characters, 0, count);

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
+#include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -92,6 +95,62 @@ TEST(DecimalExpansion, RoundingCarriesThroughNines)
         bool carried = recio::round_digits(digits, count, c.precision);
         EXPECT_EQ(std::string(digits, count), c.result) << c.digits << " at " << c.precision;
         EXPECT_EQ(carried, c.carried) << c.digits;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The digits by the rule, from the exact expansion as text: an oracle independent
+// of the integer arithmetic the expansion uses for most values.
+recio::decimal_expansion expand_by_text(float value)
+{
+    recio::decimal_expansion r;
+    double magnitude = std::fabs(static_cast<double>(value));
+    char text[200];
+    char* end =
+        std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific, 120).ptr;
+    char digits[18];
+    int taken = 0;
+    const char* p = text;
+    for (; *p != 'e' && taken < 18; ++p)
+        if (*p != '.')
+            digits[taken++] = *p;
+    while (*p != 'e')
+        ++p;
+    int power = 0;
+    std::from_chars(p + 1 + (p[1] == '+'), end, power);
+    r.exponent = power + 1;
+    int count = 17;
+    if (digits[17] >= '5') {
+        int i = 16;
+        while (i >= 0 && digits[i] == '9')
+            digits[i--] = '0';
+        if (i < 0) {
+            digits[0] = '1';
+            count = 1;
+            ++r.exponent;
+        } else {
+            ++digits[i];
+        }
+    }
+    while (count > 1 && digits[count - 1] == '0')
+        --count;
+    std::copy(digits, digits + count, r.digits);
+    r.count = count;
+    return r;
+}
+
+TEST(DecimalExpansion, AgreesWithTheExactTextAcrossTheRange)
+{
+    // Every 4099th bit pattern, subnormals to the largest finite value.
+    for (std::uint32_t bits = 1; bits < 0x7F800000u; bits += 4099) {
+        float value = std::bit_cast<float>(bits);
+        auto got = recio::expand_real4(value);
+        auto want = expand_by_text(value);
+        ASSERT_EQ(digits_of(got), digits_of(want)) << std::hex << bits;
+        ASSERT_EQ(got.exponent, want.exponent) << std::hex << bits;
     }
 }
 
