@@ -108,6 +108,9 @@ struct format_cursor {
     bool blanks_as_zeros = false;
 };
 
+// Whether the descriptor edits real items (F, E, D, G, ES, EN, and E or G with D).
+bool edits_reals(const format_descriptor& descriptor);
+
 // Compiles `text` into `out` (its vectors are reused). Never fails: errors are entries.
 void compile_format(std::string_view text, compiled_format& out);
 

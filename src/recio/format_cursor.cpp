@@ -226,4 +226,22 @@ void finish_format(statement_record& statement)
         statement.pending_blanks = 0;
 }
 
+bool edits_reals(const format_descriptor& descriptor)
+{
+    switch (descriptor.kind) {
+    case entry_kind::f:
+    case entry_kind::e:
+    case entry_kind::d:
+    case entry_kind::g:
+        return true;
+    case entry_kind::shared_form:
+        return descriptor.sub_kind == shared_sub_kind::es ||
+               descriptor.sub_kind == shared_sub_kind::en ||
+               descriptor.sub_kind == shared_sub_kind::e_with_d ||
+               descriptor.sub_kind == shared_sub_kind::g_with_d;
+    default:
+        return false;
+    }
+}
+
 } // namespace recio

@@ -405,24 +405,6 @@ bool edits_bits(const format_descriptor& descriptor)
                                                  descriptor.sub_kind == shared_sub_kind::b));
 }
 
-bool edits_reals(const format_descriptor& descriptor)
-{
-    switch (descriptor.kind) {
-    case entry_kind::f:
-    case entry_kind::e:
-    case entry_kind::d:
-    case entry_kind::g:
-        return true;
-    case entry_kind::shared_form:
-        return descriptor.sub_kind == shared_sub_kind::es ||
-               descriptor.sub_kind == shared_sub_kind::en ||
-               descriptor.sub_kind == shared_sub_kind::e_with_d ||
-               descriptor.sub_kind == shared_sub_kind::g_with_d;
-    default:
-        return false;
-    }
-}
-
 // Z, O, B and A edit every item; otherwise each class has its own descriptors.
 void check_type(item_class type, const format_descriptor& descriptor)
 {

@@ -42,30 +42,12 @@ void begin_input(int number, std::optional<std::string_view> format_text)
         list_read_begin(statement);
 }
 
-bool is_real_descriptor(const format_descriptor& descriptor)
-{
-    switch (descriptor.kind) {
-    case entry_kind::d:
-    case entry_kind::e:
-    case entry_kind::f:
-    case entry_kind::g:
-        return true;
-    case entry_kind::shared_form:
-        return descriptor.sub_kind == shared_sub_kind::es ||
-               descriptor.sub_kind == shared_sub_kind::en ||
-               descriptor.sub_kind == shared_sub_kind::e_with_d ||
-               descriptor.sub_kind == shared_sub_kind::g_with_d;
-    default:
-        return false;
-    }
-}
-
 // A real through F, E, D or G: the field's w characters (fewer at a record end),
 // blanks dropped, or taken as zeros after BZ; an empty field is zero.
 void formatted_real(statement_record& statement, float& value)
 {
     const format_descriptor& descriptor = next_data_descriptor(statement, item_class::real);
-    if (!is_real_descriptor(descriptor))
+    if (!edits_reals(descriptor))
         statement_error(6206);
     int width = descriptor.w;
     int implied_digits = descriptor.d;
