@@ -76,6 +76,18 @@ int run_program(std::vector<std::string> arguments, const std::function<int()>& 
     return status;
 }
 
+int run_program(int argc, char** argv, const std::function<int()>& body)
+{
+    std::vector<std::string> arguments;
+    try {
+        for (int i = 1; i < argc; ++i)
+            arguments.emplace_back(argv[i]);
+    } catch (const std::bad_alloc&) {
+        start_up_failed();
+    }
+    return run_program(std::move(arguments), body);
+}
+
 void install_interrupt_handler() { platform::install_interrupt_handler(on_interrupt); }
 
 void termination()

@@ -11,6 +11,8 @@ namespace runtime {
 // Start-up, then `body`; its result is the status. A run-time error is reported and
 // gives status 1. Termination runs either way; the status is returned for exit.
 int run_program(std::vector<std::string> arguments, const std::function<int()>& body);
+// The same with the command line as main receives it (argv[0] is not kept).
+int run_program(int argc, char** argv, const std::function<int()>& body);
 
 // On SIGINT, SIGTERM or SIGHUP: the finished records of file units reach their
 // files, then the process ends by that signal.
