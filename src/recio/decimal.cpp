@@ -35,6 +35,7 @@ special_value classify(float value)
 // digits, then one digit per multiplication of the fraction by ten. That covers
 // every value from about 1e-11 to 1.8e19; the rest go through the text below.
 constexpr int max_fraction_bits = 60;
+constexpr int pair_fraction_bits = 57; // 100 x 2^57 stays below 2^64
 
 bool integer_path(float magnitude, char (&digits)[kept_digits], int& exponent)
 {
@@ -69,12 +70,32 @@ bool integer_path(float magnitude, char (&digits)[kept_digits], int& exponent)
         for (; count < kept_digits && count < length; ++count)
             digits[count] = text[count];
     }
+    // Two digits per step while the fraction times 100 fits 64 bits, then one.
+    if (fraction_bits <= pair_fraction_bits) {
+        while (count < kept_digits - 1 && fraction != 0) {
+            fraction *= 100;
+            auto pair = static_cast<unsigned>(fraction >> fraction_bits);
+            fraction &= mask;
+            char high = static_cast<char>('0' + pair / 10);
+            char low = static_cast<char>('0' + pair % 10);
+            if (count == 0 && high == '0') {
+                --exponent; // a leading zero of a value below 1
+                if (low == '0') {
+                    --exponent;
+                    continue;
+                }
+            } else {
+                digits[count++] = high;
+            }
+            digits[count++] = low;
+        }
+    }
     while (count < kept_digits && fraction != 0) {
         fraction *= 10;
         auto digit = static_cast<char>('0' + (fraction >> fraction_bits));
         fraction &= mask;
         if (count == 0 && digit == '0')
-            --exponent; // a leading zero of a value below 1
+            --exponent;
         else
             digits[count++] = digit;
     }
@@ -117,7 +138,7 @@ decimal_expansion expand_real4(float value)
     }
     result.negative = std::signbit(value);
     float magnitude = std::fabs(value);
-    char digits[kept_digits];
+    char(&digits)[kept_digits] = result.digits;
     if (!integer_path(magnitude, digits, result.exponent))
         text_path(magnitude, digits, result.exponent);
 
@@ -137,8 +158,6 @@ decimal_expansion expand_real4(float value)
     }
     while (count > 1 && digits[count - 1] == '0')
         --count;
-    for (int i = 0; i < count; ++i)
-        result.digits[i] = digits[i];
     result.count = count;
     return result;
 }
