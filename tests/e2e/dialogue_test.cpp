@@ -350,6 +350,22 @@ TEST(Dialogue, InterruptKeepsTheCompletedRecords)
     }
 }
 
+TEST(Dialogue, ClosedReaderOfTheConsoleStillGetsTheFileWritten)
+{
+    // The reader of standard output goes away after five bytes, long before the
+    // 200 calculations have shown their results: the console writes fail quietly and
+    // every calculation still reaches the results file.
+    support::run_options options;
+    options.arguments = {
+        "-c", "{ echo c.txt; for i in $(seq 199); do printf 'ns\\n40\\n172\\n9\\ny\\n'; done;"
+              " printf 'ns\\n40\\n172\\n9\\nn\\n'; } | '" +
+                  support::built_program("solar-angles") +
+                  "' | head -c 5 >/dev/null; exit ${PIPESTATUS[1]}"};
+    auto result = support::run("/bin/bash", options);
+    EXPECT_EQ(result.exit_status, 0) << support::describe(result) << result.err;
+    EXPECT_EQ(result.files["c.txt"].size(), header_record.size() + 200 * 95);
+}
+
 TEST(Dialogue, ResultsFileProblems)
 {
     auto missing_dir = run_session({"nodir/x.txt"}, support::console::pipes);
