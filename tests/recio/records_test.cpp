@@ -5,6 +5,7 @@
 #include "recio/unit.hpp"
 #include "runtime/errors.hpp"
 #include "runtime/frame/start.hpp"
+#include "solar/results_layout.hpp"
 
 #include <gtest/gtest.h>
 
@@ -95,6 +96,22 @@ TEST_F(FileUnit, RecordsCollectInBlocksOf1024Bytes)
         expected += " " + record + "\r\n";
     EXPECT_EQ(read_all(fd_), expected);
     EXPECT_EQ(recio::find_unit(4), nullptr);
+}
+
+TEST_F(FileUnit, TwelveHeaderRecordsLeave116BytesBuffered)
+{
+    connect(true);
+    for (int i = 0; i < 12; ++i) {
+        recio::begin_write(4, solar::header_format);
+        recio::end_write();
+    }
+    EXPECT_EQ(size_of(fd_), 1024);
+    EXPECT_EQ(recio::find_unit(4)->position, 116);
+    recio::close_unit(4);
+    EXPECT_EQ(size_of(fd_), 12 * 95);
+    EXPECT_EQ(read_all(fd_).substr(0, 95),
+              " Tracking latitude day no.  hour  slope  Azimuth  Theta  day length(hours) Zenith "
+              "angle   Rb \r\n");
 }
 
 TEST_F(FileUnit, ExistingFileIsCutAtTheFirstWriteOnly)
