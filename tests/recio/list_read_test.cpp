@@ -6,6 +6,8 @@
 #include "recio/unit.hpp"
 #include "runtime/errors.hpp"
 
+#include "support/terminal.hpp"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -433,23 +435,10 @@ class typed_input {
 public:
     typed_input()
     {
-        master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
-        EXPECT_GE(master_, 0);
-        EXPECT_EQ(::grantpt(master_), 0);
-        EXPECT_EQ(::unlockpt(master_), 0);
-        int slave = ::open(::ptsname(master_), O_RDWR | O_NOCTTY);
-        EXPECT_GE(slave, 0);
-        termios mode{};
-        ::tcgetattr(slave, &mode);
-        mode.c_iflag = 0;
-        mode.c_oflag = 0;
-        mode.c_lflag = ICANON;
-        for (cc_t& key : mode.c_cc)
-            key = _POSIX_VDISABLE;
-        mode.c_cc[VEOF] = 0x04;
-        mode.c_cc[VMIN] = 1;
-        ::tcsetattr(slave, TCSANOW, &mode);
-        input_.emplace(slave);
+        support::pseudo_terminal ends = support::open_pseudo_terminal();
+        EXPECT_GE(ends.master, 0);
+        master_ = ends.master;
+        input_.emplace(ends.slave);
     }
     ~typed_input()
     {
