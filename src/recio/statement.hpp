@@ -71,7 +71,6 @@ extern char name_buffer[name_buffer_size];
 
 // The innermost statement in progress.
 statement_record& current_statement();
-bool statement_active();
 
 // Opens a statement record of `kind` (saving any statement in progress) and closes it.
 statement_record& open_statement(runtime::statement_kind kind, int unit_number, unit_record* unit);
