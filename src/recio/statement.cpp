@@ -57,7 +57,6 @@ item& add_item(item_type type)
 
 statement_record& current_statement() { return statements[depth > 0 ? depth - 1 : 0]; }
 
-
 statement_record& open_statement(runtime::statement_kind kind, int unit_number, unit_record* unit)
 {
     if (depth == max_depth)
