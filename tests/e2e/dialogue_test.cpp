@@ -176,6 +176,39 @@ TEST(Dialogue, WorkedSessionOverPipesAndAtATerminal)
     }
 }
 
+TEST(Dialogue, SessionInThreeBytePiecesReadsWhatAFileReads)
+{
+    // The same long session from a file and through a pipe that delivers it three
+    // bytes at a time, each piece in a read of its own.
+    std::vector<pass> passes;
+    for (int i = 0; i < 20; ++i) {
+        passes.push_back({"fix", {"43.5", "44", "45", "-15.25", "10.5"}, "y"});
+        passes.push_back({"ns", {"-40.125", "172", "9.75"}, "y"});
+        passes.push_back({"ew", {"12", "355", "15"}, i == 19 ? "n" : "y"});
+    }
+    session s = build("p.txt", passes);
+    std::string typed_bytes;
+    for (const auto& line : typed(s.lines))
+        typed_bytes += line;
+
+    support::run_options from_file;
+    from_file.files = {{"input.txt", typed_bytes, 0644, false}};
+    from_file.stdin_file = "input.txt";
+    auto file_run = support::run(support::built_program("solar-angles"), from_file);
+
+    support::run_options in_pieces;
+    in_pieces.input = typed(s.lines);
+    in_pieces.piece_size = 3;
+    auto piece_run = support::run(support::built_program("solar-angles"), in_pieces);
+
+    ASSERT_EQ(file_run.exit_status, 0) << support::describe(file_run) << file_run.err;
+    ASSERT_EQ(piece_run.exit_status, 0) << support::describe(piece_run) << piece_run.err;
+    EXPECT_EQ(file_run.files["p.txt"].size(), header_record.size() + 60 * 95);
+    EXPECT_EQ(piece_run.files["p.txt"], file_run.files["p.txt"]);
+    EXPECT_EQ(piece_run.out, file_run.out);
+    check_records(piece_run.out, s);
+}
+
 TEST(Dialogue, EveryPromptIsOnTheScreenBeforeTheProgramWaits)
 {
     session s =
