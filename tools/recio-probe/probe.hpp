@@ -10,6 +10,10 @@ namespace probe {
 // Returns false when the item cannot be parsed.
 bool add_write_item(std::string_view item);
 
+// Adds every item; on a bad one, says so on stderr, drops the statement and
+// returns false.
+bool add_write_items(const std::vector<std::string_view>& items);
+
 // Parses "r:DECIMAL" (the nearest single-precision value) or "x:HHHHHHHH" (those bits).
 bool parse_real_item(std::string_view item, float& value);
 

@@ -5,6 +5,7 @@
 #include <bit>
 #include <charconv>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -68,6 +69,19 @@ bool add_write_item(std::string_view item)
     if (!parse_real_item(item, value))
         return false;
     recio::write_real4_item(value);
+    return true;
+}
+
+bool add_write_items(const std::vector<std::string_view>& items)
+{
+    for (std::string_view item : items) {
+        if (!add_write_item(item)) {
+            recio::abandon_statements();
+            std::fprintf(stderr, "recio-probe: bad item '%.*s'\n", static_cast<int>(item.size()),
+                         item.data());
+            return false;
+        }
+    }
     return true;
 }
 

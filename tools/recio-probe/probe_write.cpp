@@ -4,8 +4,6 @@
 #include "recio/statement.hpp"
 #include "recio/unit.hpp"
 
-#include <cstdio>
-
 namespace probe {
 
 namespace {
@@ -28,14 +26,8 @@ int run_write(std::string_view format_text, const std::vector<std::string_view>&
 {
     connect_standard_output();
     recio::begin_write(probe_unit, format_text);
-    for (std::string_view item : items) {
-        if (!add_write_item(item)) {
-            recio::abandon_statements();
-            std::fprintf(stderr, "recio-probe: bad item '%.*s'\n", static_cast<int>(item.size()),
-                         item.data());
-            return 2;
-        }
-    }
+    if (!add_write_items(items))
+        return 2;
     recio::end_write();
     return 0;
 }
