@@ -586,13 +586,20 @@ struct session {
         return ends.shared && !bytes.empty() && (bytes.back() == '\n' || bytes.back() == 0x04);
     }
 
-    // Collects what the program wrote before it began to wait.
+    // Collects what the program wrote before it began to wait: until nothing more has
+    // come for a while (a terminal passes output on from a kernel worker, later under
+    // load), but no longer than a second.
     void settle_output()
     {
-        clock::time_point stop = clock::now() + std::chrono::milliseconds(30);
-        while (clock::now() < stop) {
+        constexpr auto quiet = std::chrono::milliseconds(40);
+        clock::time_point give_up = clock::now() + std::chrono::seconds(1);
+        clock::time_point quiet_until = clock::now() + quiet;
+        while (clock::now() < quiet_until && clock::now() < give_up) {
+            std::size_t before = result.out.size();
             wait_for_events(5);
             drain(ends.output, result.out);
+            if (result.out.size() != before)
+                quiet_until = clock::now() + quiet;
         }
         result.output_at_waits.push_back(result.out.size());
     }
