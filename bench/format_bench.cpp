@@ -69,9 +69,9 @@ void rewind(recio::unit_record& unit)
     unit.complete_end = 0;
 }
 
-void data_statement(float latitude)
+// The ten items of one results-file record.
+void add_data_items(float latitude)
 {
-    recio::begin_write(bench_unit, data_format);
     recio::write_text_item(tracking_code, 15);
     recio::write_real4_item(latitude);
     recio::write_real4_item(44.0f);
@@ -82,6 +82,12 @@ void data_statement(float latitude)
     recio::write_int4_item(10);
     recio::write_real4_item(60.6123f);
     recio::write_real4_item(1.6612f);
+}
+
+void data_statement(float latitude)
+{
+    recio::begin_write(bench_unit, data_format);
+    add_data_items(latitude);
     recio::end_write();
 }
 
@@ -102,7 +108,7 @@ void BM_DataRecord(benchmark::State& state)
 BENCHMARK(BM_DataRecord);
 
 // The format editing of the data statement alone: the same statement without the
-// signal block that end_write puts around every file write.
+// interrupt block that end_write puts around every file write.
 void BM_DataRecordEditing(benchmark::State& state)
 {
     recio::unit_record& unit = null_unit();
@@ -113,16 +119,7 @@ void BM_DataRecordEditing(benchmark::State& state)
         statement.formatted = true;
         recio::compile_format(data_format, statement.format);
         recio::reset_cursor(statement.cursor);
-        recio::write_text_item(tracking_code, 15);
-        recio::write_real4_item(43.0f);
-        recio::write_real4_item(44.0f);
-        recio::write_real4_item(10.5f);
-        recio::write_real4_item(45.0f);
-        recio::write_real4_item(15.0f);
-        recio::write_real4_item(35.2345f);
-        recio::write_int4_item(10);
-        recio::write_real4_item(60.6123f);
-        recio::write_real4_item(1.6612f);
+        add_data_items(43.0f);
         recio::format_write(statement);
         recio::close_statement();
         rewind(unit);

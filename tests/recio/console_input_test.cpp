@@ -104,15 +104,6 @@ private:
     int slave_ = -1;
 };
 
-int file_holding(const std::string& bytes)
-{
-    int fd = ::memfd_create("stdin", 0);
-    EXPECT_GE(fd, 0);
-    EXPECT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-    ::lseek(fd, 0, SEEK_SET);
-    return fd;
-}
-
 std::string error_text(int number) { return "F" + std::to_string(number); }
 
 // One formatted READ of a 15-character text: the text between brackets, or the error.
@@ -263,7 +254,7 @@ TEST(ConsoleInput, PromptLineEndComesAtTheReadAndOnlyThen)
 
 TEST(ConsoleInput, RedirectedInputKeepsTheNextLinesForTheNextStatement)
 {
-    standard_handles handles(file_holding("ns\r\n45\r\n"));
+    standard_handles handles(support::file_holding("ns\r\n45\r\n"));
     EXPECT_EQ(read_text(), text15("ns"));
     float value = 0;
     recio::begin_read(recio::console_unit);
@@ -276,7 +267,7 @@ TEST(ConsoleInput, RedirectedInputKeepsTheNextLinesForTheNextStatement)
 TEST(ConsoleInput, RedirectedLinesOfAnyLength)
 {
     std::string first(300, 'a');
-    standard_handles handles(file_holding(first + "\n" + "second" + "\n" + "end"));
+    standard_handles handles(support::file_holding(first + "\n" + "second" + "\n" + "end"));
     EXPECT_EQ(read_text(), "[" + first.substr(0, 15) + "]");
     EXPECT_EQ(read_text(), text15("second"));
     EXPECT_EQ(read_text(), text15("end"));
@@ -304,7 +295,7 @@ TEST(ConsoleInput, WidthOfTheEditDescriptor)
         {"A15)", letters, "F6981"},
     };
     for (const auto& test : cases) {
-        standard_handles handles(file_holding(test.input));
+        standard_handles handles(support::file_holding(test.input));
         EXPECT_EQ(read_text(test.format_text), test.expected) << test.format_text;
     }
 }
@@ -331,7 +322,7 @@ TEST(ConsoleInput, RealThroughANumericEditDescriptor)
         {"(A5)", "1\n", "F6206"},
     };
     for (const auto& test : cases) {
-        standard_handles handles(file_holding(test.input));
+        standard_handles handles(support::file_holding(test.input));
         EXPECT_EQ(read_real(test.format_text), test.expected) << test.format_text;
     }
 }

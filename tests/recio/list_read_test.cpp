@@ -265,18 +265,9 @@ private:
     int saved_ = -1;
 };
 
-int file_holding(const std::string& bytes)
-{
-    int fd = ::memfd_create("stdin", 0);
-    EXPECT_GE(fd, 0);
-    EXPECT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-    ::lseek(fd, 0, SEEK_SET);
-    return fd;
-}
-
 std::string from_file(const std::string& bytes, int count)
 {
-    standard_input input(file_holding(bytes));
+    standard_input input(support::file_holding(bytes));
     return read_statements(count);
 }
 
@@ -505,7 +496,7 @@ TEST(ListRead, RepeatGroupsAndSlashAcrossItems)
         {"7 2*3*4\n", "F6503"},
     };
     for (const auto& test : cases) {
-        standard_input input(file_holding(test.input + "9\n"));
+        standard_input input(support::file_holding(test.input + "9\n"));
         std::string outcomes;
         try {
             recio::begin_read(recio::console_unit);
@@ -531,7 +522,7 @@ TEST(ListRead, TextItemTakesTheValueCharacters)
         {",\n", "[untouched      ]"},
     };
     for (const auto& test : cases) {
-        standard_input input(file_holding(test.text));
+        standard_input input(support::file_holding(test.text));
         char text[16] = "untouched      ";
         recio::begin_read(recio::console_unit);
         recio::read_text_item(text, 15);
@@ -542,7 +533,7 @@ TEST(ListRead, TextItemTakesTheValueCharacters)
 
 TEST(ListRead, ErrorNamesTheReadStatementAndTheConsole)
 {
-    standard_input input(file_holding("abc\n"));
+    standard_input input(support::file_holding("abc\n"));
     recio::begin_read(recio::console_unit);
     float value = 0;
     try {

@@ -79,6 +79,23 @@ protected:
         }
         return 0;
     }
+    // Runs `work` in a child with the interrupt handler installed and unit 4 connected
+    // to the emptied file; the signal that ended the child, or 0.
+    template <typename Work> int signal_of(Work work)
+    {
+        ::ftruncate(fd_, 0);
+        ::lseek(fd_, 0, SEEK_SET);
+        pid_t child = ::fork();
+        if (child == 0) {
+            runtime::install_interrupt_handler();
+            connect(true);
+            work();
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        return WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    }
     int fd_ = -1;
 };
 
@@ -192,22 +209,12 @@ TEST_F(FileUnit, UnitNumberOutOfRangeIsF6314)
 TEST_F(FileUnit, InterruptKeepsFinishedRecordsOnly)
 {
     for (int sig : {SIGINT, SIGTERM}) {
-        ::ftruncate(fd_, 0);
-        ::lseek(fd_, 0, SEEK_SET);
-        pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            runtime::install_interrupt_handler();
-            connect(true);
-            write_text("one");
-            write_text("two");
-            ::raise(sig);
-            ::_exit(0);
-        }
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status)) << status;
-        EXPECT_EQ(WTERMSIG(status), sig);
+        EXPECT_EQ(signal_of([sig] {
+                      write_text("one");
+                      write_text("two");
+                      ::raise(sig);
+                  }),
+                  sig);
         EXPECT_EQ(read_all(fd_), " one\r\n two\r\n");
     }
 }
@@ -218,29 +225,19 @@ TEST_F(FileUnit, InterruptDuringAStatementWaitsForItsEnd)
     // Not held back: only the finished records are written, never the part built.
     const std::pair<bool, std::string> cases[] = {{true, " one\r\n two\r\n"}, {false, " one\r\n"}};
     for (const auto& [held, expected] : cases) {
-        ::ftruncate(fd_, 0);
-        ::lseek(fd_, 0, SEEK_SET);
-        pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            runtime::install_interrupt_handler();
-            connect(true);
-            write_text("one");
-            recio::statement_record& statement =
-                recio::open_statement(runtime::statement_kind::write, 4, recio::find_unit(4));
-            std::optional<platform::interrupt_block> hold;
-            if (held)
-                hold.emplace();
-            recio::put_chars(statement, 4, " two");
-            ::raise(SIGTERM);
-            recio::end_record(statement);
-            hold.reset();
-            ::_exit(0);
-        }
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status)) << status;
-        EXPECT_EQ(WTERMSIG(status), SIGTERM);
+        EXPECT_EQ(signal_of([held = held] {
+                      write_text("one");
+                      recio::statement_record& statement = recio::open_statement(
+                          runtime::statement_kind::write, 4, recio::find_unit(4));
+                      std::optional<platform::interrupt_block> hold;
+                      if (held)
+                          hold.emplace();
+                      recio::put_chars(statement, 4, " two");
+                      ::raise(SIGTERM);
+                      recio::end_record(statement);
+                      hold.reset();
+                  }),
+                  SIGTERM);
         EXPECT_EQ(read_all(fd_), expected) << "held " << held;
     }
 }

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -34,6 +35,19 @@ pseudo_terminal open_pseudo_terminal()
     ends.master = master;
     ends.slave = slave;
     return ends;
+}
+
+int file_holding(std::string_view bytes)
+{
+    int fd = ::memfd_create("stdin", 0);
+    if (fd < 0)
+        return -1;
+    if (::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
+        ::close(fd);
+        return -1;
+    }
+    ::lseek(fd, 0, SEEK_SET);
+    return fd;
 }
 
 } // namespace support

@@ -1,6 +1,9 @@
-// A pseudo-terminal for in-process tests: canonical mode with nothing translated,
-// like a console whose lines end with Enter.
+// Standard-input stand-ins for in-process tests: a pseudo-terminal in canonical mode
+// with nothing translated, like a console whose lines end with Enter, and a file in
+// memory holding given bytes, like redirected input.
 #pragma once
+
+#include <string_view>
 
 namespace support {
 
@@ -11,5 +14,8 @@ struct pseudo_terminal {
 
 // Opens one; both ends are -1 when that fails.
 pseudo_terminal open_pseudo_terminal();
+
+// A descriptor on a memory file holding `bytes`, positioned at its start; -1 on failure.
+int file_holding(std::string_view bytes);
 
 } // namespace support
