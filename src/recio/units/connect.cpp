@@ -1,11 +1,8 @@
-#include "recio/connect.hpp"
+#include "recio/units/connect.hpp"
 
 #include "platform/fd.hpp"
-#include "recio/console_input.hpp"
-#include "recio/records.hpp"
-#include "recio/statement.hpp"
-#include "recio/unit.hpp"
-#include "runtime/arguments.hpp"
+#include "recio/units/console_input.hpp"
+#include "recio/units/records.hpp"
 #include "runtime/errors.hpp"
 
 #include <algorithm>
@@ -23,7 +20,16 @@ namespace {
 
 constexpr int name_limit = name_buffer_size - 1;
 
-void copy_name(const char* text, std::size_t length)
+using name_text = char[name_buffer_size];
+
+// One OPEN statement: the units it connects into and its transfer, whose failures
+// name the name working buffer.
+struct connection {
+    unit_state& units;
+    transfer on;
+};
+
+void copy_name(name_text& name_buffer, const char* text, std::size_t length)
 {
     length = std::min(length, static_cast<std::size_t>(name_limit));
     std::size_t count = 0;
@@ -35,7 +41,7 @@ void copy_name(const char* text, std::size_t length)
 }
 
 // Only the space counts as a blank here.
-void trim_name()
+void trim_name(name_text& name_buffer)
 {
     std::string_view name(name_buffer);
     std::size_t first = name.find_first_not_of(' ');
@@ -84,55 +90,47 @@ constexpr const char* null_device_path = "/dev/null";
 
 // ---- the blank name ----
 
-void write_prompt(int unit)
+void write_prompt(connection& open, int unit)
 {
     std::string prompt = "File name missing or blank - please enter file name\r\nUNIT ";
     unsigned magnitude = unit < 0 ? 0u - static_cast<unsigned>(unit) : static_cast<unsigned>(unit);
     char digits[16];
     prompt.append(digits, std::to_chars(digits, digits + sizeof digits, magnitude).ptr);
     prompt += "? ";
-    write_console_bytes(platform::stdout_fd, prompt.data(), static_cast<int>(prompt.size()));
+    write_console_bytes(open.on, *console_output_unit(open.units).output, prompt.data(),
+                        static_cast<int>(prompt.size()));
 }
 
 // One read gives one typed line; its line end is dropped. A read that gives nothing
 // means standard input stays at its end, so asking again would never end.
-void read_terminal_line()
+void read_terminal_line(connection& open)
 {
     char line[name_buffer_size];
-    long got = platform::read_some(platform::stdin_fd, line, sizeof line);
+    long got = console_input_unit(open.units).input->read_some(line, sizeof line);
     if (got < 0)
-        statement_error(6500, std::strerror(static_cast<int>(-got)));
+        transfer_error(open.on, 6500, std::strerror(static_cast<int>(-got)));
     if (got == 0)
-        statement_error(6501);
+        transfer_error(open.on, 6501);
     if (line[got - 1] == '\n') {
         --got;
         if (got > 0 && line[got - 1] == '\r')
             --got;
     }
-    copy_name(line, static_cast<std::size_t>(got));
+    copy_name(open.units.name_buffer, line, static_cast<std::size_t>(got));
 }
 
-// End of input or a failed read while the name is read names no file.
-int fetch_for_name(unit_record& input)
+// End of input or a failed read while the name is read is an OPEN error naming what
+// the name working buffer holds: nothing.
+void read_redirected_line(connection& open)
 {
-    try {
-        return fetch_character(input);
-    } catch (runtime::run_time_error& error) {
-        error.kind = runtime::statement_kind::open;
-        error.unit_name.clear();
-        throw;
-    }
-}
-
-void read_redirected_line()
-{
-    unit_record& input = console_input_unit();
+    transfer reading = open.on;
+    reading.unit = &console_input_unit(open.units);
     char line[name_limit];
     int count = 0;
     for (;;) {
-        int c = fetch_for_name(input);
+        int c = fetch_character(reading);
         if (c == '\r') {
-            fetch_for_name(input);
+            fetch_character(reading);
             break;
         }
         if (c == '\n')
@@ -140,23 +138,24 @@ void read_redirected_line()
         if (count < name_limit)
             line[count++] = static_cast<char>(c);
     }
-    copy_name(line, static_cast<std::size_t>(count));
+    copy_name(open.units.name_buffer, line, static_cast<std::size_t>(count));
 }
 
-void take_blank_name(int unit)
+void take_blank_name(connection& open, int unit)
 {
-    if (auto argument = runtime::take_next_argument())
-        take_name(argument->data(),
+    unit_state& units = open.units;
+    if (const std::string* argument = take_next_argument(units))
+        take_name(units.name_buffer, argument->data(),
                   static_cast<int>(std::min<std::size_t>(argument->size(), INT_MAX)));
-    else if (console_output_unit().state.line_end_pending)
-        write_console_bytes(platform::stdout_fd, "\r\n", 2);
-    while (name_buffer[0] == '\0') {
-        write_prompt(unit);
-        if (console_input_is_device())
-            read_terminal_line();
+    else if (console_output_unit(units).state.line_end_pending)
+        write_console_bytes(open.on, *console_output_unit(units).output, "\r\n", 2);
+    while (units.name_buffer[0] == '\0') {
+        write_prompt(open, unit);
+        if (console_input_unit(units).input_is_device)
+            read_terminal_line(open);
         else
-            read_redirected_line();
-        trim_name();
+            read_redirected_line(open);
+        trim_name(units.name_buffer);
     }
 }
 
@@ -196,16 +195,17 @@ constexpr open_failure open_failures[] = {
     {EDQUOT, 6422, true},
 };
 
-[[noreturn]] void raise_open_failure(int error)
+[[noreturn]] void raise_open_failure(const connection& open, int error)
 {
     if (error == ENOMEM)
         runtime::raise_error(6700, runtime::statement_kind::none, {});
     for (const open_failure& failure : open_failures) {
         if (failure.error == error)
-            statement_error(failure.number, failure.explained ? std::strerror(error) : "");
+            transfer_error(open.on, failure.number,
+                           failure.explained ? std::strerror(error) : "");
     }
     // Anything else: the system refused the request as it was put.
-    statement_error(6412, std::strerror(error));
+    transfer_error(open.on, 6412, std::strerror(error));
 }
 
 // Read-write, then read-only, then write-only; the first that succeeds fixes the action.
@@ -225,72 +225,80 @@ int open_with_fallback(const char* name, bool create, platform::open_action& act
     return result;
 }
 
-bool table_has_room()
+bool table_has_room(const unit_state& units)
 {
-    for (int slot = 0; slot < unit_table_size; ++slot)
-        if (!unit_in_slot(slot))
+    for (const auto& slot : units.slots)
+        if (!slot)
             return true;
     return false;
 }
 
-void attach(std::unique_ptr<unit_record> record)
+// The unit owns the descriptor it was opened on from here on.
+void own_descriptor(unit_record& record, int handle)
 {
-    int handle = record->handle;
-    bool owns_handle = record->owns_handle;
-    if (!connect_unit(std::move(record))) {
-        if (owns_handle)
-            (void)platform::close_file(handle);
-        statement_error(6418);
-    }
+    record.owned_output = std::make_unique<descriptor_sink>(handle, true);
+    record.output = record.owned_output.get();
 }
 
-void connect_file(int number)
+void attach(connection& open, std::unique_ptr<unit_record> record)
 {
-    auto record = make_file_record(number, -1, name_buffer, false);
-    bool create = !platform::name_exists(name_buffer);
-    int handle = open_with_fallback(name_buffer, create, record->action);
+    if (!table_has_room(open.units)) {
+        if (record->owned_output)
+            (void)record->owned_output->close();
+        transfer_error(open.on, 6418);
+    }
+    connect_unit(open.units, std::move(record));
+}
+
+void connect_file(connection& open, int number)
+{
+    const char* name = open.units.name_buffer;
+    auto record = make_file_record(number, nullptr, name, false);
+    bool create = !platform::name_exists(name);
+    int handle = open_with_fallback(name, create, record->action);
     if (handle < 0)
-        raise_open_failure(-handle);
+        raise_open_failure(open, -handle);
     // A directory opens read-only here; it is no file to write.
     if (platform::is_directory(handle)) {
         (void)platform::close_file(handle);
-        statement_error(6414);
+        transfer_error(open.on, 6414);
     }
-    record->handle = handle;
     record->state.writing_at_end = create;
     // A FIFO or a device named by its path is written as it is, never cut.
     record->cut_on_first_write = platform::is_regular_file(handle);
-    attach(std::move(record));
+    own_descriptor(*record, handle);
+    attach(open, std::move(record));
 }
 
-void connect_device(int number, device_kind device)
+void connect_device(connection& open, int number, device_kind device)
 {
+    unit_state& units = open.units;
     if (device == device_kind::port)
-        statement_error(6416);
-    auto record = make_console_record(device == device_kind::standard_error ? platform::stderr_fd
-                                                                            : platform::stdout_fd);
-    record->name = name_buffer;
+        transfer_error(open.on, 6416);
+    auto record = make_console_record(device == device_kind::standard_error
+                                          ? units.standard_error
+                                          : console_output_unit(units).output);
+    record->name = units.name_buffer;
     record->number = number;
     record->action = platform::open_action::write_only;
     if (device == device_kind::null_device) {
         int handle = open_with_fallback(null_device_path, false, record->action);
         if (handle < 0)
-            raise_open_failure(-handle);
-        record->handle = handle;
-        record->owns_handle = true;
+            raise_open_failure(open, -handle);
+        own_descriptor(*record, handle);
     }
-    attach(std::move(record));
+    attach(open, std::move(record));
 }
 
 } // namespace
 
-void take_name(const char* text, int length)
+void take_name(name_text& name_buffer, const char* text, int length)
 {
-    copy_name(text, static_cast<std::size_t>(std::max(length, 0)));
-    trim_name();
+    copy_name(name_buffer, text, static_cast<std::size_t>(std::max(length, 0)));
+    trim_name(name_buffer);
 }
 
-device_kind resolve_device_name()
+device_kind resolve_device_name(name_text& name_buffer)
 {
     if (same_ignoring_case(name_buffer, "USER"))
         std::strcpy(name_buffer, "CON");
@@ -310,24 +318,24 @@ device_kind resolve_device_name()
     return device_kind::none;
 }
 
-void open_unit(int unit, const char* file_text, int length)
+void open_unit(unit_state& units, int unit, const char* file_text, int length)
 {
-    open_statement(runtime::statement_kind::open, unit, nullptr);
-    take_name(file_text, length);
+    connection open{units, start_transfer(runtime::statement_kind::open, nullptr)};
+    open.on.open_name = units.name_buffer;
+    take_name(units.name_buffer, file_text, length);
     if (unit < -32767 || unit > 32767)
-        statement_error(6314);
-    if (name_buffer[0] == '\0')
-        take_blank_name(unit);
-    device_kind device = resolve_device_name();
+        transfer_error(open.on, 6314);
+    if (units.name_buffer[0] == '\0')
+        take_blank_name(open, unit);
+    device_kind device = resolve_device_name(units.name_buffer);
     // A unit connected already gives up its old connection first.
-    close_unit(unit);
-    if (!table_has_room())
-        statement_error(6418);
+    close_unit(units, unit);
+    if (!table_has_room(units))
+        transfer_error(open.on, 6418);
     if (device == device_kind::none)
-        connect_file(unit);
+        connect_file(open, unit);
     else
-        connect_device(unit, device);
-    close_statement();
+        connect_device(open, unit, device);
 }
 
 } // namespace recio

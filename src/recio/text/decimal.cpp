@@ -1,4 +1,4 @@
-#include "recio/decimal.hpp"
+#include "recio/text/decimal.hpp"
 
 #include <bit>
 #include <charconv>
@@ -143,19 +143,9 @@ decimal_expansion expand_real4(float value)
         text_path(magnitude, digits, result.exponent);
 
     // The 18th digit rounds the first 17 half up.
-    int count = kept_digits - 1;
-    if (digits[kept_digits - 1] >= '5') {
-        int i = count - 1;
-        while (i >= 0 && digits[i] == '9')
-            digits[i--] = '0';
-        if (i < 0) {
-            digits[0] = '1';
-            count = 1;
-            ++result.exponent;
-        } else {
-            ++digits[i];
-        }
-    }
+    int count = kept_digits;
+    if (round_digits(digits, count, kept_digits - 1))
+        ++result.exponent;
     while (count > 1 && digits[count - 1] == '0')
         --count;
     result.count = count;

@@ -1,7 +1,7 @@
 // compile_format: one left-to-right pass from the format text to its entries.
 // A condition found on the way becomes an error entry where it was found and ends
 // the pass: the cursor can never get past an error entry, so nothing after it counts.
-#include "recio/format.hpp"
+#include "recio/text/format.hpp"
 
 #include <algorithm>
 #include <cstddef>

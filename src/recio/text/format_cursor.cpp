@@ -1,19 +1,11 @@
 // The format cursor: walks the compiled format while a statement transfers its items.
-#include "recio/console_input.hpp"
-#include "recio/format.hpp"
-#include "recio/format_write.hpp"
-#include "recio/statement.hpp"
+#include "recio/text/format.hpp"
 
 namespace recio {
 
 namespace {
 
 enum class walk_stop { data, colon, end };
-
-bool is_input(const statement_record& statement)
-{
-    return statement.kind == runtime::statement_kind::read;
-}
 
 // A repeat count of 0, like none at all, means one use.
 int uses(int repeat) { return repeat > 1 ? repeat : 1; }
@@ -50,39 +42,31 @@ void resolve(format_cursor& cursor, item_class type)
         cursor.current_descriptor = resolved(cursor.stored_descriptor, type);
 }
 
-void record_end(statement_record& statement)
+// Position moves and literals go to the statement's actions.
+void perform(format_walk walk, const format_entry& entry)
 {
-    if (is_input(statement))
-        finish_record(*statement.unit);
-    else
-        output_record_end(statement);
+    format_actions& actions = walk.actions;
+    switch (entry.kind) {
+    case entry_kind::literal:
+        actions.literal(walk.format.text.data() + entry.text_offset, entry.repeat);
+        break;
+    case entry_kind::tab_right:
+        actions.tab_right(entry.w);
+        break;
+    case entry_kind::tab_to:
+        actions.tab_to(entry.w);
+        break;
+    default:
+        actions.tab_left(entry.w);
+        break;
+    }
 }
 
-void literal(statement_record& statement, const format_entry& entry)
+void open_group(format_walk walk, const format_entry& entry)
 {
-    if (is_input(statement))
-        statement_error(6509);
-    output_literal(statement, statement.format.text.data() + entry.text_offset, entry.repeat);
-}
-
-// Position moves mean nothing to the program's input formats, so input skips them.
-void move(statement_record& statement, const format_entry& entry)
-{
-    if (is_input(statement))
-        return;
-    if (entry.kind == entry_kind::tab_right)
-        output_tab_right(statement, entry.w);
-    else if (entry.kind == entry_kind::tab_to)
-        output_tab_to(statement, entry.w);
-    else
-        output_tab_left(statement, entry.w);
-}
-
-void open_group(statement_record& statement, const format_entry& entry)
-{
-    format_cursor& cursor = statement.cursor;
+    format_cursor& cursor = walk.cursor;
     if (cursor.group_depth > max_groups) // the compiler never lets this happen
-        statement_error(static_cast<int>(format_condition::nesting_too_deep));
+        walk.actions.raise(static_cast<int>(format_condition::nesting_too_deep));
     cursor.group_stack[cursor.group_depth++] = {cursor.next_entry + 1, uses(entry.repeat) - 1};
 }
 
@@ -102,23 +86,21 @@ bool close_group(format_cursor& cursor)
 // Performs the entries that edit no item, from next_entry up to a data edit
 // descriptor, the end entry or, once the items are exhausted, a colon. next_entry is
 // left on the entry that stopped the walk.
-walk_stop walk(statement_record& statement, bool items_left)
+walk_stop walk_entries(format_walk walk, bool items_left)
 {
-    format_cursor& cursor = statement.cursor;
+    format_cursor& cursor = walk.cursor;
     for (;;) {
-        const format_entry& entry = statement.format.entries[cursor.next_entry];
+        const format_entry& entry = walk.format.entries[cursor.next_entry];
         switch (entry.kind) {
         case entry_kind::literal:
-            literal(statement, entry);
-            break;
         case entry_kind::tab_right:
         case entry_kind::tab_to:
         case entry_kind::tab_left:
-            move(statement, entry);
+            perform(walk, entry);
             break;
         case entry_kind::record_end:
             for (int i = uses(entry.repeat); i > 0; --i)
-                record_end(statement);
+                walk.actions.record_end();
             break;
         case entry_kind::scale_factor:
             cursor.scale_factor = entry.repeat;
@@ -144,7 +126,7 @@ walk_stop walk(statement_record& statement, bool items_left)
                 return walk_stop::colon;
             break;
         case entry_kind::group_start:
-            open_group(statement, entry);
+            open_group(walk, entry);
             break;
         case entry_kind::group_end:
             if (close_group(cursor))
@@ -153,7 +135,7 @@ walk_stop walk(statement_record& statement, bool items_left)
         case entry_kind::end:
             return walk_stop::end;
         case entry_kind::error:
-            statement_error(entry.error_number);
+            walk.actions.raise(entry.error_number);
         default:
             return walk_stop::data;
         }
@@ -188,9 +170,9 @@ void reset_cursor(format_cursor& cursor)
     cursor.blanks_as_zeros = false;
 }
 
-const format_descriptor& next_data_descriptor(statement_record& statement, item_class type)
+const format_descriptor& next_data_descriptor(format_walk walk, item_class type)
 {
-    format_cursor& cursor = statement.cursor;
+    format_cursor& cursor = walk.cursor;
     if (cursor.repeats_left > 0) {
         --cursor.repeats_left;
         resolve(cursor, type);
@@ -198,32 +180,28 @@ const format_descriptor& next_data_descriptor(statement_record& statement, item_
     }
     bool reverted = false;
     for (;;) {
-        if (walk(statement, true) == walk_stop::data) {
-            take_descriptor(cursor, statement.format.entries[cursor.next_entry], type);
+        if (walk_entries(walk, true) == walk_stop::data) {
+            take_descriptor(cursor, walk.format.entries[cursor.next_entry], type);
             return cursor.current_descriptor;
         }
         // Format reversion. With nothing to go back to, or when the part gone back to
         // held no data edit descriptor, the item gets none and fails its type check.
-        int distance = statement.format.entries[cursor.next_entry].repeat;
+        int distance = walk.format.entries[cursor.next_entry].repeat;
         if (distance == 0 || reverted) {
             cursor.current_descriptor = format_descriptor{};
             return cursor.current_descriptor;
         }
         reverted = true;
-        record_end(statement);
+        walk.actions.record_end();
         cursor.group_depth = 0;
         cursor.next_entry -= distance;
     }
 }
 
-void finish_format(statement_record& statement)
+void finish_format(format_walk walk)
 {
-    format_cursor& cursor = statement.cursor;
-    if (cursor.repeats_left == 0)
-        walk(statement, false);
-    // Blanks from X that no character followed are never written.
-    if (!cursor.no_record_end)
-        statement.pending_blanks = 0;
+    if (walk.cursor.repeats_left == 0)
+        walk_entries(walk, false);
 }
 
 bool edits_reals(const format_descriptor& descriptor)

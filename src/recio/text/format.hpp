@@ -1,13 +1,14 @@
-// Format texts: the compiled format and the cursor that walks it.
+// Format texts: the compiled format and the cursor that walks it. The cursor reaches
+// the statement it serves only through format_actions, so one walker serves output
+// and input alike.
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <string_view>
 #include <vector>
 
 namespace recio {
-
-struct statement_record;
 
 enum class entry_kind : std::uint8_t {
     literal,
@@ -108,6 +109,39 @@ struct format_cursor {
     bool blanks_as_zeros = false;
 };
 
+// What the statement being walked does for the descriptors that edit no item. An
+// output statement writes literals and moves in its record; an input statement
+// refuses literals and skips the moves. Called once per entry, never per character.
+class format_actions {
+public:
+    virtual void literal(const char* characters, int count) = 0;
+    virtual void tab_right(int columns) = 0; // nX, TRn
+    virtual void tab_to(int column) = 0;     // Tn, 1-based
+    virtual void tab_left(int columns) = 0;  // TLn
+    virtual void record_end() = 0;           // "/", and format reversion
+    // Raises run-time error `number` for the statement (an error entry, for one).
+    [[noreturn]] void raise(int number)
+    {
+        fail(number);
+        std::abort(); // fail never returns
+    }
+
+protected:
+    [[noreturn]] virtual void fail(int number) = 0;
+
+    format_actions() = default;
+    format_actions(const format_actions&) = default;
+    format_actions& operator=(const format_actions&) = default;
+    ~format_actions() = default;
+};
+
+// A compiled format being walked: the format, its cursor and the statement's actions.
+struct format_walk {
+    const compiled_format& format;
+    format_cursor& cursor;
+    format_actions& actions;
+};
+
 // Whether the descriptor edits real items (F, E, D, G, ES, EN, and E or G with D).
 bool edits_reals(const format_descriptor& descriptor);
 
@@ -119,10 +153,11 @@ void reset_cursor(format_cursor& cursor);
 // The descriptor for the next item, after performing the descriptors before it.
 // Its kind is `end` when the format has no data edit descriptor left to give; the
 // caller then raises the type-mismatch error of its item.
-const format_descriptor& next_data_descriptor(statement_record& statement, item_class type);
+const format_descriptor& next_data_descriptor(format_walk walk, item_class type);
 
 // Performs what follows the last used data edit descriptor, up to the next one,
-// a colon or the end.
-void finish_format(statement_record& statement);
+// a colon or the end. The caller drops the record's pending position afterwards
+// unless cursor.no_record_end is set.
+void finish_format(format_walk walk);
 
 } // namespace recio

@@ -21,6 +21,7 @@ decimal_expansion expand_real4(float value);
 // "1#INF", "1#IND", "1#QNAN", "1#SNAN"; empty for a finite value.
 std::string_view special_text(special_value special);
 
+// The one digit rounding of real editing, the expansion's own included.
 // Rounds `digits` half up to `precision` digits (the digit after them decides),
 // carrying through nines; `count` becomes at most `precision`. Returns true when the
 // carry ran out of the first digit: the digits are then "1" (count 1), and the caller

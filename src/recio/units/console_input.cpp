@@ -1,10 +1,6 @@
 // Console input records. Standard input is read untranslated: CR, LF and Ctrl-Z
 // reach the record as the bytes they are.
-#include "recio/console_input.hpp"
-
-#include "platform/fd.hpp"
-#include "recio/records.hpp"
-#include "recio/statement.hpp"
+#include "recio/units/console_input.hpp"
 
 #include <algorithm>
 #include <cstddef>
@@ -17,24 +13,23 @@ constexpr char line_feed = '\n';
 constexpr char carriage_return = '\r';
 constexpr char ctrl_z = 26;
 
-bool input_is_terminal() { return console_input_is_device(); }
-
 bool is_record_end(int c) { return c == line_feed || c == carriage_return; }
 
 // One read request into the buffer from index `from`; 0 at end of input.
-int read_request(unit_record& unit, int from)
+int read_request(transfer& on, int from)
 {
-    long got = platform::read_some(platform::stdin_fd, unit.buffer.get() + from,
-                                   static_cast<std::size_t>(unit.buffer_size - from));
+    unit_record& unit = *on.unit;
+    long got = unit.input->read_some(unit.buffer.get() + from,
+                                     static_cast<std::size_t>(unit.buffer_size - from));
     if (got < 0)
-        statement_error(6500);
+        transfer_error(on, 6500);
     return static_cast<int>(got);
 }
 
-[[noreturn]] void end_of_input(unit_record& unit)
+[[noreturn]] void end_of_input(transfer& on)
 {
-    unit.state.end_of_file = true;
-    statement_error(6501);
+    on.unit->state.end_of_file = true;
+    transfer_error(on, 6501);
 }
 
 // A typed line that fills the record did not fit: 130 characters and CR LF do, but
@@ -46,24 +41,25 @@ bool typed_line_too_long(const unit_record& unit, int n)
 }
 
 // From a terminal one request gives one typed line.
-int read_typed_line(unit_record& unit)
+int read_typed_line(transfer& on)
 {
-    int n = read_request(unit, 0);
-    if (n > 0 && typed_line_too_long(unit, n)) {
+    int n = read_request(on, 0);
+    if (n > 0 && typed_line_too_long(*on.unit, n)) {
         // The rest of the line must not be left for the shell once the program ends.
-        platform::discard_pending_input(platform::stdin_fd);
-        statement_error(6407);
+        on.unit->input->discard_typed();
+        transfer_error(on, 6407);
     }
     return n;
 }
 
 // From a file or pipe a record runs to the next LF, or for 132 bytes, however many
 // reads the bytes take to arrive; a line that comes in pieces stays one line.
-int read_stream_window(unit_record& unit)
+int read_stream_window(transfer& on)
 {
-    int n = read_request(unit, 0);
+    const unit_record& unit = *on.unit;
+    int n = read_request(on, 0);
     while (n > 0 && n < unit.buffer_size && unit.buffer[n - 1] != line_feed) {
-        int more = read_request(unit, n);
+        int more = read_request(on, n);
         if (more == 0)
             break;
         n += more;
@@ -71,25 +67,26 @@ int read_stream_window(unit_record& unit)
     return n;
 }
 
-void read_record(unit_record& unit)
+void read_record(transfer& on)
 {
+    unit_record& unit = *on.unit;
     // Input that has ended stays ended, whatever a terminal would deliver next.
     if (unit.state.end_of_file)
-        end_of_input(unit);
-    bool terminal = input_is_terminal();
+        end_of_input(on);
+    bool terminal = unit.input_is_device;
     // A stream whose last byte was no LF still gets its line end, even after a full window.
     bool line_end_owed = !terminal && unit.last >= 0 && unit.buffer[unit.last] != line_feed;
-    int n = terminal ? read_typed_line(unit) : read_stream_window(unit);
+    int n = terminal ? read_typed_line(on) : read_stream_window(on);
     unit.position = 0;
     if (n == 0) {
         if (!line_end_owed)
-            end_of_input(unit);
+            end_of_input(on);
         unit.buffer[0] = line_feed;
         unit.last = 0;
         return;
     }
     if (n >= 3 && unit.buffer[n - 3] == ctrl_z)
-        end_of_input(unit);
+        end_of_input(on);
     unit.last = n - 1;
     // A short read without its LF is a final line (or, typed, a line ended by Ctrl-D).
     if (n < unit.buffer_size && unit.buffer[n - 1] != line_feed) {
@@ -100,11 +97,11 @@ void read_record(unit_record& unit)
 
 // Takes the next character of the record into `c`; false (and the byte left in the
 // record) at a record end.
-bool take_character(unit_record& unit, char& c)
+bool take_character(transfer& on, char& c)
 {
-    int next = fetch_character(unit);
+    int next = fetch_character(on);
     if (is_record_end(next)) {
-        put_back(unit);
+        put_back(on);
         return false;
     }
     c = static_cast<char>(next);
@@ -113,55 +110,59 @@ bool take_character(unit_record& unit, char& c)
 
 } // namespace
 
-void begin_console_read(unit_record& unit)
+void begin_console_read(transfer& on)
 {
+    unit_record& unit = *on.unit;
     if (!unit.state.line_end_pending)
         return;
-    if (!unit.state.control_done)
-        write_console_bytes(platform::stdout_fd, "\r\n", 2);
+    // Only a console unit shared with output owes a line end; it owes it to output.
+    if (!unit.state.control_done && unit.output)
+        write_console_bytes(on, *unit.output, "\r\n", 2);
     unit.state.control_done = false;
     unit.last = -1;
     unit.position = 0;
 }
 
-int fetch_character(unit_record& unit)
+int fetch_character(transfer& on)
 {
+    unit_record& unit = *on.unit;
     if (unit.position > unit.last)
-        read_record(unit);
+        read_record(on);
     return static_cast<unsigned char>(unit.buffer[unit.position++]);
 }
 
-void put_back(unit_record& unit)
+void put_back(transfer& on)
 {
-    if (unit.position > 0)
-        --unit.position;
+    if (on.unit->position > 0)
+        --on.unit->position;
 }
 
-void finish_record(unit_record& unit)
+void finish_record(transfer& on)
 {
-    if (input_is_terminal()) {
+    unit_record& unit = *on.unit;
+    if (unit.input_is_device) {
         if (unit.position == 0 && unit.last < 0)
-            read_record(unit);
+            read_record(on);
         unit.last = -1;
         unit.position = 0;
     } else {
-        while (fetch_character(unit) != line_feed) {
+        while (fetch_character(on) != line_feed) {
         }
     }
     unit.state.line_end_pending = false;
 }
 
-void a_input(unit_record& unit, int w, char* text, int n)
+void a_input(transfer& on, int w, char* text, int n)
 {
     n = std::max(n, 0);
     int stored = 0;
     bool record_ended = false;
     char c = 0;
     for (int skipped = 0; skipped < w - n && !record_ended; ++skipped)
-        record_ended = !take_character(unit, c);
+        record_ended = !take_character(on, c);
     int wanted = std::min(w, n);
     while (!record_ended && stored < wanted) {
-        if (take_character(unit, c))
+        if (take_character(on, c))
             text[stored++] = c;
         else
             record_ended = true;

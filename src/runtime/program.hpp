@@ -1,0 +1,28 @@
+// A program's frame: start-up, the one catch of run-time errors, and the exit path.
+//
+//     runtime::exit_path exit;
+//     auto arguments = runtime::start_up(argc, argv);
+//     ... set up what the exit path must close, and register it ...
+//     return runtime::run_program(exit, body);
+#pragma once
+
+#include "runtime/exit.hpp"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace runtime {
+
+// Platform and run-time start-up: the command line copied (argv[0] is not kept; when
+// that fails the process ends at once with status 255), a closed pipe made harmless,
+// the floating-point environment set.
+std::vector<std::string> start_up(int argc, char** argv);
+// The same for a program that takes its arguments from elsewhere.
+void start_up();
+
+// Runs `body`; its result is the status. A run-time error is reported and gives
+// status 1. The exit path's routines run either way; the status is returned for exit.
+int run_program(exit_path& exit, const std::function<int()>& body);
+
+} // namespace runtime
