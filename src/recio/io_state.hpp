@@ -7,6 +7,7 @@
 #include "recio/units/unit.hpp"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,15 +30,6 @@ struct item_value {
     item_value(std::int32_t value) : type(item_type::int4), int4(value) {}
 };
 
-// An item as a statement keeps it: a text item's characters are the statement's copy.
-struct item {
-    item_type type = item_type::int4;
-    std::int32_t int4 = 0;
-    float real4 = 0.0f;
-    int text_offset = 0; // into statement_record::text_copies
-    int text_length = 0;
-};
-
 inline constexpr int value_text_size = 260;
 
 enum class scan_mode : std::uint8_t { plain, parenthesised, quoted };
@@ -52,15 +44,22 @@ struct list_read_state {
     char quote = 0;
 };
 
+// The copies of a statement's text items, in one block that keeps its size from one
+// statement to the next.
+struct text_store {
+    std::unique_ptr<char[]> chars;
+    std::size_t size = 0;
+    std::size_t capacity = 0;
+};
+
 struct statement_record {
     transfer record; // the statement kind, its unit and where its record stands
     int unit_number = console_unit;
     bool formatted = false;
     compiled_format format;
     format_cursor cursor;
-    std::vector<item> items;
-    std::string text_copies;
-    std::vector<item_value> values; // the items as the editors take them, at end_write
+    std::vector<item_value> items; // text items see their characters in text_copies
+    text_store text_copies;
     list_read_state list_read;
 };
 

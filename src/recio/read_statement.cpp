@@ -52,9 +52,11 @@ void begin_input(io_state& io, int number, std::optional<std::string_view> forma
     statement.record.unit = &unit;
     statement.record.kind = runtime::statement_kind::read;
     statement.formatted = format_text.has_value();
-    if (format_text)
+    // Only a formatted statement has a format and a cursor to walk it.
+    if (format_text) {
         compile_format(*format_text, statement.format);
-    reset_cursor(statement.cursor);
+        reset_cursor(statement.cursor);
+    }
     begin_console_read(statement.record);
     if (!statement.formatted)
         list_read_begin(statement);

@@ -5,6 +5,8 @@
 #include "recio/editors.hpp"
 #include "recio/units/connect.hpp"
 
+#include <algorithm>
+#include <cstring>
 #include <optional>
 
 namespace recio {
@@ -30,47 +32,33 @@ void begin_output(io_state& io, int number, std::optional<std::string_view> form
     statement.formatted = format_text.has_value();
     if (unit.kind == unit_kind::file)
         unit.last = unit.buffer_size - 1;
-    if (format_text)
+    // Only a formatted statement has a format and a cursor to walk it.
+    if (format_text) {
         compile_format(*format_text, statement.format);
-    reset_cursor(statement.cursor);
-}
-
-item& add_item(io_state& io, item_type type)
-{
-    item& entry = current_statement(io).items.emplace_back();
-    entry.type = type;
-    return entry;
-}
-
-// The items as the editors take them: text items seen in the statement's copies.
-std::span<const item_value> item_values(statement_record& statement)
-{
-    statement.values.clear();
-    std::string_view copies = statement.text_copies;
-    for (const item& entry : statement.items) {
-        switch (entry.type) {
-        case item_type::text:
-            statement.values.emplace_back(
-                copies.substr(static_cast<std::size_t>(entry.text_offset),
-                              static_cast<std::size_t>(entry.text_length)));
-            break;
-        case item_type::real4:
-            statement.values.emplace_back(entry.real4);
-            break;
-        case item_type::int4:
-            statement.values.emplace_back(entry.int4);
-            break;
-        }
+        reset_cursor(statement.cursor);
     }
-    return statement.values;
+}
+
+// Room for `length` more characters of text copies; when the copies must move, the
+// text items already added follow them.
+void make_room(statement_record& statement, std::size_t length)
+{
+    text_store& copies = statement.text_copies;
+    if (copies.size + length <= copies.capacity)
+        return;
+    std::size_t capacity = std::max(2 * copies.capacity, copies.size + length);
+    auto chars = std::make_unique<char[]>(capacity);
+    if (copies.size > 0)
+        std::memcpy(chars.get(), copies.chars.get(), copies.size);
+    for (item_value& entry : statement.items)
+        if (entry.type == item_type::text)
+            entry.text = std::string_view(chars.get() + (entry.text.data() - copies.chars.get()),
+                                          entry.text.size());
+    copies.chars = std::move(chars);
+    copies.capacity = capacity;
 }
 
 } // namespace
-
-statement_record& current_statement(io_state& io)
-{
-    return io.statements[io.depth > 0 ? io.depth - 1 : 0];
-}
 
 statement_record& open_statement(io_state& io, runtime::statement_kind kind, int unit_number,
                                  unit_record* unit)
@@ -82,7 +70,7 @@ statement_record& open_statement(io_state& io, runtime::statement_kind kind, int
     statement.unit_number = unit_number;
     statement.formatted = false;
     statement.items.clear();
-    statement.text_copies.clear();
+    statement.text_copies.size = 0;
     return statement;
 }
 
@@ -91,7 +79,7 @@ void close_statement(io_state& io)
     if (io.depth > 0) {
         statement_record& statement = io.statements[--io.depth];
         statement.items.clear();
-        statement.text_copies.clear();
+        statement.text_copies.size = 0;
     }
 }
 
@@ -126,19 +114,24 @@ void begin_write(io_state& io, int unit, std::string_view format_text)
 void write_text_item(io_state& io, const char* characters, int length)
 {
     statement_record& statement = current_statement(io);
-    if (length < 0)
-        length = 0;
-    item& entry = add_item(io, item_type::text);
-    entry.text_offset = static_cast<int>(statement.text_copies.size());
-    entry.text_length = length;
-    statement.text_copies.append(characters, static_cast<std::size_t>(length));
+    auto count = static_cast<std::size_t>(std::max(length, 0));
+    make_room(statement, count);
+    text_store& copies = statement.text_copies;
+    char* copy = copies.chars.get() + copies.size;
+    if (count > 0)
+        std::memcpy(copy, characters, count);
+    copies.size += count;
+    statement.items.emplace_back(std::string_view(copy, count));
 }
 
-void write_real4_item(io_state& io, float value) { add_item(io, item_type::real4).real4 = value; }
+void write_real4_item(io_state& io, float value)
+{
+    current_statement(io).items.emplace_back(value);
+}
 
 void write_int4_item(io_state& io, std::int32_t value)
 {
-    add_item(io, item_type::int4).int4 = value;
+    current_statement(io).items.emplace_back(value);
 }
 
 void end_write(io_state& io)
@@ -152,11 +145,10 @@ void end_write(io_state& io)
         cut_at_first_write(on);
     }
     on.record_start = on.unit->position;
-    std::span<const item_value> values = item_values(statement);
     if (statement.formatted)
-        format_write(on, statement.format, statement.cursor, values);
+        format_write(on, statement.format, statement.cursor, statement.items);
     else
-        list_write(on, values);
+        list_write(on, statement.items);
     close_statement(io);
 }
 

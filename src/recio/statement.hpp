@@ -50,7 +50,10 @@ std::string format_record(std::string_view format_text, std::initializer_list<it
 // ---- for the statements' own editors ----
 
 // The innermost statement in progress.
-statement_record& current_statement(io_state& io);
+inline statement_record& current_statement(io_state& io)
+{
+    return io.statements[io.depth > 0 ? io.depth - 1 : 0];
+}
 
 // Opens a statement record of `kind` (saving any statement in progress) and closes it.
 statement_record& open_statement(io_state& io, runtime::statement_kind kind, int unit_number,

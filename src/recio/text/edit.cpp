@@ -206,13 +206,11 @@ edit_count edit_g(decimal_expansion& value, const exponent_form& form, bool plus
     return n + blanks;
 }
 
-edit_count edit_real(decimal_expansion& value, const format_descriptor& descriptor,
-                     int scale_factor, bool plus_signs, char* area)
+edit_count edit_exponent_forms(decimal_expansion& value, const format_descriptor& descriptor,
+                               int scale_factor, bool plus_signs, char* area)
 {
     exponent_form form{exponent_style::scaled, scale_factor, descriptor.d, descriptor.e, 'E'};
     switch (descriptor.kind) {
-    case entry_kind::f:
-        return edit_f(value, scale_factor, descriptor.d, plus_signs, area);
     case entry_kind::d:
         form.letter = 'D';
         return edit_exponent(value, form, plus_signs, area);

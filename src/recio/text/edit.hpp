@@ -47,10 +47,19 @@ edit_count edit_exponent(decimal_expansion& value, const exponent_form& form, bo
 edit_count edit_g(decimal_expansion& value, const exponent_form& form, bool plus_signs,
                   char* area);
 
-// A finite real through any descriptor that edits reals, with the cursor's scale
-// factor and plus-sign mode.
-edit_count edit_real(decimal_expansion& value, const format_descriptor& descriptor,
-                     int scale_factor, bool plus_signs, char* area);
+// A finite real through any descriptor that edits reals but F, with the cursor's
+// scale factor and plus-sign mode.
+edit_count edit_exponent_forms(decimal_expansion& value, const format_descriptor& descriptor,
+                               int scale_factor, bool plus_signs, char* area);
+
+// A finite real through any descriptor that edits reals.
+inline edit_count edit_real(decimal_expansion& value, const format_descriptor& descriptor,
+                            int scale_factor, bool plus_signs, char* area)
+{
+    if (descriptor.kind == entry_kind::f)
+        return edit_f(value, scale_factor, descriptor.d, plus_signs, area);
+    return edit_exponent_forms(value, descriptor, scale_factor, plus_signs, area);
+}
 
 // The one placement of an infinity or NaN: the first w characters of its text, then
 // "." up to w. `area` holds w characters.

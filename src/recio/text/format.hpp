@@ -153,11 +153,11 @@ void reset_cursor(format_cursor& cursor);
 // The descriptor for the next item, after performing the descriptors before it.
 // Its kind is `end` when the format has no data edit descriptor left to give; the
 // caller then raises the type-mismatch error of its item.
-const format_descriptor& next_data_descriptor(format_walk walk, item_class type);
+const format_descriptor& next_data_descriptor(const format_walk& walk, item_class type);
 
 // Performs what follows the last used data edit descriptor, up to the next one,
 // a colon or the end. The caller drops the record's pending position afterwards
 // unless cursor.no_record_end is set.
-void finish_format(format_walk walk);
+void finish_format(const format_walk& walk);
 
 } // namespace recio

@@ -43,7 +43,7 @@ void resolve(format_cursor& cursor, item_class type)
 }
 
 // Position moves and literals go to the statement's actions.
-void perform(format_walk walk, const format_entry& entry)
+void perform(const format_walk& walk, const format_entry& entry)
 {
     format_actions& actions = walk.actions;
     switch (entry.kind) {
@@ -62,7 +62,7 @@ void perform(format_walk walk, const format_entry& entry)
     }
 }
 
-void open_group(format_walk walk, const format_entry& entry)
+void open_group(const format_walk& walk, const format_entry& entry)
 {
     format_cursor& cursor = walk.cursor;
     if (cursor.group_depth > max_groups) // the compiler never lets this happen
@@ -86,7 +86,7 @@ bool close_group(format_cursor& cursor)
 // Performs the entries that edit no item, from next_entry up to a data edit
 // descriptor, the end entry or, once the items are exhausted, a colon. next_entry is
 // left on the entry that stopped the walk.
-walk_stop walk_entries(format_walk walk, bool items_left)
+walk_stop walk_entries(const format_walk& walk, bool items_left)
 {
     format_cursor& cursor = walk.cursor;
     for (;;) {
@@ -170,7 +170,7 @@ void reset_cursor(format_cursor& cursor)
     cursor.blanks_as_zeros = false;
 }
 
-const format_descriptor& next_data_descriptor(format_walk walk, item_class type)
+const format_descriptor& next_data_descriptor(const format_walk& walk, item_class type)
 {
     format_cursor& cursor = walk.cursor;
     if (cursor.repeats_left > 0) {
@@ -198,7 +198,7 @@ const format_descriptor& next_data_descriptor(format_walk walk, item_class type)
     }
 }
 
-void finish_format(format_walk walk)
+void finish_format(const format_walk& walk)
 {
     if (walk.cursor.repeats_left == 0)
         walk_entries(walk, false);

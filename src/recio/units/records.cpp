@@ -94,15 +94,6 @@ void reset_record_state(transfer& on)
 
 } // namespace
 
-transfer start_transfer(runtime::statement_kind kind, unit_record* unit)
-{
-    transfer on;
-    on.kind = kind;
-    on.unit = unit;
-    on.record_start = unit ? unit->position : 0;
-    return on;
-}
-
 void transfer_error(const transfer& on, int number, std::string_view detail)
 {
     if (on.unit)
@@ -119,7 +110,7 @@ void write_console_bytes(transfer& on, sink& out, const char* bytes, int count)
 {
     (void)on; // console write failures are not reported
     if (count > 0)
-        (void)write_all(out, bytes, static_cast<std::size_t>(count));
+        (void)out.write(bytes, static_cast<std::size_t>(count));
 }
 
 void write_console_piece(transfer& on, const char* characters, int count)
@@ -148,7 +139,7 @@ void write_file_buffer(transfer& on)
     unit.state.data_pending = false;
     if (count <= 0)
         return;
-    int error = write_all(*unit.output, unit.buffer.get(), static_cast<std::size_t>(count));
+    int error = unit.output->write(unit.buffer.get(), static_cast<std::size_t>(count));
     if (error != 0)
         file_failure(on, error);
     unit.file_offset += count;

@@ -26,7 +26,14 @@ struct transfer {
 };
 
 // A transfer of `kind` on `unit`, its record starting where the unit's buffer stands.
-transfer start_transfer(runtime::statement_kind kind, unit_record* unit);
+inline transfer start_transfer(runtime::statement_kind kind, unit_record* unit)
+{
+    transfer on;
+    on.kind = kind;
+    on.unit = unit;
+    on.record_start = unit ? unit->position : 0;
+    return on;
+}
 
 // Raises run-time error `number` for the transfer's statement and unit, recording it
 // in the unit.

@@ -5,41 +5,22 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <unistd.h>
 
 namespace recio {
 
-int write_all(sink& out, const char* bytes, std::size_t count)
+int descriptor_sink::write(const char* bytes, std::size_t count)
 {
-    while (count > 0) {
-        long done = out.write_some(bytes, count);
-        if (done < 0) {
-            if (done == -EINTR)
-                continue;
-            return static_cast<int>(-done);
-        }
-        if (done == 0)
-            return EIO;
-        bytes += done;
-        count -= static_cast<std::size_t>(done);
-    }
-    return 0;
-}
-
-long descriptor_sink::write_some(const char* bytes, std::size_t count)
-{
-    ssize_t done = ::write(fd_, bytes, count);
-    return done < 0 ? -errno : static_cast<long>(done);
+    return platform::write_all(fd_, bytes, count);
 }
 
 int descriptor_sink::cut(long long length) { return platform::cut_file(fd_, length); }
 
 int descriptor_sink::close() { return owned_ ? platform::close_file(fd_) : 0; }
 
-long memory_sink::write_some(const char* data, std::size_t count)
+int memory_sink::write(const char* data, std::size_t count)
 {
     bytes.append(data, count);
-    return static_cast<long>(count);
+    return 0;
 }
 
 int memory_sink::cut(long long length)

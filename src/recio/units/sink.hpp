@@ -12,9 +12,9 @@ namespace recio {
 class sink {
 public:
     virtual ~sink() = default;
-    // One write of at most `count` bytes: the bytes taken (fewer is a short write),
-    // or -errno.
-    virtual long write_some(const char* bytes, std::size_t count) = 0;
+    // Writes all `count` bytes: 0, or the errno of the failure (some of the bytes may
+    // have been written by then). The sink's own write loop resumes short writes.
+    virtual int write(const char* bytes, std::size_t count) = 0;
     // Sets the length of what was written to `length`: 0, or errno.
     virtual int cut(long long length) = 0;
     // Ends the sink's use by its unit: 0, or errno.
@@ -26,16 +26,12 @@ protected:
     sink& operator=(const sink&) = default;
 };
 
-// The write loop: every byte, a short write resumed, an interrupted one retried.
-// 0, or the errno of the failure. Async-signal-safe when the sink's write is.
-int write_all(sink& out, const char* bytes, std::size_t count);
-
 // A descriptor, given at set-up or opened by a connection; `owned` ones are closed
-// by close().
+// by close(). Its write is the platform's write loop, async-signal-safe.
 class descriptor_sink final : public sink {
 public:
     explicit descriptor_sink(int fd, bool owned = false) : fd_(fd), owned_(owned) {}
-    long write_some(const char* bytes, std::size_t count) override;
+    int write(const char* bytes, std::size_t count) override;
     int cut(long long length) override;
     int close() override;
 
@@ -49,7 +45,7 @@ class memory_sink : public sink {
 public:
     std::string bytes;
 
-    long write_some(const char* data, std::size_t count) override;
+    int write(const char* data, std::size_t count) override;
     int cut(long long length) override;
     int close() override { return 0; }
 };

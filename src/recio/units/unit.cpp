@@ -49,15 +49,6 @@ unit_state::unit_state(const console_setup& console, std::vector<std::string> ar
         console_out = make_console_record(console.output);
 }
 
-unit_record& console_input_unit(unit_state& units) { return *units.console_in; }
-
-unit_record& console_output_unit(unit_state& units)
-{
-    return units.console_out ? *units.console_out : *units.console_in;
-}
-
-bool console_shared(const unit_state& units) { return !units.console_out; }
-
 unit_record* find_unit(unit_state& units, int number)
 {
     for (auto& unit : units.slots)
@@ -100,7 +91,7 @@ void save_finished_records(unit_state& units) noexcept
             continue;
         if (!unit->state.writing_at_end)
             continue;
-        (void)write_all(*unit->output, unit->buffer.get(),
+        (void)unit->output->write(unit->buffer.get(),
                         static_cast<std::size_t>(unit->complete_end));
         unit->complete_end = 0;
         unit->position = 0;

@@ -90,9 +90,12 @@ struct unit_state {
     std::size_t next_argument = 0;
 };
 
-unit_record& console_input_unit(unit_state& units);
-unit_record& console_output_unit(unit_state& units);
-bool console_shared(const unit_state& units);
+inline unit_record& console_input_unit(unit_state& units) { return *units.console_in; }
+inline unit_record& console_output_unit(unit_state& units)
+{
+    return units.console_out ? *units.console_out : *units.console_in;
+}
+inline bool console_shared(const unit_state& units) { return !units.console_out; }
 
 // The unit table. find_unit gives nullptr for a unit that is not connected.
 unit_record* find_unit(unit_state& units, int number);
