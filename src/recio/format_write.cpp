@@ -88,10 +88,7 @@ class output_actions final : public format_actions {
 public:
     explicit output_actions(transfer& on) : on_(on) {}
 
-    void literal(const char* characters, int count) override
-    {
-        put_chars(on_, count, characters);
-    }
+    void literal(const char* characters, int count) override { put_chars(on_, count, characters); }
     void tab_right(int columns) override
     {
         if (on_.positioned)

@@ -12,13 +12,6 @@ namespace {
 constexpr int record_room = 79;
 constexpr int integer_width = 11;
 constexpr int real_width = 15;
-constexpr int real_decimals = 6;
-constexpr int special_length = 13;
-
-// 7 significant digits: F editing with 6 decimals for 1 <= |x| < 10^7 (X from 1 to
-// 15 - 6 - 2), otherwise E editing with one digit in front of the point, 6 after it
-// and 2 exponent digits. The form is chosen by X before rounding.
-constexpr exponent_form exponent_layout{exponent_style::scientific, 0, real_decimals, 2, 'E'};
 
 // A number's characters, built in a scratch area of its own.
 struct number_text {
@@ -29,28 +22,15 @@ struct number_text {
 number_text integer_text(std::int32_t value)
 {
     number_text text;
-    text.count = static_cast<int>(std::to_chars(text.chars, text.chars + 16, value).ptr -
-                                  text.chars);
+    text.count =
+        static_cast<int>(std::to_chars(text.chars, text.chars + 16, value).ptr - text.chars);
     return text;
 }
 
 number_text real_text(float value)
 {
     number_text text;
-    decimal_expansion expansion = expand_real4(value);
-    if (expansion.special != special_value::none) {
-        // A signalling NaN shows as any other NaN here.
-        special_value special = expansion.special == special_value::signalling_nan
-                                    ? special_value::quiet_nan
-                                    : expansion.special;
-        edit_special(special, special_length, text.chars);
-        text.count = special_length;
-        return text;
-    }
-    bool fixed = expansion.exponent >= 1 && expansion.exponent <= real_width - real_decimals - 2;
-    edit_count n = fixed ? edit_f(expansion, 0, real_decimals, false, text.chars)
-                         : edit_exponent(expansion, exponent_layout, false, text.chars);
-    text.count = static_cast<int>(n);
+    text.count = edit_list_real(value, text.chars);
     return text;
 }
 

@@ -25,7 +25,8 @@ unit_record& output_unit(io_state& io, statement_record& statement, int number)
 
 void begin_output(io_state& io, int number, std::optional<std::string_view> format_text)
 {
-    statement_record& statement = open_statement(io, runtime::statement_kind::none, number, nullptr);
+    statement_record& statement =
+        open_statement(io, runtime::statement_kind::none, number, nullptr);
     unit_record& unit = output_unit(io, statement, number);
     statement.record.unit = &unit;
     statement.record.kind = runtime::statement_kind::write;

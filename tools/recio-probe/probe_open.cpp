@@ -4,8 +4,7 @@
 
 namespace probe {
 
-int run_open(recio::io_state& io, std::string_view name,
-             const std::vector<std::string_view>& lines)
+int run_open(recio::io_state& io, std::string_view name, const std::vector<std::string_view>& lines)
 {
     recio::open_unit(io, 4, name.data(), static_cast<int>(name.size()));
     for (std::string_view line : lines) {

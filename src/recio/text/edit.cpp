@@ -70,7 +70,6 @@ edit_count edit_i(std::int32_t value, int m, bool plus_signs, char* area)
     return n;
 }
 
-
 // Digits of `digit_bits` bits each (4 hexadecimal, 3 octal, 1 binary), at least one,
 // and at least m.
 edit_count edit_bits(std::string_view bytes, int digit_bits, int m, char* area)
@@ -139,7 +138,8 @@ edit_count edit_f(decimal_expansion& value, wide k, wide d, bool plus_signs, cha
 
 // Ew.d[Ee] and its relatives. `before` digits stand in front of the point; with k <= 0
 // -k zeros follow the point, then the rest of the significant digits.
-edit_count edit_exponent(decimal_expansion& value, const exponent_form& form, bool plus_signs, char* area)
+edit_count edit_exponent(decimal_expansion& value, const exponent_form& form, bool plus_signs,
+                         char* area)
 {
     bool zero = is_zero(value);
     wide exponent = value.exponent;
@@ -236,6 +236,26 @@ edit_count edit_exponent_forms(decimal_expansion& value, const format_descriptor
         break;
     }
     return edit_exponent(value, form, plus_signs, area);
+}
+
+int edit_list_real(float value, char* area)
+{
+    constexpr int field_width = 15;
+    constexpr int decimals = 6;
+    constexpr int special_length = 13;
+    constexpr exponent_form scientific{exponent_style::scientific, 0, decimals, 2, 'E'};
+    decimal_expansion expansion = expand_real4(value);
+    if (expansion.special != special_value::none) {
+        special_value special = expansion.special == special_value::signalling_nan
+                                    ? special_value::quiet_nan
+                                    : expansion.special;
+        edit_special(special, special_length, area);
+        return special_length;
+    }
+    bool fixed = expansion.exponent >= 1 && expansion.exponent <= field_width - decimals - 2;
+    edit_count n = fixed ? edit_f(expansion, 0, decimals, false, area)
+                         : edit_exponent(expansion, scientific, false, area);
+    return static_cast<int>(n);
 }
 
 void edit_special(special_value special, int w, char* area)

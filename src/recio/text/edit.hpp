@@ -44,8 +44,7 @@ edit_count edit_exponent(decimal_expansion& value, const exponent_form& form, bo
                          char* area);
 
 // Gw.d[Ee]: F with d - X digits after the point and e + 2 blanks when 0 <= X <= d.
-edit_count edit_g(decimal_expansion& value, const exponent_form& form, bool plus_signs,
-                  char* area);
+edit_count edit_g(decimal_expansion& value, const exponent_form& form, bool plus_signs, char* area);
 
 // A finite real through any descriptor that edits reals but F, with the cursor's
 // scale factor and plus-sign mode.
@@ -60,6 +59,13 @@ inline edit_count edit_real(decimal_expansion& value, const format_descriptor& d
         return edit_f(value, scale_factor, descriptor.d, plus_signs, area);
     return edit_exponent_forms(value, descriptor, scale_factor, plus_signs, area);
 }
+
+// A real as list-directed output shows it (at most 16 characters): 7 significant
+// digits, F editing with 6 decimals when 1 <= |x| < 10^7 (the form chosen by X before
+// rounding), otherwise E editing with one digit before the point, 6 after it and 2
+// exponent digits; an infinity or NaN in 13 characters, a signalling NaN shown as a
+// quiet one.
+int edit_list_real(float value, char* area);
 
 // The one placement of an infinity or NaN: the first w characters of its text, then
 // "." up to w. `area` holds w characters.

@@ -201,8 +201,7 @@ constexpr open_failure open_failures[] = {
         runtime::raise_error(6700, runtime::statement_kind::none, {});
     for (const open_failure& failure : open_failures) {
         if (failure.error == error)
-            transfer_error(open.on, failure.number,
-                           failure.explained ? std::strerror(error) : "");
+            transfer_error(open.on, failure.number, failure.explained ? std::strerror(error) : "");
     }
     // Anything else: the system refused the request as it was put.
     transfer_error(open.on, 6412, std::strerror(error));

@@ -4,8 +4,7 @@
 
 namespace recio {
 
-std::unique_ptr<unit_record> make_console_record(sink* output, source* input,
-                                                 bool input_is_device)
+std::unique_ptr<unit_record> make_console_record(sink* output, source* input, bool input_is_device)
 {
     auto unit = std::make_unique<unit_record>();
     unit->name = "CON";
@@ -91,8 +90,7 @@ void save_finished_records(unit_state& units) noexcept
             continue;
         if (!unit->state.writing_at_end)
             continue;
-        (void)unit->output->write(unit->buffer.get(),
-                        static_cast<std::size_t>(unit->complete_end));
+        (void)unit->output->write(unit->buffer.get(), static_cast<std::size_t>(unit->complete_end));
         unit->complete_end = 0;
         unit->position = 0;
     }

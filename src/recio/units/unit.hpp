@@ -33,9 +33,9 @@ struct unit_flags {
 
 struct unit_record {
     std::string name;
-    sink* output = nullptr;   // where the unit's records go (its handle, when writing)
-    source* input = nullptr;  // the console's input (its handle, when reading)
-    bool input_is_device = false; // the input is a terminal or another character device
+    sink* output = nullptr;             // where the unit's records go (its handle, when writing)
+    source* input = nullptr;            // the console's input (its handle, when reading)
+    bool input_is_device = false;       // the input is a terminal or another character device
     std::unique_ptr<sink> owned_output; // a connection's own descriptor, closed with the unit
     unit_kind kind = unit_kind::console;
     unit_flags state;
