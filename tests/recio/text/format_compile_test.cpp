@@ -1,5 +1,5 @@
 // compile_format: format texts and the entries they compile to.
-#include "recio/format.hpp"
+#include "recio/text/format.hpp"
 
 #include <gtest/gtest.h>
 

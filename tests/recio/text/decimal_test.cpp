@@ -1,4 +1,4 @@
-#include "recio/decimal.hpp"
+#include "recio/text/decimal.hpp"
 
 #include <gtest/gtest.h>
 
@@ -102,8 +102,9 @@ TEST(DecimalExpansion, RoundingCarriesThroughNines)
 
 namespace {
 
-// The digits by the rule, from the exact expansion as text: an oracle independent
-// of the integer arithmetic the expansion uses for most values.
+// The digits by the rule, from the exact expansion as text and with integer
+// arithmetic of its own: the first 18 digits as a number, 5 added, divided by 10. An
+// oracle independent of the integer expansion and of the editors' digit rounding.
 recio::decimal_expansion expand_by_text(float value)
 {
     recio::decimal_expansion r;
@@ -111,30 +112,26 @@ recio::decimal_expansion expand_by_text(float value)
     char text[200];
     char* end =
         std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific, 120).ptr;
-    char digits[18];
+    std::uint64_t first18 = 0;
     int taken = 0;
     const char* p = text;
-    for (; *p != 'e' && taken < 18; ++p)
-        if (*p != '.')
-            digits[taken++] = *p;
+    for (; *p != 'e' && taken < 18; ++p) {
+        if (*p != '.') {
+            first18 = first18 * 10 + static_cast<std::uint64_t>(*p - '0');
+            ++taken;
+        }
+    }
     while (*p != 'e')
         ++p;
     int power = 0;
     std::from_chars(p + 1 + (p[1] == '+'), end, power);
     r.exponent = power + 1;
-    int count = 17;
-    if (digits[17] >= '5') {
-        int i = 16;
-        while (i >= 0 && digits[i] == '9')
-            digits[i--] = '0';
-        if (i < 0) {
-            digits[0] = '1';
-            count = 1;
-            ++r.exponent;
-        } else {
-            ++digits[i];
-        }
-    }
+    char digits[24];
+    int count = static_cast<int>(
+        std::to_chars(digits, digits + sizeof digits, (first18 + 5) / 10).ptr - digits);
+    if (count == 18) // 99...95 and up carried into an 18th digit
+        ++r.exponent;
+    count = std::min(count, 17);
     while (count > 1 && digits[count - 1] == '0')
         --count;
     std::copy(digits, digits + count, r.digits);
