@@ -5,7 +5,7 @@
 int main(int argc, char** argv)
 {
     runtime::exit_path exit;
-    std::vector<std::string> arguments = runtime::start_up(argc, argv);
+    std::vector<std::string> arguments = runtime::start_up(argc, argv, recio::on_interrupt);
     recio::standard_console console;
     recio::io_state io(console.setup(), std::move(arguments));
     recio::attach_to_exit(io, exit);

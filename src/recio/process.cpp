@@ -12,7 +12,8 @@ namespace {
 // has no other way to find the units whose finished records it must save.
 io_state* interrupt_target = nullptr;
 
-// Finished records of file units reach their files; then the signal ends the run.
+} // namespace
+
 void on_interrupt(int signal)
 {
     if (platform::interrupt_deferred(signal))
@@ -21,8 +22,6 @@ void on_interrupt(int signal)
         save_finished_records(interrupt_target->units);
     platform::die_by_signal(signal);
 }
-
-} // namespace
 
 standard_console::standard_console()
     : input_(platform::stdin_fd), output_(platform::stdout_fd), errors_(platform::stderr_fd),
@@ -47,7 +46,6 @@ void attach_to_exit(io_state& io, runtime::exit_path& exit)
 {
     exit.register_routine([&io] { termination(io); });
     interrupt_target = &io;
-    platform::install_interrupt_handler(on_interrupt);
 }
 
 } // namespace recio

@@ -32,8 +32,12 @@ private:
 void termination(io_state& io);
 
 // Registers termination with the exit path, and makes `io` the state whose finished
-// records an interrupt (SIGINT, SIGTERM, SIGHUP) writes before the signal ends the
-// process. One state at a time can be the interrupt's.
+// records on_interrupt writes. One state at a time can be the interrupt's.
 void attach_to_exit(io_state& io, runtime::exit_path& exit);
+
+// The handler start-up installs for SIGINT, SIGTERM and SIGHUP: unless a file unit's
+// buffer is being changed (the signal then waits for that), the finished records of
+// the attached state reach their files, then the signal ends the process.
+void on_interrupt(int signal);
 
 } // namespace recio

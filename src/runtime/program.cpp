@@ -21,7 +21,7 @@ namespace {
 
 } // namespace
 
-std::vector<std::string> start_up(int argc, char** argv)
+std::vector<std::string> start_up(int argc, char** argv, void (*interrupt_handler)(int))
 {
     std::vector<std::string> arguments;
     try {
@@ -30,13 +30,15 @@ std::vector<std::string> start_up(int argc, char** argv)
     } catch (const std::bad_alloc&) {
         start_up_failed();
     }
-    start_up();
+    start_up(interrupt_handler);
     return arguments;
 }
 
-void start_up()
+void start_up(void (*interrupt_handler)(int))
 {
     platform::ignore_broken_pipe();
+    if (interrupt_handler)
+        platform::install_interrupt_handler(interrupt_handler);
     setup_fp_environment();
 }
 

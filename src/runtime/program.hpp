@@ -16,10 +16,11 @@ namespace runtime {
 
 // Platform and run-time start-up: the command line copied (argv[0] is not kept; when
 // that fails the process ends at once with status 255), a closed pipe made harmless,
-// the floating-point environment set.
-std::vector<std::string> start_up(int argc, char** argv);
+// `interrupt_handler` (when given) installed for SIGINT, SIGTERM and SIGHUP, the
+// floating-point environment set.
+std::vector<std::string> start_up(int argc, char** argv, void (*interrupt_handler)(int) = nullptr);
 // The same for a program that takes its arguments from elsewhere.
-void start_up();
+void start_up(void (*interrupt_handler)(int) = nullptr);
 
 // Runs `body`; its result is the status. A run-time error is reported and gives
 // status 1. The exit path's routines run either way; the status is returned for exit.

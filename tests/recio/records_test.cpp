@@ -177,6 +177,7 @@ protected:
         if (child == 0) {
             support::memory_console console("");
             runtime::exit_path exit;
+            platform::install_interrupt_handler(recio::on_interrupt);
             recio::attach_to_exit(console.io, exit);
             recio::descriptor_sink file(fd_);
             recio::connect_unit(console.io.units,

@@ -25,7 +25,7 @@ int run_with_io(std::vector<std::string> arguments,
                 const std::function<int(recio::io_state&)>& command)
 {
     runtime::exit_path exit;
-    runtime::start_up();
+    runtime::start_up(recio::on_interrupt);
     recio::standard_console console;
     recio::io_state io(console.setup(), std::move(arguments));
     recio::attach_to_exit(io, exit);
