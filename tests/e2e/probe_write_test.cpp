@@ -58,6 +58,7 @@ TEST(ProbeWrite, RecordsReportsAndStatus)
          0,
          ""},
         {"(T5,'ab',T2,'cd')", {}, " cd ab\r\n", 0, ""},
+        {"(5PE11.1E3)", {"r:28.5"}, "29000.E-003\r\n", 0, ""},
         {"('a',$)", {}, "a", 0, ""},
         // A failing statement: the record so far is written by termination, after the report.
         {"(I3,F5.1)", {"i:1", "i:2"}, "  1", 1, "\r\nrun-time error F6207: WRITE(stdout)\r\n- "},

@@ -507,6 +507,16 @@ TEST(FormatWrite, ExponentForms)
     expect_fields("(1PE10.3)", {{r(1.0f), " 1.000E+00"}, {r(0.0f), " 0.000E+00"}});
     expect_fields("(2P,E12.4)", {{r(1.5f), "  15.000E-01"}});
     expect_fields("(-1P,E12.4)", {{r(1.5f), "   .0150E+02"}});
+    // With k > d + 1 all d + 1 significant digits stand before the point, then zeros.
+    expect_fields("(5PE11.1E3)", {{r(28.5f), "29000.E-003"}, {r(-28.5f), "***********"}});
+    expect_fields("(3PE9.1)", {{r(-28.5f), "-290.E-01"}, {r(0.0f), " 000.E+00"}});
+    expect_fields("(4PE9.1)", {{r(9.96f), "1000.E-02"}});
+    expect_fields("(10PE15.7)", {{r(1234.5678f), "1234568000.E-06"}});
+    expect_fields("(5PE11.1E1)", {{r(28.5f), "  29000.E-3"}, {r(1.0e20f), "***********"}});
+    expect_fields("(4PD10.1)", {{r(28.5f), " 2900.D-02"}});
+    expect_fields("(2PE7.0)", {{r(1.5f), "20.E-01"}});
+    // Without a significant digit (d + k <= 0) the field is asterisks.
+    expect_fields("(-2PE10.2)", {{r(1.0f), "**********"}});
     expect_fields("(D10.3)", {{r(1.0f), "  .100D+01"}});
     expect_fields("(E10.3D3)", {{r(1.0f), " .100D+001"}});
     expect_fields("(E12.4E3)", {{r(1.0e-20f), "  .1000E-019"}});
@@ -531,6 +541,9 @@ TEST(FormatWrite, GChoosesFOrE)
     expect_fields("(G10.3D3)", {{r(1.0e10f), " .100D+011"}});
     expect_fields("(G5.3)", {{r(1.0f), "*****"}});
     expect_fields("(1P,G11.3)", {{r(1.0f), "   1.00    "}, {r(1.0e10f), "  1.000E+10"}});
+    // The E form takes the scale factor, also beyond d + 1; the F form ignores it.
+    expect_fields("(5PG11.1E3)", {{r(28.5f), "29000.E-003"}, {r(0.5f), "    .5     "}});
+    expect_fields("(4PG10.1D2)", {{r(28.5f), " 2900.D-02"}});
 }
 
 TEST(FormatWrite, EngineeringAndScientific)

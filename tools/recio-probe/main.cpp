@@ -6,7 +6,8 @@
 //   recio-probe read-real [ITEM]         one list-directed READ of a real; prints its bits
 //   recio-probe open NAME [LINE...]      connects unit 4, writes LINEs with "(A)", closes it
 //
-// Arguments after "--" are the program's own command-line arguments.
+// Arguments after "--" are the program's own command-line arguments; --help tells the
+// item syntax.
 
 #include "probe.hpp"
 #include "recio/process.hpp"
@@ -32,12 +33,43 @@ int run_with_io(std::vector<std::string> arguments,
     return runtime::run_program(exit, [&] { return command(io); });
 }
 
+constexpr const char* synopsis = "usage: recio-probe list ITEM...\n"
+                                 "       recio-probe write FORMAT ITEM...\n"
+                                 "       recio-probe read-real [ITEM]\n"
+                                 "       recio-probe open NAME [LINE...]\n"
+                                 "       recio-probe --help\n";
+
+constexpr const char* details =
+    "\n"
+    "Runs one I/O statement inside the program's start-up and exit path. Arguments\n"
+    "after \"--\" become the program's own command-line arguments.\n"
+    "\n"
+    "  list ITEM...          one list-directed WRITE on the console\n"
+    "  write FORMAT ITEM...  one formatted WRITE on a file unit bound to standard output\n"
+    "  read-real [ITEM]      one list-directed READ of a real from standard input; prints\n"
+    "                        its bits as 8 hex digits (ITEM, r: or x:, is the value the\n"
+    "                        variable holds before, kept by a null value)\n"
+    "  open NAME [LINE...]   connects unit 4 to NAME, writes each LINE with \"(A)\",\n"
+    "                        closes unit 4\n"
+    "\n"
+    "Items:\n"
+    "  i:N         4-byte integer, decimal (i:-5)\n"
+    "  r:DECIMAL   single-precision real nearest to DECIMAL (r:28.5, r:1e-40, r:inf)\n"
+    "  x:HHHHHHHH  single-precision real with these bits, 8 hex digits (x:FFC00000)\n"
+    "  t:TEXT      text item of TEXT's length (t:fix)\n";
+
 int usage()
 {
-    std::fputs("usage: recio-probe list ITEM... | write FORMAT ITEM... | read-real [ITEM] | "
-               "open NAME [LINE...] [-- ARG...]\n",
-               stderr);
+    std::fputs(synopsis, stderr);
+    std::fputs("Try 'recio-probe --help' for the commands and the item syntax.\n", stderr);
     return 2;
+}
+
+int help()
+{
+    std::fputs(synopsis, stdout);
+    std::fputs(details, stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
 } // namespace
@@ -47,6 +79,8 @@ int main(int argc, char** argv)
     if (argc < 2)
         return usage();
     std::string_view command = argv[1];
+    if (command == "--help" || command == "-h")
+        return help();
     std::vector<std::string_view> words;
     std::vector<std::string> program_arguments;
     bool after_separator = false;

@@ -51,6 +51,13 @@ bool parse_real_item(std::string_view item, float& value)
     return false;
 }
 
+void report_bad_item(std::string_view item, std::string_view forms)
+{
+    std::fprintf(stderr, "recio-probe: bad item '%.*s': an item is %.*s\n",
+                 static_cast<int>(item.size()), item.data(), static_cast<int>(forms.size()),
+                 forms.data());
+}
+
 bool add_write_item(recio::io_state& io, std::string_view item)
 {
     if (item.starts_with("t:")) {
@@ -77,8 +84,7 @@ bool add_write_items(recio::io_state& io, const std::vector<std::string_view>& i
     for (std::string_view item : items) {
         if (!add_write_item(io, item)) {
             recio::abandon_statements(io);
-            std::fprintf(stderr, "recio-probe: bad item '%.*s'\n", static_cast<int>(item.size()),
-                         item.data());
+            report_bad_item(item, write_item_forms);
             return false;
         }
     }

@@ -5,7 +5,6 @@
 
 #include <bit>
 #include <cstdint>
-#include <cstdio>
 
 namespace probe {
 
@@ -30,8 +29,7 @@ int run_read_real(recio::io_state& io, const std::vector<std::string_view>& item
 {
     float value = 0.0f;
     if (!items.empty() && !parse_real_item(items.front(), value)) {
-        std::fprintf(stderr, "recio-probe: bad item '%.*s'\n",
-                     static_cast<int>(items.front().size()), items.front().data());
+        report_bad_item(items.front(), real_item_forms);
         return 2;
     }
     recio::begin_read(io, recio::console_unit);

@@ -137,7 +137,8 @@ edit_count edit_f(decimal_expansion& value, wide k, wide d, bool plus_signs, cha
 }
 
 // Ew.d[Ee] and its relatives. `before` digits stand in front of the point; with k <= 0
-// -k zeros follow the point, then the rest of the significant digits.
+// -k zeros follow the point, then the rest of the significant digits. With k > d + 1
+// the d + 1 significant digits are all in front of the point, followed by zeros.
 edit_count edit_exponent(decimal_expansion& value, const exponent_form& form, bool plus_signs,
                          char* area)
 {
@@ -149,9 +150,8 @@ edit_count edit_exponent(decimal_expansion& value, const exponent_form& form, bo
     wide significant = before > 0 ? form.d + 1 : form.d + before;
     if (form.style == exponent_style::engineering)
         significant = before + form.d;
-    // Without a significant digit, or with more digits in front of the point than
-    // shown, there is no sensible field.
-    if (significant <= 0 || significant - std::max<wide>(before, 0) < 0)
+    // Without a significant digit there is no sensible field.
+    if (significant <= 0)
         return wide{edit_area_size} + 1;
     if (round_at(value, significant)) {
         ++exponent;
@@ -170,7 +170,7 @@ edit_count edit_exponent(decimal_expansion& value, const exponent_form& form, bo
         return wide{edit_area_size} + 1;
     wide exponent_width = letterless ? 4 : form.e + 2;
     wide zeros = before < 0 ? -before : 0;
-    wide after = before > 0 ? significant - before : significant;
+    wide after = before > 0 ? std::max<wide>(significant - before, 0) : significant;
     bool sign = value.negative || plus_signs;
     wide n = (sign ? 1 : 0) + std::max<wide>(before, 0) + 1 + zeros + after + exponent_width;
     if (n > edit_area_size)
