@@ -11,10 +11,13 @@ std::string format_record(std::string_view format_text, std::span<const item_val
     unit.kind = unit_kind::file;
     unit.carriage_control = carriage_mode::as_is;
     unit.output = &out;
-    unit.buffer = std::make_unique<char[]>(file_buffer_size);
+    unit.buffer.reset(new char[file_buffer_size]); // filled before it is read
     unit.buffer_size = file_buffer_size;
     unit.last = file_buffer_size - 1;
+    // No text compiles to more entries or literal characters than it has characters.
     compiled_format format;
+    format.entries.reserve(format_text.size() + 1);
+    format.text.reserve(format_text.size());
     compile_format(format_text, format);
     format_cursor cursor;
     reset_cursor(cursor);
