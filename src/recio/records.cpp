@@ -155,9 +155,12 @@ void put_chars(statement_record& statement, int count, const char* characters)
     int blanks = statement.pending_blanks;
     if (blanks + count <= unit.buffer_size - unit.position) {
         // Everything fits: the common case, without the piece-by-piece loop.
+        // An empty text may come as a null pointer (an empty literal), which memcpy
+        // must not see even with a count of 0.
         char* at = unit.buffer.get() + unit.position;
         std::memset(at, ' ', static_cast<std::size_t>(blanks));
-        std::memcpy(at + blanks, characters, static_cast<std::size_t>(count));
+        if (count > 0)
+            std::memcpy(at + blanks, characters, static_cast<std::size_t>(count));
         unit.position += blanks + count;
         unit.state.data_pending = true;
         statement.pending_blanks = 0;

@@ -6,7 +6,8 @@
 namespace recio {
 
 // Writes the statement's pending blanks, then the characters, into the unit's
-// buffer; a full buffer is written out at once and filling goes on.
+// buffer; a full buffer is written out at once and filling goes on. With a count
+// of 0, `characters` may be null.
 void put_chars(statement_record& statement, int count, const char* characters);
 
 // The unit's end-of-record action.

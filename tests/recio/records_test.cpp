@@ -199,6 +199,23 @@ TEST_F(FileUnit, OtherWriteFailuresNameWhatTheSystemSaid)
     ::close(ends[1]);
 }
 
+TEST_F(FileUnit, NoCharactersMayComeWithoutAPointer)
+{
+    // An empty literal has no storage; its pending blanks are still written, through
+    // the buffer that has room and through the piece loop.
+    connect(true);
+    recio::statement_record& statement =
+        recio::open_statement(runtime::statement_kind::write, 4, recio::find_unit(4));
+    for (int blanks : {2, 2000}) {
+        statement.pending_blanks = blanks;
+        recio::put_chars(statement, 0, nullptr);
+    }
+    recio::end_record(statement);
+    recio::close_statement();
+    recio::close_unit(4);
+    EXPECT_EQ(read_all(fd_), std::string(2002, ' ') + "\r\n");
+}
+
 TEST_F(FileUnit, UnitNumberOutOfRangeIsF6314)
 {
     EXPECT_EQ(error_of([] { recio::begin_write(32768); }), 6314);
