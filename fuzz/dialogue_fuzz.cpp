@@ -366,8 +366,9 @@ bool expected_report(const report& r)
         return r.unit == "CON" && read_error(r.number);
     if (r.kind == "WRITE")
         return (r.unit == results_name || r.unit == "CON") && write_error(r.number);
+    // Termination closes the console too; its line end is a CLOSE(CON).
     if (r.kind == "CLOSE")
-        return r.unit == results_name && write_error(r.number);
+        return (r.unit == results_name || r.unit == "CON") && write_error(r.number);
     return false;
 }
 

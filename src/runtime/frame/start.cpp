@@ -72,7 +72,9 @@ int run_program(std::vector<std::string> arguments, const std::function<int()>& 
     recio::setup_console_units();
 
     int status = run_body(body);
-    termination();
+    // A report never ends with status 0, also when only termination failed.
+    if (!termination() && status == 0)
+        status = 1;
     return status;
 }
 
@@ -90,15 +92,16 @@ int run_program(int argc, char** argv, const std::function<int()>& body)
 
 void install_interrupt_handler() { platform::install_interrupt_handler(on_interrupt); }
 
-void termination()
+bool termination()
 {
     if (exit_in_progress())
-        return;
+        return true;
     set_exit_in_progress(true);
-    // An error here is reported once; the rest is skipped and the status stays.
+    // An error here is reported once and the rest is skipped.
     try {
         recio::close_all_units();
         recio::write_console_line_end();
+        return true;
     } catch (const run_time_error& error) {
         recio::abandon_statements();
         report_error(error);
@@ -106,6 +109,7 @@ void termination()
         recio::abandon_statements();
         report_error(out_of_memory());
     }
+    return false;
 }
 
 } // namespace runtime
