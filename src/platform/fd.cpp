@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <initializer_list>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -10,15 +11,48 @@ namespace platform {
 
 namespace {
 
+bool closed_at_start[3] = {};
+
 bool has_mode(int fd, mode_t type)
 {
     struct stat info {};
     return fstat(fd, &info) == 0 && (info.st_mode & S_IFMT) == type;
 }
 
+// Opens /dev/null as `fd`, which must be the lowest free descriptor or be freed.
+bool open_placeholder(int fd)
+{
+    int flags = (fd == stdin_fd ? O_WRONLY : O_RDONLY) | O_NOCTTY;
+    int opened = ::open("/dev/null", flags);
+    if (opened < 0)
+        return false;
+    if (opened != fd) {
+        bool moved = ::dup2(opened, fd) == fd;
+        ::close(opened);
+        return moved;
+    }
+    return true;
+}
+
 } // namespace
 
-bool is_char_device(int fd) { return has_mode(fd, S_IFCHR); }
+bool hold_closed_standard_fds()
+{
+    // In order, so that each closed descriptor is the lowest free one when it is filled.
+    for (int fd : {stdin_fd, stdout_fd, stderr_fd}) {
+        closed_at_start[fd] = ::fcntl(fd, F_GETFD) < 0 && errno == EBADF;
+        if (closed_at_start[fd] && !open_placeholder(fd))
+            return false;
+    }
+    return true;
+}
+
+bool is_char_device(int fd)
+{
+    if (fd >= 0 && fd <= stderr_fd && closed_at_start[fd])
+        return false;
+    return has_mode(fd, S_IFCHR);
+}
 bool is_regular_file(int fd) { return has_mode(fd, S_IFREG); }
 bool is_directory(int fd) { return has_mode(fd, S_IFDIR); }
 

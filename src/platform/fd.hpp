@@ -10,7 +10,14 @@ inline constexpr int stdin_fd = 0;
 inline constexpr int stdout_fd = 1;
 inline constexpr int stderr_fd = 2;
 
-// A terminal and /dev/null both count: the console rules follow the device kind.
+// At start-up: each of descriptors 0, 1 and 2 that is closed gets /dev/null opened
+// in the direction that fails every transfer with EBADF (0 write-only, 1 and 2
+// read-only), so that it still behaves as closed and no file opened later takes its
+// number. False when a placeholder cannot be opened.
+bool hold_closed_standard_fds();
+
+// A terminal and /dev/null both count: the console rules follow the device kind. A
+// standard descriptor that was closed at start-up is none.
 bool is_char_device(int fd);
 bool is_regular_file(int fd);
 bool is_directory(int fd);
