@@ -1,8 +1,11 @@
 #include "platform/fd.hpp"
 
+#include "platform/signals.hpp"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <initializer_list>
+#include <poll.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -32,6 +35,13 @@ bool open_placeholder(int fd)
         return moved;
     }
     return true;
+}
+
+// Whether a write on `fd` can go ahead without waiting (or fails at once).
+bool takes_bytes_now(int fd)
+{
+    pollfd query{fd, POLLOUT, 0};
+    return ::poll(&query, 1, 0) > 0;
 }
 
 } // namespace
@@ -71,6 +81,11 @@ int write_all(int fd, const void* bytes, std::size_t count)
 {
     const char* next = static_cast<const char*>(bytes);
     while (count > 0) {
+        // A deferred interrupt never waits for a write that may not end (a FIFO
+        // nobody reads): no write that would wait is started or, after EINTR or a
+        // partial write, retried; the interrupt is raised and the rest is lost.
+        if (interrupt_pending() && !takes_bytes_now(fd))
+            raise_pending_interrupt();
         ssize_t done = ::write(fd, next, count);
         if (done < 0) {
             if (errno == EINTR)
@@ -128,5 +143,12 @@ int cut_file(int fd, off_t length)
 int close_file(int fd) { return ::close(fd) == 0 ? 0 : errno; }
 
 void discard_pending_input(int fd) { ::tcflush(fd, TCIFLUSH); }
+
+void stop_blocking(int fd)
+{
+    int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        (void)::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+}
 
 } // namespace platform

@@ -26,7 +26,8 @@ bool is_directory(int fd);
 long read_some(int fd, void* buffer, std::size_t count);
 
 // Writes every byte, retrying EINTR and partial writes. 0, or the errno of the failure.
-// Async-signal-safe.
+// While an interrupt is deferred (signals.hpp) it makes no write that would wait:
+// the interrupt is raised instead. Async-signal-safe.
 int write_all(int fd, const void* bytes, std::size_t count);
 
 enum class open_action { read_write, read_only, write_only };
@@ -40,5 +41,7 @@ int cut_file(int fd, off_t length);
 int close_file(int fd);
 // Throws away what was typed at a terminal but not yet read.
 void discard_pending_input(int fd);
+// Makes writes on `fd` fail with EAGAIN instead of waiting. Async-signal-safe.
+void stop_blocking(int fd);
 
 } // namespace platform

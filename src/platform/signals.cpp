@@ -63,8 +63,23 @@ bool interrupt_deferred(int sig) noexcept
 {
     if (block_depth == 0)
         return false;
-    deferred_signal = sig;
+    // The first signal decides; later ones only find it deferred already.
+    if (deferred_signal == 0)
+        deferred_signal = sig;
     return true;
+}
+
+bool interrupt_pending() noexcept { return deferred_signal != 0; }
+
+void raise_pending_interrupt() noexcept
+{
+    int sig = deferred_signal;
+    deferred_signal = 0;
+    block_depth = 0;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    raise(sig);
+    // Only when the signal is blocked, inside the handler itself: it ends the run here.
+    die_by_signal(sig);
 }
 
 } // namespace platform

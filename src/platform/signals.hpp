@@ -25,7 +25,14 @@ public:
 };
 
 // For the handler: true when a block is in force; the signal is then raised again
-// at its end. Async-signal-safe.
+// at its end. Only the first signal deferred is kept. Async-signal-safe.
 bool interrupt_deferred(int signal) noexcept;
+
+// Whether a deferred signal waits for the end of a block.
+bool interrupt_pending() noexcept;
+
+// Ends every block and raises the deferred signal now, for a write that would keep
+// it waiting without end. Async-signal-safe.
+[[noreturn]] void raise_pending_interrupt() noexcept;
 
 } // namespace platform

@@ -80,13 +80,15 @@ protected:
         return 0;
     }
     // Runs `work` in a child with the interrupt handler installed and unit 4 connected
-    // to the emptied file; the signal that ended the child, or 0.
+    // to the emptied file; the signal that ended the child, or 0. A child still alive
+    // after five seconds is ended by SIGALRM.
     template <typename Work> int signal_of(Work work)
     {
         ::ftruncate(fd_, 0);
         ::lseek(fd_, 0, SEEK_SET);
         pid_t child = ::fork();
         if (child == 0) {
+            ::alarm(5);
             runtime::install_interrupt_handler();
             connect(true);
             work();
@@ -234,6 +236,33 @@ TEST_F(FileUnit, InterruptKeepsFinishedRecordsOnly)
                   sig);
         EXPECT_EQ(read_all(fd_), " one\r\n two\r\n");
     }
+}
+
+// A pipe whose buffer is full and whose reader never reads, like a FIFO nobody reads.
+int full_pipe()
+{
+    int ends[2];
+    if (::pipe(ends) != 0)
+        return -1;
+    ::fcntl(ends[1], F_SETFL, O_NONBLOCK);
+    char chunk[4096] = {};
+    while (::write(ends[1], chunk, sizeof chunk) > 0) {
+    }
+    ::fcntl(ends[1], F_SETFL, 0);
+    return ends[1];
+}
+
+TEST_F(FileUnit, InterruptDoesNotWaitForAFileThatTakesNothing)
+{
+    // The finished records cannot be saved into the full pipe; they are lost and the
+    // signal still ends the process at once.
+    EXPECT_EQ(signal_of([] {
+                  recio::disconnect_unit(4)->owns_handle = false;
+                  recio::connect_unit(recio::make_file_record(4, full_pipe(), "fifo", true));
+                  write_text("lost");
+                  ::raise(SIGHUP);
+              }),
+              SIGHUP);
 }
 
 TEST_F(FileUnit, InterruptDuringAStatementWaitsForItsEnd)
