@@ -28,6 +28,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <iterator>
 #include <optional>
 #include <sanitizer/common_interface_defs.h>
 #include <string>
@@ -46,7 +47,7 @@ constexpr std::size_t record_size = 95; // 93 characters and CR LF
 constexpr std::string_view heading_line =
     "         slope        Theta        day hours        Zenith ang          Rb ";
 constexpr int standard_fds[] = {0, 1, 2};
-constexpr int frame_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+constexpr int frame_signals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE};
 
 struct driver_state {
     std::string scratch; // the directory the runs happen in
@@ -225,7 +226,7 @@ run_outcome run_once()
 {
     const int captured[] = {state.input, state.output, state.error};
     std::array<int, 3> saved{};
-    std::array<struct sigaction, 4> actions{};
+    std::array<struct sigaction, std::size(frame_signals)> actions{};
     for (std::size_t i = 0; i < actions.size(); ++i)
         ::sigaction(frame_signals[i], nullptr, &actions[i]);
     for (int fd : standard_fds) {

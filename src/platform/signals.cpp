@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <csignal>
-#include <initializer_list>
 #include <unistd.h>
 
 namespace platform {
@@ -11,6 +10,9 @@ namespace {
 
 volatile std::sig_atomic_t block_depth = 0;
 volatile std::sig_atomic_t deferred_signal = 0;
+
+// Ctrl-C, Ctrl-\ (quit), kill and a hang-up: each keeps the finished records.
+constexpr int interrupt_signals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
 
 } // namespace
 
@@ -21,10 +23,10 @@ void install_interrupt_handler(void (*handler)(int))
     struct sigaction action {};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
-    for (int sig : {SIGINT, SIGTERM, SIGHUP})
+    for (int sig : interrupt_signals)
         sigaddset(&action.sa_mask, sig);
     action.sa_flags = 0;
-    for (int sig : {SIGINT, SIGTERM, SIGHUP})
+    for (int sig : interrupt_signals)
         sigaction(sig, &action, nullptr);
 }
 

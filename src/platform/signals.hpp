@@ -6,7 +6,7 @@ namespace platform {
 
 void ignore_broken_pipe();
 
-// Installs `handler` for SIGINT, SIGTERM and SIGHUP.
+// Installs `handler` for SIGINT, SIGQUIT, SIGTERM and SIGHUP, each blocked while it runs.
 void install_interrupt_handler(void (*handler)(int));
 
 // Ends the process by `signal` with its default action, as if no handler existed.

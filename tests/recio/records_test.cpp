@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <optional>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -89,6 +90,8 @@ protected:
         pid_t child = ::fork();
         if (child == 0) {
             ::alarm(5);
+            rlimit no_core{};
+            ::setrlimit(RLIMIT_CORE, &no_core);
             runtime::install_interrupt_handler();
             connect(true);
             work();
@@ -227,7 +230,7 @@ TEST_F(FileUnit, UnitNumberOutOfRangeIsF6314)
 
 TEST_F(FileUnit, InterruptKeepsFinishedRecordsOnly)
 {
-    for (int sig : {SIGINT, SIGTERM}) {
+    for (int sig : {SIGINT, SIGQUIT, SIGTERM, SIGHUP}) {
         EXPECT_EQ(signal_of([sig] {
                       write_text("one");
                       write_text("two");

@@ -15,8 +15,8 @@ int run_program(std::vector<std::string> arguments, const std::function<int()>& 
 // The same with the command line as main receives it (argv[0] is not kept).
 int run_program(int argc, char** argv, const std::function<int()>& body);
 
-// On SIGINT, SIGTERM or SIGHUP: the finished records of file units reach their
-// files, then the process ends by that signal.
+// On SIGINT, SIGQUIT, SIGTERM or SIGHUP: the finished records of file units reach
+// their files, then the process ends by that signal (SIGQUIT dumps core where enabled).
 void install_interrupt_handler();
 
 // Closes every unit, then writes the console's pending line end. Runs once. False
