@@ -47,7 +47,7 @@ constexpr std::size_t record_size = 95; // 93 characters and CR LF
 constexpr std::string_view heading_line =
     "         slope        Theta        day hours        Zenith ang          Rb ";
 constexpr int standard_fds[] = {0, 1, 2};
-constexpr int frame_signals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE};
+constexpr int frame_signals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ};
 
 struct driver_state {
     std::string scratch; // the directory the runs happen in

@@ -18,6 +18,8 @@ constexpr int interrupt_signals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
 
 void ignore_broken_pipe() { std::signal(SIGPIPE, SIG_IGN); }
 
+void ignore_file_size_limit() { std::signal(SIGXFSZ, SIG_IGN); }
+
 void install_interrupt_handler(void (*handler)(int))
 {
     struct sigaction action {};

@@ -5,6 +5,8 @@
 namespace platform {
 
 void ignore_broken_pipe();
+// A write beyond the file-size limit then fails with EFBIG instead of killing.
+void ignore_file_size_limit();
 
 // Installs `handler` for SIGINT, SIGQUIT, SIGTERM and SIGHUP, each blocked while it runs.
 void install_interrupt_handler(void (*handler)(int));

@@ -12,6 +12,8 @@
 #include <fcntl.h>
 #include <functional>
 #include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -147,6 +149,33 @@ TEST(Frame, ErrorDuringTerminationIsReportedOnceAndEndsWithStatus1)
     });
     EXPECT_EQ(normal.status, 1);
     EXPECT_NE(normal.err.find(close_report), std::string::npos) << normal.err;
+}
+
+TEST(Frame, FileSizeLimitIsAReportNotAKill)
+{
+    char name[] = "/tmp/frame_limitXXXXXX";
+    int fd = ::mkstemp(name);
+    ::unlink(name);
+    auto result = run_in_child([fd]() -> int {
+        rlimit limit{3000, 3000};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        auto unit = recio::make_file_record(4, fd, "limited.txt", true);
+        recio::connect_unit(std::move(unit));
+        for (int i = 0; i < 40; ++i) {
+            recio::begin_write(4);
+            recio::write_text_item(std::string(92, 'r').data(), 92);
+            recio::end_write();
+        }
+        return 0;
+    });
+    EXPECT_EQ(result.status, 1);
+    const std::string report = "\r\nrun-time error F6422: WRITE(limited.txt)\r\n";
+    EXPECT_EQ(result.err.substr(0, report.size()), report) << result.err;
+    // Every byte up to the limit is there: 31 records of 95 bytes, then a torn one.
+    struct stat info {};
+    ::fstat(fd, &info);
+    EXPECT_EQ(info.st_size, 3000);
+    ::close(fd);
 }
 
 // From here on standard output is `path`, opened with `flags`.

@@ -75,6 +75,7 @@ int run_program(std::vector<std::string> arguments, const std::function<int()>& 
         no_space_for_arguments();
     }
     platform::ignore_broken_pipe();
+    platform::ignore_file_size_limit();
     install_interrupt_handler();
     setup_fp_environment();
     set_exit_in_progress(false);
