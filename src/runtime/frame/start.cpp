@@ -80,6 +80,7 @@ int run_program(std::vector<std::string> arguments, const std::function<int()>& 
     setup_fp_environment();
     set_exit_in_progress(false);
     recio::setup_console_units();
+    recio::reset_statements();
 
     int status = run_body(body);
     // A report never ends with status 0, also when only termination failed.
