@@ -30,13 +30,15 @@
 #include <fcntl.h>
 #include <iterator>
 #include <optional>
-#include <sanitizer/common_interface_defs.h>
 #include <string>
 #include <string_view>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
+
+// From the sanitizers' run-time, when there is one (a replay may run without).
+extern "C" void __sanitizer_set_report_fd(void* fd) __attribute__((weak));
 
 namespace {
 
@@ -546,8 +548,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     state.diagnostics = ::fcntl(2, F_DUPFD_CLOEXEC, 10);
     if (state.diagnostics < 0)
         state.diagnostics = 2;
-    __sanitizer_set_report_fd(
-        reinterpret_cast<void*>(static_cast<std::intptr_t>(state.diagnostics)));
+    if (__sanitizer_set_report_fd)
+        __sanitizer_set_report_fd(
+            reinterpret_cast<void*>(static_cast<std::intptr_t>(state.diagnostics)));
     rewrite_arguments(*argc, *argv);
     return 0;
 }
