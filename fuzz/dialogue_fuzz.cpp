@@ -169,14 +169,19 @@ void remove_scratch()
 }
 
 // Made at the first input, not at start-up: with -jobs the parent process runs no
-// input and must stay where its workers' logs go.
+// input and must stay where its workers' logs go. In memory where the system has a
+// place for it: every run creates and removes the results file, which costs a disk
+// file system several times more.
 void enter_scratch()
 {
-    char path[] = "/tmp/dialogue-fuzz-XXXXXX";
-    if (!::mkdtemp(path))
+    struct stat info {};
+    bool in_memory = ::stat("/dev/shm", &info) == 0 && S_ISDIR(info.st_mode) &&
+                     ::access("/dev/shm", W_OK | X_OK) == 0;
+    std::string path = in_memory ? "/dev/shm/dialogue-fuzz-XXXXXX" : "/tmp/dialogue-fuzz-XXXXXX";
+    if (!::mkdtemp(path.data()))
         violation("cannot create the scratch directory");
     state.scratch = path;
-    if (::chdir(path) != 0)
+    if (::chdir(path.c_str()) != 0)
         violation("cannot enter the scratch directory");
     std::atexit(remove_scratch);
     state.input = make_memfd("dialogue-stdin");
@@ -520,24 +525,22 @@ void check_scratch(bool results_allowed)
             violation("the scratch directory holds another file", name);
 }
 
-// No descriptor may stay open on the results file once the run is over.
-void check_no_open_results()
+// The lowest descriptor number free now.
+int lowest_free_descriptor()
 {
-    DIR* directory = ::opendir("/proc/self/fd");
-    if (!directory)
-        return;
-    std::string leaked;
-    while (dirent* entry = ::readdir(directory)) {
-        char target[PATH_MAX];
-        std::string link = std::string("/proc/self/fd/") + entry->d_name;
-        ssize_t length = ::readlink(link.c_str(), target, sizeof target - 1);
-        if (length > 0 && std::string_view(target, static_cast<std::size_t>(length))
-                              .starts_with(state.scratch + "/"))
-            leaked = std::string(target, static_cast<std::size_t>(length));
-    }
-    ::closedir(directory);
-    if (!leaked.empty())
-        violation("a descriptor is still open on", leaked);
+    int fd = ::fcntl(0, F_DUPFD, 0);
+    if (fd < 0)
+        violation("cannot duplicate a descriptor");
+    ::close(fd);
+    return fd;
+}
+
+// No descriptor the run opened may stay open once it is over. A run opens at most
+// the results file, at the lowest free number; left open, it would hold that number.
+void check_no_open_descriptor(int lowest_free_before)
+{
+    if (lowest_free_descriptor() != lowest_free_before)
+        violation("a descriptor opened by the run is still open");
 }
 
 } // namespace
@@ -559,7 +562,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     if (state.scratch.empty())
         enter_scratch();
-    check_scratch(false);
+    int lowest_free = lowest_free_descriptor();
     fill(state.input, name_line, data, size);
     fill(state.output, {}, nullptr, 0);
     fill(state.error, {}, nullptr, 0);
@@ -567,7 +570,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     report first = check_error_output(outcome);
     check_standard_output(outcome.output);
     check_scratch(true);
-    check_no_open_results();
+    check_no_open_descriptor(lowest_free);
     check_results_file(outcome, first);
     remove_results_file();
     return 0;
