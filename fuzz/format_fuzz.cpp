@@ -51,7 +51,8 @@ struct reader {
     {
         if (size - pos < count)
             return false;
-        std::memcpy(out, data + pos, count);
+        if (count > 0)
+            std::memcpy(out, data + pos, count);
         pos += count;
         return true;
     }
@@ -148,6 +149,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)connected;
     static recio::compiled_format probe;
 
+    // Each input starts from fresh statement records, as in a process of its own: a
+    // compiled format kept from an earlier input must not hide what this one does.
+    recio::reset_statements();
     reader in{data, size};
     fuzz_item items[max_items];
     int count = read_items(in, items);

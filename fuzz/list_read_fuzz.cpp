@@ -154,6 +154,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ::dup2(fd, 0);
         ::close(fd);
         recio::setup_console_units();
+        recio::reset_statements();
         run_statements((choice >> 1) & 3);
         ::dup2(saved, 0);
         ::close(saved);

@@ -86,6 +86,19 @@ const char* control_sequence(char control, bool line_end_pending, int& length)
     }
 }
 
+// A console handle that refused a write is owed no further line end: termination
+// would only fail on it a second time.
+void forget_line_ends(int handle)
+{
+    if (handle == platform::stdout_fd)
+        console_output_unit().state.line_end_pending = false;
+    for (int slot = 0; slot < unit_table_size; ++slot) {
+        unit_record* unit = unit_in_slot(slot);
+        if (unit && unit->kind == unit_kind::console && unit->handle == handle)
+            unit->state.line_end_pending = false;
+    }
+}
+
 void reset_record_state(statement_record& statement)
 {
     statement.pending_blanks = 0;
@@ -99,8 +112,16 @@ void reset_record_state(statement_record& statement)
 
 void write_console_bytes(int handle, const char* bytes, int count)
 {
-    if (count > 0)
-        (void)platform::write_all(handle, bytes, static_cast<std::size_t>(count));
+    if (count <= 0)
+        return;
+    int error = platform::write_all(handle, bytes, static_cast<std::size_t>(count));
+    // A reader that has gone away (EPIPE), a hung-up terminal (EIO) and any other
+    // failure cost only the console's own output: the run goes on.
+    int number = access_denied(error) ? 6421 : device_full(error) ? 6422 : 0;
+    if (number == 0)
+        return;
+    forget_line_ends(handle);
+    statement_error(number);
 }
 
 void write_console_piece(unit_record& unit, const char* characters, int count)
@@ -155,9 +176,12 @@ void put_chars(statement_record& statement, int count, const char* characters)
     int blanks = statement.pending_blanks;
     if (blanks + count <= unit.buffer_size - unit.position) {
         // Everything fits: the common case, without the piece-by-piece loop.
+        // An empty text may come as a null pointer (an empty literal), which memcpy
+        // must not see even with a count of 0.
         char* at = unit.buffer.get() + unit.position;
         std::memset(at, ' ', static_cast<std::size_t>(blanks));
-        std::memcpy(at + blanks, characters, static_cast<std::size_t>(count));
+        if (count > 0)
+            std::memcpy(at + blanks, characters, static_cast<std::size_t>(count));
         unit.position += blanks + count;
         unit.state.data_pending = true;
         statement.pending_blanks = 0;
@@ -197,8 +221,12 @@ void end_record(statement_record& statement)
 void write_console_line_end()
 {
     unit_record& unit = console_output_unit();
-    if (unit.state.line_end_pending)
-        write_console_bytes(platform::stdout_fd, cr_lf, 2);
+    if (!unit.state.line_end_pending)
+        return;
+    // Termination closes the console too: a failure here is reported as its CLOSE.
+    open_statement(runtime::statement_kind::close, console_unit, &unit);
+    write_console_bytes(platform::stdout_fd, cr_lf, 2);
+    close_statement();
 }
 
 void close_unit(int number)

@@ -6,7 +6,8 @@
 namespace recio {
 
 // Writes the statement's pending blanks, then the characters, into the unit's
-// buffer; a full buffer is written out at once and filling goes on.
+// buffer; a full buffer is written out at once and filling goes on. With a count
+// of 0, `characters` may be null.
 void put_chars(statement_record& statement, int count, const char* characters);
 
 // The unit's end-of-record action.
@@ -21,10 +22,12 @@ void write_file_buffer(unit_record& unit);
 // At the first WRITE on an existing file: cut it where this unit writes.
 void cut_at_first_write(unit_record& unit);
 
-// Termination: the console output unit's pending line end.
+// Termination: the console output unit's pending line end; a failure is reported as
+// a CLOSE of the console.
 void write_console_line_end();
 
-// Writes bytes to a console handle; failures are not reported.
+// Writes bytes to a console handle for the statement in progress: no room is F6422,
+// no permission (or a closed handle) F6421; any other failure is ignored.
 void write_console_bytes(int handle, const char* bytes, int count);
 
 // Closes a unit (writes what its buffer holds, closes its handle, frees it);

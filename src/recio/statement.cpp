@@ -108,6 +108,13 @@ void statement_error(int number, std::string_view detail)
     runtime::raise_error(number, statement.kind, name, detail);
 }
 
+void reset_statements()
+{
+    abandon_statements();
+    for (statement_record& statement : statements)
+        statement = statement_record{};
+}
+
 unit_record& connected_unit(int number)
 {
     if (number < -32767 || number > 32767)

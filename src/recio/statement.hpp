@@ -77,6 +77,9 @@ statement_record& open_statement(runtime::statement_kind kind, int unit_number, 
 void close_statement();
 // Drops every statement in progress (after an error has ended them).
 void abandon_statements();
+// Drops every statement and releases what the statement records keep (compiled
+// formats, item lists), so that the next statements start as after start-up.
+void reset_statements();
 
 // Raises run-time error `number` for the innermost statement (or none).
 [[noreturn]] void statement_error(int number, std::string_view detail = {});

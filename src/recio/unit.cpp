@@ -107,6 +107,10 @@ void save_finished_records() noexcept
             continue;
         if (!unit->state.writing_at_end)
             continue;
+        // The process ends next, so its own descriptor need not wait for a file that
+        // takes nothing (a FIFO nobody reads): what it cannot take now is lost.
+        if (unit->owns_handle)
+            platform::stop_blocking(unit->handle);
         (void)platform::write_all(unit->handle, unit->buffer.get(),
                                   static_cast<std::size_t>(unit->complete_end));
         unit->complete_end = 0;

@@ -529,6 +529,12 @@ TEST(ListRead, TextItemTakesTheValueCharacters)
         recio::end_read();
         EXPECT_EQ("[" + std::string(text, 15) + "]", test.expected) << test.text;
     }
+    // A text of length 0 takes the value and stores nothing; it needs no storage.
+    standard_input input(support::file_holding("abc\n7\n"));
+    recio::begin_read(recio::console_unit);
+    recio::read_text_item(nullptr, 0);
+    recio::end_read();
+    EXPECT_EQ(read_statement(), hex(7.0f));
 }
 
 TEST(ListRead, ErrorNamesTheReadStatementAndTheConsole)

@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <optional>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -80,13 +81,17 @@ protected:
         return 0;
     }
     // Runs `work` in a child with the interrupt handler installed and unit 4 connected
-    // to the emptied file; the signal that ended the child, or 0.
+    // to the emptied file; the signal that ended the child, or 0. A child still alive
+    // after five seconds is ended by SIGALRM.
     template <typename Work> int signal_of(Work work)
     {
         ::ftruncate(fd_, 0);
         ::lseek(fd_, 0, SEEK_SET);
         pid_t child = ::fork();
         if (child == 0) {
+            ::alarm(5);
+            rlimit no_core{};
+            ::setrlimit(RLIMIT_CORE, &no_core);
             runtime::install_interrupt_handler();
             connect(true);
             work();
@@ -199,6 +204,23 @@ TEST_F(FileUnit, OtherWriteFailuresNameWhatTheSystemSaid)
     ::close(ends[1]);
 }
 
+TEST_F(FileUnit, NoCharactersMayComeWithoutAPointer)
+{
+    // An empty literal has no storage; its pending blanks are still written, through
+    // the buffer that has room and through the piece loop.
+    connect(true);
+    recio::statement_record& statement =
+        recio::open_statement(runtime::statement_kind::write, 4, recio::find_unit(4));
+    for (int blanks : {2, 2000}) {
+        statement.pending_blanks = blanks;
+        recio::put_chars(statement, 0, nullptr);
+    }
+    recio::end_record(statement);
+    recio::close_statement();
+    recio::close_unit(4);
+    EXPECT_EQ(read_all(fd_), std::string(2002, ' ') + "\r\n");
+}
+
 TEST_F(FileUnit, UnitNumberOutOfRangeIsF6314)
 {
     EXPECT_EQ(error_of([] { recio::begin_write(32768); }), 6314);
@@ -208,7 +230,7 @@ TEST_F(FileUnit, UnitNumberOutOfRangeIsF6314)
 
 TEST_F(FileUnit, InterruptKeepsFinishedRecordsOnly)
 {
-    for (int sig : {SIGINT, SIGTERM}) {
+    for (int sig : {SIGINT, SIGQUIT, SIGTERM, SIGHUP}) {
         EXPECT_EQ(signal_of([sig] {
                       write_text("one");
                       write_text("two");
@@ -217,6 +239,33 @@ TEST_F(FileUnit, InterruptKeepsFinishedRecordsOnly)
                   sig);
         EXPECT_EQ(read_all(fd_), " one\r\n two\r\n");
     }
+}
+
+// A pipe whose buffer is full and whose reader never reads, like a FIFO nobody reads.
+int full_pipe()
+{
+    int ends[2];
+    if (::pipe(ends) != 0)
+        return -1;
+    ::fcntl(ends[1], F_SETFL, O_NONBLOCK);
+    char chunk[4096] = {};
+    while (::write(ends[1], chunk, sizeof chunk) > 0) {
+    }
+    ::fcntl(ends[1], F_SETFL, 0);
+    return ends[1];
+}
+
+TEST_F(FileUnit, InterruptDoesNotWaitForAFileThatTakesNothing)
+{
+    // The finished records cannot be saved into the full pipe; they are lost and the
+    // signal still ends the process at once.
+    EXPECT_EQ(signal_of([] {
+                  recio::disconnect_unit(4)->owns_handle = false;
+                  recio::connect_unit(recio::make_file_record(4, full_pipe(), "fifo", true));
+                  write_text("lost");
+                  ::raise(SIGHUP);
+              }),
+              SIGHUP);
 }
 
 TEST_F(FileUnit, InterruptDuringAStatementWaitsForItsEnd)
