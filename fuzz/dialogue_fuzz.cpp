@@ -29,14 +29,17 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <iterator>
 #include <optional>
-#include <sanitizer/common_interface_defs.h>
 #include <string>
 #include <string_view>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
+
+// From the sanitizers' run-time, when there is one (a replay may run without).
+extern "C" void __sanitizer_set_report_fd(void* fd) __attribute__((weak));
 
 namespace {
 
@@ -46,7 +49,7 @@ constexpr const char* blank_name_argument = "fuzz-arg.txt";
 constexpr std::size_t record_size = 95; // 93 characters and CR LF
 constexpr std::string_view heading_line =
     "         slope        Theta        day hours        Zenith ang          Rb ";
-constexpr int frame_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+constexpr int frame_signals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ};
 
 struct driver_state {
     std::string scratch; // the directory the runs happen in
@@ -166,14 +169,19 @@ void remove_scratch()
 }
 
 // Made at the first input, not at start-up: with -jobs the parent process runs no
-// input and must stay where its workers' logs go.
+// input and must stay where its workers' logs go. In memory where the system has a
+// place for it: every run creates and removes the results file, which costs a disk
+// file system several times more.
 void enter_scratch()
 {
-    char path[] = "/tmp/dialogue-fuzz-XXXXXX";
-    if (!::mkdtemp(path))
+    struct stat info {};
+    bool in_memory = ::stat("/dev/shm", &info) == 0 && S_ISDIR(info.st_mode) &&
+                     ::access("/dev/shm", W_OK | X_OK) == 0;
+    std::string path = in_memory ? "/dev/shm/dialogue-fuzz-XXXXXX" : "/tmp/dialogue-fuzz-XXXXXX";
+    if (!::mkdtemp(path.data()))
         violation("cannot create the scratch directory");
     state.scratch = path;
-    if (::chdir(path) != 0)
+    if (::chdir(path.c_str()) != 0)
         violation("cannot enter the scratch directory");
     std::atexit(remove_scratch);
     state.input = make_memfd("dialogue-stdin");
@@ -235,7 +243,7 @@ int run_program()
 // signal dispositions the frame installs are put back for libFuzzer afterwards.
 run_outcome run_once()
 {
-    std::array<struct sigaction, 4> actions{};
+    std::array<struct sigaction, std::size(frame_signals)> actions{};
     for (std::size_t i = 0; i < actions.size(); ++i)
         ::sigaction(frame_signals[i], nullptr, &actions[i]);
     run_outcome outcome;
@@ -372,8 +380,9 @@ bool expected_report(const report& r)
         return r.unit == "CON" && read_error(r.number);
     if (r.kind == "WRITE")
         return (r.unit == results_name || r.unit == "CON") && write_error(r.number);
+    // Termination closes the console too; its line end is a CLOSE(CON).
     if (r.kind == "CLOSE")
-        return r.unit == results_name && write_error(r.number);
+        return (r.unit == results_name || r.unit == "CON") && write_error(r.number);
     return false;
 }
 
@@ -522,24 +531,22 @@ void check_scratch(bool results_allowed)
             violation("the scratch directory holds another file", name);
 }
 
-// No descriptor may stay open on the results file once the run is over.
-void check_no_open_results()
+// The lowest descriptor number free now.
+int lowest_free_descriptor()
 {
-    DIR* directory = ::opendir("/proc/self/fd");
-    if (!directory)
-        return;
-    std::string leaked;
-    while (dirent* entry = ::readdir(directory)) {
-        char target[PATH_MAX];
-        std::string link = std::string("/proc/self/fd/") + entry->d_name;
-        ssize_t length = ::readlink(link.c_str(), target, sizeof target - 1);
-        if (length > 0 && std::string_view(target, static_cast<std::size_t>(length))
-                              .starts_with(state.scratch + "/"))
-            leaked = std::string(target, static_cast<std::size_t>(length));
-    }
-    ::closedir(directory);
-    if (!leaked.empty())
-        violation("a descriptor is still open on", leaked);
+    int fd = ::fcntl(0, F_DUPFD, 0);
+    if (fd < 0)
+        violation("cannot duplicate a descriptor");
+    ::close(fd);
+    return fd;
+}
+
+// No descriptor the run opened may stay open once it is over. A run opens at most
+// the results file, at the lowest free number; left open, it would hold that number.
+void check_no_open_descriptor(int lowest_free_before)
+{
+    if (lowest_free_descriptor() != lowest_free_before)
+        violation("a descriptor opened by the run is still open");
 }
 
 } // namespace
@@ -550,8 +557,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     state.diagnostics = ::fcntl(2, F_DUPFD_CLOEXEC, 10);
     if (state.diagnostics < 0)
         state.diagnostics = 2;
-    __sanitizer_set_report_fd(
-        reinterpret_cast<void*>(static_cast<std::intptr_t>(state.diagnostics)));
+    if (__sanitizer_set_report_fd)
+        __sanitizer_set_report_fd(
+            reinterpret_cast<void*>(static_cast<std::intptr_t>(state.diagnostics)));
     rewrite_arguments(*argc, *argv);
     return 0;
 }
@@ -560,7 +568,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     if (state.scratch.empty())
         enter_scratch();
-    check_scratch(false);
+    int lowest_free = lowest_free_descriptor();
     fill(state.input, name_line, data, size);
     fill(state.output, {}, nullptr, 0);
     fill(state.error, {}, nullptr, 0);
@@ -568,7 +576,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     report first = check_error_output(outcome);
     check_standard_output(outcome.output);
     check_scratch(true);
-    check_no_open_results();
+    check_no_open_descriptor(lowest_free);
     check_results_file(outcome, first);
     remove_results_file();
     return 0;

@@ -39,7 +39,8 @@ struct reader {
     {
         if (size - pos < count)
             return false;
-        std::memcpy(out, data + pos, count);
+        if (count > 0)
+            std::memcpy(out, data + pos, count);
         pos += count;
         return true;
     }

@@ -1,7 +1,11 @@
 #include "platform/fd.hpp"
 
+#include "platform/signals.hpp"
+
 #include <cerrno>
 #include <fcntl.h>
+#include <initializer_list>
+#include <poll.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -10,15 +14,55 @@ namespace platform {
 
 namespace {
 
+bool closed_at_start[3] = {};
+
 bool has_mode(int fd, mode_t type)
 {
     struct stat info {};
     return fstat(fd, &info) == 0 && (info.st_mode & S_IFMT) == type;
 }
 
+// Opens /dev/null as `fd`, which must be the lowest free descriptor or be freed.
+bool open_placeholder(int fd)
+{
+    int flags = (fd == stdin_fd ? O_WRONLY : O_RDONLY) | O_NOCTTY;
+    int opened = ::open("/dev/null", flags);
+    if (opened < 0)
+        return false;
+    if (opened != fd) {
+        bool moved = ::dup2(opened, fd) == fd;
+        ::close(opened);
+        return moved;
+    }
+    return true;
+}
+
+// Whether a write on `fd` can go ahead without waiting (or fails at once).
+bool takes_bytes_now(int fd)
+{
+    pollfd query{fd, POLLOUT, 0};
+    return ::poll(&query, 1, 0) > 0;
+}
+
 } // namespace
 
-bool is_char_device(int fd) { return has_mode(fd, S_IFCHR); }
+bool hold_closed_standard_fds()
+{
+    // In order, so that each closed descriptor is the lowest free one when it is filled.
+    for (int fd : {stdin_fd, stdout_fd, stderr_fd}) {
+        closed_at_start[fd] = ::fcntl(fd, F_GETFD) < 0 && errno == EBADF;
+        if (closed_at_start[fd] && !open_placeholder(fd))
+            return false;
+    }
+    return true;
+}
+
+bool is_char_device(int fd)
+{
+    if (fd >= 0 && fd <= stderr_fd && closed_at_start[fd])
+        return false;
+    return has_mode(fd, S_IFCHR);
+}
 bool is_regular_file(int fd) { return has_mode(fd, S_IFREG); }
 bool is_directory(int fd) { return has_mode(fd, S_IFDIR); }
 
@@ -37,6 +81,11 @@ int write_all(int fd, const void* bytes, std::size_t count)
 {
     const char* next = static_cast<const char*>(bytes);
     while (count > 0) {
+        // A deferred interrupt never waits for a write that may not end (a FIFO
+        // nobody reads): no write that would wait is started or, after EINTR or a
+        // partial write, retried; the interrupt is raised and the rest is lost.
+        if (interrupt_pending() && !takes_bytes_now(fd))
+            raise_pending_interrupt();
         ssize_t done = ::write(fd, next, count);
         if (done < 0) {
             if (errno == EINTR)
@@ -94,5 +143,12 @@ int cut_file(int fd, off_t length)
 int close_file(int fd) { return ::close(fd) == 0 ? 0 : errno; }
 
 void discard_pending_input(int fd) { ::tcflush(fd, TCIFLUSH); }
+
+void stop_blocking(int fd)
+{
+    int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        (void)::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+}
 
 } // namespace platform

@@ -10,7 +10,14 @@ inline constexpr int stdin_fd = 0;
 inline constexpr int stdout_fd = 1;
 inline constexpr int stderr_fd = 2;
 
-// A terminal and /dev/null both count: the console rules follow the device kind.
+// At start-up: each of descriptors 0, 1 and 2 that is closed gets /dev/null opened
+// in the direction that fails every transfer with EBADF (0 write-only, 1 and 2
+// read-only), so that it still behaves as closed and no file opened later takes its
+// number. False when a placeholder cannot be opened.
+bool hold_closed_standard_fds();
+
+// A terminal and /dev/null both count: the console rules follow the device kind. A
+// standard descriptor that was closed at start-up is none.
 bool is_char_device(int fd);
 bool is_regular_file(int fd);
 bool is_directory(int fd);
@@ -19,7 +26,8 @@ bool is_directory(int fd);
 long read_some(int fd, void* buffer, std::size_t count);
 
 // Writes every byte, retrying EINTR and partial writes. 0, or the errno of the failure.
-// Async-signal-safe.
+// While an interrupt is deferred (signals.hpp) it makes no write that would wait:
+// the interrupt is raised instead. Async-signal-safe.
 int write_all(int fd, const void* bytes, std::size_t count);
 
 enum class open_action { read_write, read_only, write_only };
@@ -33,5 +41,7 @@ int cut_file(int fd, off_t length);
 int close_file(int fd);
 // Throws away what was typed at a terminal but not yet read.
 void discard_pending_input(int fd);
+// Makes writes on `fd` fail with EAGAIN instead of waiting. Async-signal-safe.
+void stop_blocking(int fd);
 
 } // namespace platform

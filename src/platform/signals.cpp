@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <csignal>
-#include <initializer_list>
 #include <unistd.h>
 
 namespace platform {
@@ -12,19 +11,24 @@ namespace {
 volatile std::sig_atomic_t block_depth = 0;
 volatile std::sig_atomic_t deferred_signal = 0;
 
+// Ctrl-C, Ctrl-\ (quit), kill and a hang-up: each keeps the finished records.
+constexpr int interrupt_signals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
+
 } // namespace
 
 void ignore_broken_pipe() { std::signal(SIGPIPE, SIG_IGN); }
+
+void ignore_file_size_limit() { std::signal(SIGXFSZ, SIG_IGN); }
 
 void install_interrupt_handler(void (*handler)(int))
 {
     struct sigaction action {};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
-    for (int sig : {SIGINT, SIGTERM, SIGHUP})
+    for (int sig : interrupt_signals)
         sigaddset(&action.sa_mask, sig);
     action.sa_flags = 0;
-    for (int sig : {SIGINT, SIGTERM, SIGHUP})
+    for (int sig : interrupt_signals)
         sigaction(sig, &action, nullptr);
 }
 
@@ -63,8 +67,23 @@ bool interrupt_deferred(int sig) noexcept
 {
     if (block_depth == 0)
         return false;
-    deferred_signal = sig;
+    // The first signal decides; later ones only find it deferred already.
+    if (deferred_signal == 0)
+        deferred_signal = sig;
     return true;
+}
+
+bool interrupt_pending() noexcept { return deferred_signal != 0; }
+
+void raise_pending_interrupt() noexcept
+{
+    int sig = deferred_signal;
+    deferred_signal = 0;
+    block_depth = 0;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    raise(sig);
+    // Only when the signal is blocked, inside the handler itself: it ends the run here.
+    die_by_signal(sig);
 }
 
 } // namespace platform

@@ -5,8 +5,10 @@
 namespace platform {
 
 void ignore_broken_pipe();
+// A write beyond the file-size limit then fails with EFBIG instead of killing.
+void ignore_file_size_limit();
 
-// Installs `handler` for SIGINT, SIGTERM and SIGHUP.
+// Installs `handler` for SIGINT, SIGQUIT, SIGTERM and SIGHUP, each blocked while it runs.
 void install_interrupt_handler(void (*handler)(int));
 
 // Ends the process by `signal` with its default action, as if no handler existed.
@@ -25,7 +27,14 @@ public:
 };
 
 // For the handler: true when a block is in force; the signal is then raised again
-// at its end. Async-signal-safe.
+// at its end. Only the first signal deferred is kept. Async-signal-safe.
 bool interrupt_deferred(int signal) noexcept;
+
+// Whether a deferred signal waits for the end of a block.
+bool interrupt_pending() noexcept;
+
+// Ends every block and raises the deferred signal now, for a write that would keep
+// it waiting without end. Async-signal-safe.
+[[noreturn]] void raise_pending_interrupt() noexcept;
 
 } // namespace platform

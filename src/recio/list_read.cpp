@@ -185,7 +185,9 @@ void list_read_text(statement_record& statement, char* text, int length)
         return;
     const list_read_state& state = statement.list_read;
     int count = std::min(length, state.value_length);
-    std::memcpy(text, state.value_text, static_cast<std::size_t>(count));
+    // A text of length 0 may come without storage.
+    if (count > 0)
+        std::memcpy(text, state.value_text, static_cast<std::size_t>(count));
     std::fill(text + count, text + length, blank);
 }
 

@@ -67,7 +67,7 @@ statement_record& open_statement(io_state& io, runtime::statement_kind kind, int
     if (io.depth == max_statement_depth)
         runtime::raise_error(6700, runtime::statement_kind::none, {});
     statement_record& statement = io.statements[io.depth++];
-    statement.record = start_transfer(kind, unit);
+    statement.record = start_transfer(kind, unit, &io.units);
     statement.unit_number = unit_number;
     statement.formatted = false;
     statement.items.clear();

@@ -12,8 +12,8 @@ public:
     void register_routine(std::function<void()> routine);
 
     // Runs the routines, once. A run-time error inside one is reported and ends them
-    // all; the status of the run stays what it was.
-    void run_routines();
+    // all; false then.
+    bool run_routines();
 
     // Set when the routines have started.
     bool in_progress() const { return in_progress_; }

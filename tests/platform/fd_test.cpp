@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -27,6 +28,37 @@ TEST(CharacterDevice, DevNullCountsPipesAndFilesDoNot)
     EXPECT_FALSE(platform::is_char_device(-1));
     for (int fd : {null, ends[0], ends[1], file})
         ::close(fd);
+}
+
+TEST(StandardDescriptors, ClosedOnesGetPlaceholdersThatStayClosedToTransfers)
+{
+    // In a child: its descriptors 0 and 2 are closed, 1 stays a pipe to the test.
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(ends[1], 1);
+        ::close(ends[0]);
+        ::close(ends[1]);
+        ::close(0);
+        ::close(2);
+        bool held = platform::hold_closed_standard_fds();
+        char byte = 0;
+        bool read_refused = ::read(0, &byte, 1) < 0 && errno == EBADF;
+        bool write_refused = ::write(2, "x", 1) < 0 && errno == EBADF;
+        int next = ::open("/dev/null", O_RDONLY);
+        // A placeholder is /dev/null, but it answers as the closed descriptor it stands for.
+        bool devices = platform::is_char_device(0) || platform::is_char_device(2);
+        bool pipe_kept = !platform::is_char_device(1) && ::write(1, "ok", 2) == 2;
+        ::_exit(held && read_refused && write_refused && next > 2 && !devices && pipe_kept ? 0 : 1);
+    }
+    ::close(ends[1]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    char seen[2] = {};
+    EXPECT_EQ(::read(ends[0], seen, 2), 2);
+    ::close(ends[0]);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 TEST(WriteAll, DeliversEveryByteThroughShortWrites)

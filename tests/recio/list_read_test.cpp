@@ -264,6 +264,12 @@ TEST(ListRead, TextItemTakesTheValueCharacters)
         recio::end_read(console.io);
         EXPECT_EQ("[" + std::string(text, 15) + "]", test.expected) << test.text;
     }
+    // A text of length 0 takes the value and stores nothing; it needs no storage.
+    support::memory_console console("abc\n7\n");
+    recio::begin_read(console.io, recio::console_unit);
+    recio::read_text_item(console.io, nullptr, 0);
+    recio::end_read(console.io);
+    EXPECT_EQ(read_statement(console.io), hex(7.0f));
 }
 
 TEST(ListRead, ErrorNamesTheReadStatementAndTheConsole)

@@ -13,8 +13,10 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <optional>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -146,6 +148,22 @@ TEST_F(FileUnit, OtherWriteFailuresNameWhatTheSystemSaid)
     EXPECT_NE(error->message.find("Broken pipe"), std::string::npos) << error->message;
 }
 
+TEST_F(FileUnit, NoCharactersMayComeWithoutAPointer)
+{
+    // An empty literal has no storage; its pending blanks are still written, through
+    // the buffer that has room and through the piece loop.
+    connect(true);
+    recio::transfer on =
+        recio::start_transfer(runtime::statement_kind::write, recio::find_unit(units(), 4));
+    for (int blanks : {2, 2000}) {
+        on.pending_blanks = blanks;
+        recio::put_chars(on, 0, nullptr);
+    }
+    recio::end_record(on);
+    recio::close_unit(console_.io, 4);
+    EXPECT_EQ(file_.bytes, std::string(2002, ' ') + "\r\n");
+}
+
 TEST_F(FileUnit, UnitNumberOutOfRangeIsF6314)
 {
     auto high = error_of([this] { recio::begin_write(console_.io, 32768); });
@@ -168,13 +186,17 @@ protected:
         ::unlink(name);
     }
     void TearDown() override { ::close(fd_); }
-    // Runs `work` in a child; the signal that ended it, or 0.
+    // Runs `work` in a child; the signal that ended it, or 0. A child still alive after
+    // five seconds is ended by SIGALRM.
     template <typename Work> int signal_of(Work work)
     {
         ::ftruncate(fd_, 0);
         ::lseek(fd_, 0, SEEK_SET);
         pid_t child = ::fork();
         if (child == 0) {
+            ::alarm(5);
+            rlimit no_core{};
+            ::setrlimit(RLIMIT_CORE, &no_core);
             support::memory_console console("");
             runtime::exit_path exit;
             platform::install_interrupt_handler(recio::on_interrupt);
@@ -200,7 +222,7 @@ protected:
 
 TEST_F(Interrupted, InterruptKeepsFinishedRecordsOnly)
 {
-    for (int sig : {SIGINT, SIGTERM}) {
+    for (int sig : {SIGINT, SIGQUIT, SIGTERM, SIGHUP}) {
         EXPECT_EQ(signal_of([sig](recio::io_state& io) {
                       write_text(io, "one");
                       write_text(io, "two");
@@ -209,6 +231,36 @@ TEST_F(Interrupted, InterruptKeepsFinishedRecordsOnly)
                   sig);
         EXPECT_EQ(read_all(fd_), " one\r\n two\r\n");
     }
+}
+
+// A pipe whose buffer is full and whose reader never reads, like a FIFO nobody reads.
+int full_pipe()
+{
+    int ends[2];
+    if (::pipe(ends) != 0)
+        return -1;
+    ::fcntl(ends[1], F_SETFL, O_NONBLOCK);
+    char chunk[4096] = {};
+    while (::write(ends[1], chunk, sizeof chunk) > 0) {
+    }
+    ::fcntl(ends[1], F_SETFL, 0);
+    return ends[1];
+}
+
+TEST_F(Interrupted, InterruptDoesNotWaitForAFileThatTakesNothing)
+{
+    // The finished records cannot be saved into the full pipe; they are lost and the
+    // signal still ends the process at once.
+    EXPECT_EQ(signal_of([](recio::io_state& io) {
+                  recio::disconnect_unit(io.units, 4);
+                  auto unit = recio::make_file_record(4, nullptr, "fifo", true);
+                  unit->owned_output = std::make_unique<recio::descriptor_sink>(full_pipe(), true);
+                  unit->output = unit->owned_output.get();
+                  recio::connect_unit(io.units, std::move(unit));
+                  write_text(io, "lost");
+                  ::raise(SIGHUP);
+              }),
+              SIGHUP);
 }
 
 TEST_F(Interrupted, InterruptDuringAStatementWaitsForItsEnd)

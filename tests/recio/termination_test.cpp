@@ -13,6 +13,9 @@
 #include <cerrno>
 #include <functional>
 #include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -33,18 +36,29 @@ std::string contents(int fd)
     return bytes;
 }
 
+// The console of a run: its output fails at write `fail_at` (from 1) with `error`;
+// with `device` input and output are terminals, so one console unit serves both.
+struct console_faults {
+    int fail_at = 0;
+    int error = 0;
+    bool device = false;
+};
+
 // Runs `body` as a program runs its dialogue: io_state, termination on the exit path.
-outcome run_program(const std::function<int(recio::io_state&)>& body)
+outcome run_program(const std::function<int(recio::io_state&)>& body, console_faults faults = {})
 {
     int err = support::file_holding("");
     outcome result;
     {
         support::descriptor_swap errors(2, err);
-        support::memory_console console("");
+        recio::memory_source input{std::string()};
+        support::fault_sink output(faults.fail_at, faults.error);
+        recio::memory_sink errors_sink;
+        recio::io_state io({&input, &output, &errors_sink, faults.device, faults.device});
         runtime::exit_path exit;
-        recio::attach_to_exit(console.io, exit);
-        result.status = runtime::run_program(exit, [&] { return body(console.io); });
-        result.out = console.output.bytes;
+        recio::attach_to_exit(io, exit);
+        result.status = runtime::run_program(exit, [&] { return body(io); });
+        result.out = output.bytes;
     }
     result.err = contents(err);
     ::close(err);
@@ -93,7 +107,7 @@ TEST(Termination, RunTimeErrorIsReportedThenTerminationRuns)
                               std::string(runtime::message_text(6501)) + "\r\n");
 }
 
-TEST(Termination, ErrorDuringTerminationIsReportedOnceAndKeepsTheStatus)
+TEST(Termination, ErrorDuringTerminationIsReportedOnceAndEndsWithStatus1)
 {
     support::fault_sink full(1, ENOSPC);
     auto failed = run_program([&full](recio::io_state& io) -> int {
@@ -115,8 +129,146 @@ TEST(Termination, ErrorDuringTerminationIsReportedOnceAndKeepsTheStatus)
         connect_full_device(io, full_again);
         return 0;
     });
-    EXPECT_EQ(normal.status, 0);
+    // A report after a normal end must not pass as success.
+    EXPECT_EQ(normal.status, 1);
     EXPECT_NE(normal.err.find(close_report), std::string::npos) << normal.err;
+}
+
+struct console_failure_case {
+    const char* name;
+    std::function<int(recio::io_state&)> body;
+    console_faults faults;
+    std::string report; // the report's first line; empty: no report, status 0
+};
+
+TEST(Termination, ConsoleWriteFailuresAreReportedForTheStatementInProgress)
+{
+    const console_failure_case cases[] = {
+        {"record on a full device",
+         [](recio::io_state& io) {
+             say(io, "x");
+             return 0;
+         },
+         {1, ENOSPC},
+         "F6422: WRITE(CON)"},
+        {"record on a read-only handle",
+         [](recio::io_state& io) {
+             say(io, "x");
+             return 0;
+         },
+         {1, EBADF},
+         "F6421: WRITE(CON)"},
+        {"records without a reader",
+         [](recio::io_state& io) {
+             say(io, "x");
+             say(io, "y");
+             return 0;
+         },
+         {1, EPIPE},
+         ""},
+        {"records to a hung-up terminal",
+         [](recio::io_state& io) {
+             say(io, "x");
+             say(io, "y");
+             return 0;
+         },
+         {1, EIO, true},
+         ""},
+        {"line end at the start of a read",
+         [](recio::io_state& io) {
+             say(io, "x");
+             recio::begin_read(io, recio::console_unit);
+             return 0;
+         },
+         {2, ENOSPC, true},
+         "F6422: READ(CON)"},
+        {"prompt for a blank file name",
+         [](recio::io_state& io) {
+             say(io, "x");
+             recio::open_unit(io, 4, "   ", 3);
+             return 0;
+         },
+         {2, ENOSPC},
+         "F6422: OPEN()"},
+        {"line end of a device unit at its close",
+         [](recio::io_state& io) {
+             recio::open_unit(io, 4, "CON", 3);
+             recio::begin_write(io, 4);
+             recio::end_write(io);
+             recio::close_unit(io, 4);
+             return 0;
+         },
+         {1, ENOSPC},
+         "F6422: CLOSE(CON)"},
+        {"line end at termination",
+         [](recio::io_state& io) {
+             say(io, "x");
+             return 0;
+         },
+         {2, ENOSPC},
+         "F6422: CLOSE(CON)"},
+    };
+    for (const auto& c : cases) {
+        auto result = run_program(c.body, c.faults);
+        if (c.report.empty()) {
+            EXPECT_EQ(result.status, 0) << c.name;
+            EXPECT_EQ(result.err, "") << c.name;
+            continue;
+        }
+        EXPECT_EQ(result.status, 1) << c.name;
+        const std::string first_line = "\r\nrun-time error " + c.report + "\r\n- ";
+        EXPECT_EQ(result.err.substr(0, first_line.size()), first_line) << c.name;
+        // One report: termination does not write to the failed console again.
+        EXPECT_EQ(result.err.find("run-time error", 3), std::string::npos)
+            << c.name << ": " << result.err;
+    }
+}
+
+// A file-size limit is the process's: in a child, whose writes beyond it fail with
+// EFBIG instead of a SIGXFSZ that would kill it.
+TEST(Termination, FileSizeLimitIsAReportNotAKill)
+{
+    char name[] = "/tmp/termination_limitXXXXXX";
+    int fd = ::mkstemp(name);
+    ASSERT_GE(fd, 0);
+    ::unlink(name);
+    int err = support::file_holding("");
+    pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(err, 2);
+        runtime::start_up();
+        rlimit limit{3000, 3000};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        recio::memory_source input{std::string()};
+        recio::memory_sink console;
+        recio::io_state io({&input, &console, &console, false, false});
+        runtime::exit_path exit;
+        recio::attach_to_exit(io, exit);
+        recio::descriptor_sink file(fd);
+        recio::connect_unit(io.units, recio::make_file_record(4, &file, "limited.txt", true));
+        ::_exit(runtime::run_program(exit, [&io] {
+            std::string record(92, 'r');
+            for (int i = 0; i < 40; ++i) {
+                recio::begin_write(io, 4);
+                recio::write_text_item(io, record.data(), 92);
+                recio::end_write(io);
+            }
+            return 0;
+        }));
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    const std::string report = "\r\nrun-time error F6422: WRITE(limited.txt)\r\n";
+    std::string errors = contents(err);
+    EXPECT_EQ(errors.substr(0, report.size()), report) << errors;
+    // Every byte up to the limit is there: 31 records of 95 bytes, then a torn one.
+    struct stat info {};
+    ::fstat(fd, &info);
+    EXPECT_EQ(info.st_size, 3000);
+    ::close(fd);
+    ::close(err);
 }
 
 // Start-up asks once whether standard input and output are character devices: a

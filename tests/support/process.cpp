@@ -109,6 +109,9 @@ void place_file(const std::string& directory, const starting_file& file, bool un
     if (file.directory) {
         if (mkdir(path.c_str(), 0700) != 0)
             fail("mkdir " + path);
+    } else if (file.fifo) {
+        if (mkfifo(path.c_str(), 0600) != 0)
+            fail("mkfifo " + path);
     } else {
         descriptor out(open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
         if (!out.open())
@@ -131,6 +134,16 @@ std::string read_whole_file(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// What a FIFO holds once its writers have gone.
+std::string drain_fifo(int fd)
+{
+    std::string bytes;
+    char chunk[4096];
+    for (ssize_t n; (n = read(fd, chunk, sizeof chunk)) > 0;)
+        bytes.append(chunk, static_cast<std::size_t>(n));
+    return bytes;
 }
 
 void collect_entries(const std::string& directory, run_result& result)
@@ -204,6 +217,19 @@ bool blocked_reading_stdin(pid_t pid)
     return fd == 0;
 }
 
+// True when the child is in write(2) or writev(2) on a descriptor above 2.
+bool in_file_write(pid_t pid)
+{
+    std::string text = read_proc(pid, "syscall");
+    const char* start = text.c_str();
+    char* end = nullptr;
+    long number = std::strtol(start, &end, 10);
+    if (end == start || (number != SYS_write && number != SYS_writev))
+        return false;
+    unsigned long long fd = std::strtoull(end, &end, 16);
+    return fd > 2;
+}
+
 // A process killed inside a read still shows that read as its call while it is a
 // zombie, so the task itself must be asleep.
 bool asleep(pid_t pid)
@@ -252,6 +278,8 @@ struct child_plan {
     int stderr_fd = -1;
     int report_fd = -1;
     bool unprivileged = false;
+    std::vector<int> closed_descriptors;
+    long long file_size_limit = -1;
 };
 
 std::vector<std::string> child_environment(const run_options& options)
@@ -282,7 +310,15 @@ void point_at_storage(std::vector<std::string>& storage, std::vector<char*>& poi
     _exit(127);
 }
 
-enum child_step { step_session, step_terminal, step_redirect, step_chdir, step_user, step_exec };
+enum child_step {
+    step_session,
+    step_terminal,
+    step_redirect,
+    step_chdir,
+    step_user,
+    step_limit,
+    step_exec
+};
 
 [[noreturn]] void become_program(const child_plan& plan)
 {
@@ -318,6 +354,15 @@ enum child_step { step_session, step_terminal, step_redirect, step_chdir, step_u
     if (plan.unprivileged &&
         (setgroups(0, nullptr) != 0 || setgid(nobody_id) != 0 || setuid(nobody_id) != 0))
         child_failed(plan.report_fd, step_user);
+    if (plan.file_size_limit >= 0) {
+        struct rlimit limit {};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = static_cast<rlim_t>(plan.file_size_limit);
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            child_failed(plan.report_fd, step_limit);
+    }
+    for (int fd : plan.closed_descriptors)
+        close(fd);
     close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
     execve(plan.program.c_str(), plan.argv.data(), plan.envp.data());
     child_failed(plan.report_fd, step_exec);
@@ -334,6 +379,8 @@ const char* step_name(int step)
         return "redirect";
     case step_chdir:
         return "chdir";
+    case step_limit:
+        return "setrlimit";
     case step_user:
         return "switch to uid 65534";
     default:
@@ -404,8 +451,17 @@ void open_ends(console_ends& ends, const run_options& options, const std::string
     } else {
         make_pipe(ends.child_in, ends.input);
     }
-    if (options.mode == console::pipes)
+    if (!options.stdout_file.empty()) {
+        std::string path = options.stdout_file.front() == '/'
+                               ? options.stdout_file
+                               : directory + "/" + options.stdout_file;
+        ends.child_out.fd =
+            above_standard(open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+        if (!ends.child_out.open())
+            fail("open " + path);
+    } else if (options.mode == console::pipes) {
         make_pipe(ends.output, ends.child_out);
+    }
     make_pipe(ends.errors, ends.child_err);
     for (const descriptor* ours : {&ends.input, &ends.output, &ends.errors}) {
         if (ours->open())
@@ -452,6 +508,8 @@ struct session {
     bool awaiting_read = false; // the last piece must be read before the next one
     unsigned long long reads_at_typing = 0;
     bool signal_sent = false;
+    clock::time_point signal_time{};
+    clock::time_point write_blocked_since{};
     bool terminal_closed = false;
     clock::time_point not_before{};
     bool reaped = false;
@@ -532,6 +590,30 @@ struct session {
 
     void kill_all(int sig) { kill(-pid, sig); }
 
+    void send_signal()
+    {
+        signal_sent = true;
+        signal_time = clock::now();
+        kill(pid, options.signal);
+    }
+
+    // The signal goes once the program has slept in the same unfinished write to its
+    // results file for a while (a regular file's write never waits that long).
+    void step_blocked_write()
+    {
+        if (!options.signal_when_write_blocks || signal_sent)
+            return;
+        if (!(in_file_write(pid) && asleep(pid))) {
+            write_blocked_since = {};
+            return;
+        }
+        clock::time_point now = clock::now();
+        if (write_blocked_since == clock::time_point{})
+            write_blocked_since = now;
+        else if (now - write_blocked_since >= std::chrono::milliseconds(100))
+            send_signal();
+    }
+
     void start_typing()
     {
         pieces = split_input(options);
@@ -593,10 +675,9 @@ struct session {
             return;
         awaiting_read = false;
         bool at_chunk_start = next == 0 || pieces[next - 1].ends_chunk;
-        if (options.signal != 0 && !signal_sent && at_chunk_start &&
-            result.chunks_typed == options.signal_after) {
-            signal_sent = true;
-            kill(pid, options.signal);
+        if (options.signal != 0 && !options.signal_when_write_blocks && !signal_sent &&
+            at_chunk_start && result.chunks_typed == options.signal_after) {
+            send_signal();
             return;
         }
         if (next < pieces.size()) {
@@ -634,6 +715,9 @@ struct session {
             drain(ends.errors, result.err);
             if (waitpid(pid, &status, WNOHANG) == pid) {
                 reaped = true;
+                if (signal_sent)
+                    result.signal_to_end = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        clock::now() - signal_time);
                 break;
             }
             if (clock::now() >= deadline) {
@@ -644,6 +728,7 @@ struct session {
                 break;
             }
             step_input();
+            step_blocked_write();
         }
         close_input();
         pending.clear();
@@ -666,6 +751,10 @@ void check_options(const run_options& options)
         throw std::invalid_argument("stdin_file takes no typed input and no terminal");
     if (options.all_input_at_once && options.mode == console::terminal)
         throw std::invalid_argument("all_input_at_once is for pipes");
+    if (!options.stdout_file.empty() && options.mode == console::terminal)
+        throw std::invalid_argument("stdout_file is for pipes");
+    if (options.signal_when_write_blocks && options.signal == 0)
+        throw std::invalid_argument("signal_when_write_blocks needs a signal");
     if (options.unprivileged && unprivileged_unavailable())
         throw std::invalid_argument(unprivileged_unavailable());
 }
@@ -692,8 +781,17 @@ run_result run_in(const std::string& program, const run_options& options,
     result.ran_unprivileged = options.unprivileged;
     if (options.unprivileged)
         give_to_nobody(directory);
-    for (const starting_file& file : options.files)
+    std::map<std::string, descriptor> fifo_readers;
+    for (const starting_file& file : options.files) {
         place_file(directory, file, options.unprivileged);
+        if (file.fifo) {
+            std::string path = directory + "/" + file.name;
+            auto [reader, added] = fifo_readers.try_emplace(
+                file.name, open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+            if (!reader->second.open())
+                fail("open " + path);
+        }
+    }
 
     console_ends ends;
     open_ends(ends, options, directory);
@@ -715,6 +813,8 @@ run_result run_in(const std::string& program, const run_options& options,
     plan.stderr_fd = ends.child_err.fd;
     plan.report_fd = report_out.fd;
     plan.unprivileged = options.unprivileged;
+    plan.closed_descriptors = options.closed_descriptors;
+    plan.file_size_limit = options.file_size_limit;
 
     broken_pipe_ignored guard;
     pid_t pid = fork();
@@ -732,6 +832,8 @@ run_result run_in(const std::string& program, const run_options& options,
     session running{options, pid, ends, result};
     running.supervise();
     collect_entries(directory, result);
+    for (auto& [name, reader] : fifo_readers)
+        result.files[name] = drain_fifo(reader.fd);
     return result;
 }
 

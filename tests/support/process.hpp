@@ -30,6 +30,9 @@ struct starting_file {
     std::string bytes;
     mode_t mode = 0644;
     bool directory = false;
+    // A FIFO instead: the runner holds it open for reading but never reads while the
+    // program runs; afterwards `run_result::files` holds what it was left holding.
+    bool fifo = false;
 };
 
 struct run_options {
@@ -53,11 +56,21 @@ struct run_options {
     bool all_input_at_once = false;
     // Pipes: standard input is this file of the working directory instead of a pipe.
     std::string stdin_file;
+    // Standard output is this file (created or emptied; relative to the working
+    // directory unless absolute, e.g. /dev/full) instead of a pipe; `out` stays empty.
+    std::string stdout_file;
+    // Descriptors (0, 1, 2) the program starts with closed.
+    std::vector<int> closed_descriptors;
+    // RLIMIT_FSIZE of the program, in bytes, when not negative.
+    long long file_size_limit = -1;
 
     // When not 0: sent instead of typing, the first time the program waits after
     // `signal_after` chunks have been typed. Input after that goes on as before.
     int signal = 0;
     std::size_t signal_after = 0;
+    // Send `signal` instead once the program sleeps in a write(2) to a descriptor above
+    // 2 (its results file) that does not return.
+    bool signal_when_write_blocks = false;
 
     std::vector<starting_file> files;
     // Run as uid/gid 65534 (needs root: see unprivileged_unavailable()).
@@ -88,6 +101,8 @@ struct run_result {
     bool timed_out = false;
     bool input_starved = false;
     std::size_t chunks_typed = 0;
+    // From sending `signal` until the program had ended; negative when none was sent.
+    std::chrono::milliseconds signal_to_end{-1};
     // With record_output_at_waits: stdout bytes received when chunk k was typed.
     std::vector<std::size_t> output_at_waits;
     bool ran_unprivileged = false;

@@ -319,7 +319,7 @@ device_kind resolve_device_name(name_text& name_buffer)
 
 void open_unit(unit_state& units, int unit, const char* file_text, int length)
 {
-    connection open{units, start_transfer(runtime::statement_kind::open, nullptr)};
+    connection open{units, start_transfer(runtime::statement_kind::open, nullptr, &units)};
     open.on.open_name = units.name_buffer;
     take_name(units.name_buffer, file_text, length);
     if (unit < -32767 || unit > 32767)

@@ -83,6 +83,23 @@ const char* control_sequence(char control, bool line_end_pending, int& length)
     }
 }
 
+// A console sink that refused a write is owed no further line end: termination would
+// only fail on it a second time.
+void forget_line_ends(const transfer& on, const sink& out)
+{
+    auto forget = [&out](unit_record* unit) {
+        if (unit && unit->kind == unit_kind::console && unit->output == &out)
+            unit->state.line_end_pending = false;
+    };
+    forget(on.unit);
+    if (!on.units)
+        return;
+    forget(on.units->console_in.get());
+    forget(on.units->console_out.get());
+    for (auto& slot : on.units->slots)
+        forget(slot.get());
+}
+
 void reset_record_state(transfer& on)
 {
     on.pending_blanks = 0;
@@ -108,9 +125,14 @@ void transfer_error(const transfer& on, int number, std::string_view detail)
 
 void write_console_bytes(transfer& on, sink& out, const char* bytes, int count)
 {
-    (void)on; // console write failures are not reported
-    if (count > 0)
-        (void)out.write(bytes, static_cast<std::size_t>(count));
+    if (count <= 0)
+        return;
+    int error = out.write(bytes, static_cast<std::size_t>(count));
+    int number = access_denied(error) ? 6421 : device_full(error) ? 6422 : 0;
+    if (number == 0)
+        return;
+    forget_line_ends(on, out);
+    transfer_error(on, number);
 }
 
 void write_console_piece(transfer& on, const char* characters, int count)
@@ -209,7 +231,7 @@ void end_record(transfer& on)
 void write_console_line_end(unit_state& units)
 {
     unit_record& unit = console_output_unit(units);
-    transfer on = start_transfer(runtime::statement_kind::close, &unit);
+    transfer on = start_transfer(runtime::statement_kind::close, &unit, &units);
     if (unit.state.line_end_pending)
         write_console_bytes(on, *unit.output, cr_lf, 2);
 }
@@ -220,7 +242,7 @@ void close_unit(unit_state& units, int number)
     if (!unit)
         return;
     platform::interrupt_block hold;
-    transfer on = start_transfer(runtime::statement_kind::close, unit);
+    transfer on = start_transfer(runtime::statement_kind::close, unit, &units);
     if (unit->kind == unit_kind::file) {
         if (unit->state.writing_at_end)
             write_file_buffer(on);

@@ -19,6 +19,9 @@ public:
     virtual int cut(long long length) = 0;
     // Ends the sink's use by its unit: 0, or errno.
     virtual int close() = 0;
+    // For a process about to end: a write that would wait fails instead.
+    // Async-signal-safe.
+    virtual void stop_waiting() noexcept {}
 
 protected:
     sink() = default;
@@ -34,6 +37,7 @@ public:
     int write(const char* bytes, std::size_t count) override;
     int cut(long long length) override;
     int close() override;
+    void stop_waiting() noexcept override;
 
 private:
     int fd_;
