@@ -100,6 +100,17 @@ void forget_line_ends(const transfer& on, const sink& out)
         forget(slot.get());
 }
 
+// No room and no permission are reported; a reader gone (EPIPE), a hung-up terminal
+// (EIO) and any other failure cost only the console's own output.
+void console_failure(const transfer& on, const sink& out, int error)
+{
+    int number = access_denied(error) ? 6421 : device_full(error) ? 6422 : 0;
+    if (number == 0)
+        return;
+    forget_line_ends(on, out);
+    transfer_error(on, number);
+}
+
 void reset_record_state(transfer& on)
 {
     on.pending_blanks = 0;
@@ -127,12 +138,8 @@ void write_console_bytes(transfer& on, sink& out, const char* bytes, int count)
 {
     if (count <= 0)
         return;
-    int error = out.write(bytes, static_cast<std::size_t>(count));
-    int number = access_denied(error) ? 6421 : device_full(error) ? 6422 : 0;
-    if (number == 0)
-        return;
-    forget_line_ends(on, out);
-    transfer_error(on, number);
+    if (int error = out.write(bytes, static_cast<std::size_t>(count)))
+        console_failure(on, out, error);
 }
 
 void write_console_piece(transfer& on, const char* characters, int count)
