@@ -126,7 +126,7 @@ recio::decimal_expansion expand_by_text(float value)
     int power = 0;
     std::from_chars(p + 1 + (p[1] == '+'), end, power);
     r.exponent = power + 1;
-    char digits[24];
+    char digits[24] = {};
     int count = static_cast<int>(
         std::to_chars(digits, digits + sizeof digits, (first18 + 5) / 10).ptr - digits);
     if (count == 18) // 99...95 and up carried into an 18th digit
