@@ -1,11 +1,10 @@
 // Format editing: the results file's data and header statements, compiled and edited
 // through the real statement path, beside snprintf building a record of the same widths.
 #include "platform/signals.hpp"
-#include "recio/decimal.hpp"
-#include "recio/format.hpp"
-#include "recio/format_write.hpp"
+#include "recio/editors.hpp"
 #include "recio/statement.hpp"
-#include "recio/unit.hpp"
+#include "recio/text/decimal.hpp"
+#include "recio/text/format.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -49,58 +48,69 @@ constexpr const char* data_format =
 const char tracking_code[15] = {'f', 'i', 'x', ' ', ' ', ' ', ' ', ' ',
                                 ' ', ' ', ' ', ' ', ' ', ' ', ' '};
 
-recio::unit_record& null_unit()
-{
-    static recio::unit_record* unit = [] {
-        auto record =
-            recio::make_file_record(bench_unit, ::open("/dev/null", O_WRONLY), "NUL", true);
-        record->cut_on_first_write = false;
-        recio::unit_record* raw = record.get();
-        recio::connect_unit(std::move(record));
-        return raw;
-    }();
-    return *unit;
-}
+// Takes every byte and keeps none, as the null device does.
+class discarding_sink final : public recio::sink {
+public:
+    int write(const char*, std::size_t) override { return 0; }
+    int cut(long long) override { return 0; }
+    int close() override { return 0; }
+};
 
-// Keeps the buffer from filling, so that the figures are editing alone, not write(2).
-void rewind(recio::unit_record& unit)
-{
-    unit.position = 0;
-    unit.complete_end = 0;
-}
+// The benchmark's own I/O: a console that is never used and unit 4 on the sink above,
+// whose buffer is rewound after each statement so that the figures are editing alone.
+struct bench_io {
+    recio::memory_source input{std::string()};
+    recio::memory_sink console;
+    discarding_sink nowhere;
+    recio::io_state io{{&input, &console, &console, false, false}};
+    recio::unit_record* unit = nullptr;
+
+    bench_io()
+    {
+        auto record = recio::make_file_record(bench_unit, &nowhere, "NUL", true);
+        record->cut_on_first_write = false;
+        unit = record.get();
+        recio::connect_unit(io.units, std::move(record));
+    }
+    void rewind()
+    {
+        unit->position = 0;
+        unit->complete_end = 0;
+    }
+};
 
 // The ten items of one results-file record.
-void add_data_items(float latitude)
+void add_data_items(recio::io_state& io, float latitude)
 {
-    recio::write_text_item(tracking_code, 15);
-    recio::write_real4_item(latitude);
-    recio::write_real4_item(44.0f);
-    recio::write_real4_item(10.5f);
-    recio::write_real4_item(45.0f);
-    recio::write_real4_item(15.0f);
-    recio::write_real4_item(35.2345f);
-    recio::write_int4_item(10);
-    recio::write_real4_item(60.6123f);
-    recio::write_real4_item(1.6612f);
+    recio::write_text_item(io, tracking_code, 15);
+    recio::write_real4_item(io, latitude);
+    recio::write_real4_item(io, 44.0f);
+    recio::write_real4_item(io, 10.5f);
+    recio::write_real4_item(io, 45.0f);
+    recio::write_real4_item(io, 15.0f);
+    recio::write_real4_item(io, 35.2345f);
+    recio::write_int4_item(io, 10);
+    recio::write_real4_item(io, 60.6123f);
+    recio::write_real4_item(io, 1.6612f);
 }
 
-void data_statement(float latitude)
+void data_statement(recio::io_state& io, float latitude)
 {
-    recio::begin_write(bench_unit, data_format);
-    add_data_items(latitude);
-    recio::end_write();
+    recio::begin_write(io, bench_unit, data_format);
+    add_data_items(io, latitude);
+    recio::end_write(io);
 }
 
 void BM_DataRecord(benchmark::State& state)
 {
-    recio::unit_record& unit = null_unit();
-    data_statement(43.0f); // the statement's vectors get their capacity
+    bench_io bench;
+    data_statement(bench.io, 43.0f); // the statement's vectors get their capacity
     long before = allocations;
     float latitude = 43.0f;
     for (auto _ : state) {
-        data_statement(latitude);
-        rewind(unit);
-        benchmark::DoNotOptimize(unit.buffer[50]);
+        data_statement(bench.io, latitude);
+        bench.rewind();
+        benchmark::DoNotOptimize(bench.unit->buffer[50]);
     }
     state.counters["allocations/statement"] =
         static_cast<double>(allocations - before) / static_cast<double>(state.iterations());
@@ -111,19 +121,20 @@ BENCHMARK(BM_DataRecord);
 // interrupt block that end_write puts around every file write.
 void BM_DataRecordEditing(benchmark::State& state)
 {
-    recio::unit_record& unit = null_unit();
+    bench_io bench;
+    recio::io_state& io = bench.io;
     long before = allocations;
     for (auto _ : state) {
         recio::statement_record& statement =
-            recio::open_statement(runtime::statement_kind::write, bench_unit, &unit);
+            recio::open_statement(io, runtime::statement_kind::write, bench_unit, bench.unit);
         statement.formatted = true;
         recio::compile_format(data_format, statement.format);
         recio::reset_cursor(statement.cursor);
-        add_data_items(43.0f);
-        recio::format_write(statement);
-        recio::close_statement();
-        rewind(unit);
-        benchmark::DoNotOptimize(unit.buffer[50]);
+        add_data_items(io, 43.0f);
+        recio::format_write(statement.record, statement.format, statement.cursor, statement.items);
+        recio::close_statement(io);
+        bench.rewind();
+        benchmark::DoNotOptimize(bench.unit->buffer[50]);
     }
     state.counters["allocations/statement"] =
         static_cast<double>(allocations - before) / static_cast<double>(state.iterations());
@@ -132,18 +143,31 @@ BENCHMARK(BM_DataRecordEditing);
 
 void BM_HeaderRecord(benchmark::State& state)
 {
-    recio::unit_record& unit = null_unit();
+    bench_io bench;
     long before = allocations;
     for (auto _ : state) {
-        recio::begin_write(bench_unit, header_format);
-        recio::end_write();
-        rewind(unit);
-        benchmark::DoNotOptimize(unit.buffer[50]);
+        recio::begin_write(bench.io, bench_unit, header_format);
+        recio::end_write(bench.io);
+        bench.rewind();
+        benchmark::DoNotOptimize(bench.unit->buffer[50]);
     }
     state.counters["allocations/statement"] =
         static_cast<double>(allocations - before) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_HeaderRecord);
+
+// format_record: the data statement into memory, without units or statements.
+void BM_FormatRecordData(benchmark::State& state)
+{
+    const std::string_view code(tracking_code, 15);
+    for (auto _ : state) {
+        std::string record =
+            recio::format_record(data_format, {code, 43.0f, 44.0f, 10.5f, 45.0f, 15.0f, 35.2345f,
+                                               std::int32_t{10}, 60.6123f, 1.6612f});
+        benchmark::DoNotOptimize(record.data());
+    }
+}
+BENCHMARK(BM_FormatRecordData);
 
 void BM_CompileDataFormat(benchmark::State& state)
 {

@@ -10,12 +10,13 @@
 // is "fuzz-arg.txt" (taken for a blank name), and the runs happen inside a scratch
 // directory of their own under /tmp, which must hold nothing but the results file.
 //
-// The dialogue's variables are static and keep their values from one input to the
-// next (a null value for a number keeps the previous input's value), as they would
-// within one run of the program. A finding may therefore need the inputs before it.
+// Every input starts from a fresh state, as a new run of the program does: its own
+// io_state and dialogue variables, so a finding needs no inputs before it.
 #include "app/dialogue.hpp"
+#include "recio/process.hpp"
 #include "runtime/errors.hpp"
-#include "runtime/frame/start.hpp"
+#include "runtime/program.hpp"
+#include "support/terminal.hpp"
 
 #include <array>
 #include <cerrno>
@@ -48,7 +49,6 @@ constexpr const char* blank_name_argument = "fuzz-arg.txt";
 constexpr std::size_t record_size = 95; // 93 characters and CR LF
 constexpr std::string_view heading_line =
     "         slope        Theta        day hours        Zenith ang          Rb ";
-constexpr int standard_fds[] = {0, 1, 2};
 constexpr int frame_signals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ};
 
 struct driver_state {
@@ -227,27 +227,33 @@ struct run_outcome {
     std::string error;
 };
 
+// One run as main makes it, with a fresh io_state and fresh dialogue variables.
+int run_program()
+{
+    runtime::exit_path exit;
+    runtime::start_up(recio::on_interrupt);
+    recio::standard_console console;
+    recio::io_state io(console.setup(), {blank_name_argument});
+    recio::attach_to_exit(io, exit);
+    app::dialogue_state dialogue;
+    return runtime::run_program(exit, [&] { return app::run_dialogue(io, dialogue); });
+}
+
 // Standard input, output and error are the memfds while the program runs; the
 // signal dispositions the frame installs are put back for libFuzzer afterwards.
 run_outcome run_once()
 {
-    const int captured[] = {state.input, state.output, state.error};
-    std::array<int, 3> saved{};
     std::array<struct sigaction, std::size(frame_signals)> actions{};
     for (std::size_t i = 0; i < actions.size(); ++i)
         ::sigaction(frame_signals[i], nullptr, &actions[i]);
-    for (int fd : standard_fds) {
-        saved[fd] = ::dup(fd);
-        if (saved[fd] < 0 || ::dup2(captured[fd], fd) != fd)
-            violation("cannot redirect a standard handle");
-    }
     run_outcome outcome;
-    outcome.status = runtime::run_program({blank_name_argument}, app::run_dialogue);
     bool kept = true;
-    for (int fd : standard_fds) {
-        kept = kept && same_file(fd, captured[fd]);
-        ::dup2(saved[fd], fd);
-        ::close(saved[fd]);
+    {
+        support::descriptor_swap input(0, state.input);
+        support::descriptor_swap output(1, state.output);
+        support::descriptor_swap errors(2, state.error);
+        outcome.status = run_program();
+        kept = same_file(0, state.input) && same_file(1, state.output) && same_file(2, state.error);
     }
     for (std::size_t i = 0; i < actions.size(); ++i)
         ::sigaction(frame_signals[i], &actions[i], nullptr);

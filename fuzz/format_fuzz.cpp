@@ -5,10 +5,10 @@
 // Input layout: byte 0 gives the number of items (0-16); each item is a type byte
 // (0 text, 1 real, 2 integer) followed by 4 value bytes, or for a text a length byte
 // (0-31) and its characters; the rest of the input is the format text.
-#include "recio/format.hpp"
 #include "recio/statement.hpp"
-#include "recio/unit.hpp"
+#include "recio/text/format.hpp"
 #include "runtime/errors.hpp"
+#include "support/memory_console.hpp"
 
 #include <algorithm>
 #include <bit>
@@ -16,7 +16,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <string_view>
 
 namespace {
@@ -30,17 +29,6 @@ bool expected_error(int number)
 {
     return (number >= 6205 && number <= 6208) || number == 6971 || number == 6972 ||
            (number >= 6980 && number <= 6984) || (number >= 6986 && number <= 6991);
-}
-
-void connect_null_unit()
-{
-    int handle = ::open("/dev/null", O_WRONLY);
-    if (handle < 0)
-        std::abort();
-    auto unit = recio::make_file_record(fuzz_unit, handle, "NUL", true);
-    unit->cut_on_first_write = false;
-    if (!recio::connect_unit(std::move(unit)))
-        std::abort();
 }
 
 struct reader {
@@ -90,15 +78,23 @@ int read_items(reader& in, fuzz_item (&items)[max_items])
     return taken;
 }
 
-void add_item(const fuzz_item& item)
+void add_item(recio::io_state& io, const fuzz_item& item)
 {
     if (item.type == 0)
-        recio::write_text_item(item.text, item.length);
+        recio::write_text_item(io, item.text, item.length);
     else if (item.type == 1)
-        recio::write_real4_item(std::bit_cast<float>(item.bits));
+        recio::write_real4_item(io, std::bit_cast<float>(item.bits));
     else
-        recio::write_int4_item(static_cast<std::int32_t>(item.bits));
+        recio::write_int4_item(io, static_cast<std::int32_t>(item.bits));
 }
+
+// Takes every byte and keeps none, as the null device does.
+class discarding_sink final : public recio::sink {
+public:
+    int write(const char*, std::size_t) override { return 0; }
+    int cut(long long) override { return 0; }
+    int close() override { return 0; }
+};
 
 // An upper bound of the work one pass over the compiled format can do: a group
 // multiplies what it holds by its repeat count. Formats that would legitimately
@@ -145,13 +141,8 @@ double pass_work(const recio::compiled_format& format)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static bool connected = (connect_null_unit(), true);
-    (void)connected;
     static recio::compiled_format probe;
 
-    // Each input starts from fresh statement records, as in a process of its own: a
-    // compiled format kept from an earlier input must not hide what this one does.
-    recio::reset_statements();
     reader in{data, size};
     fuzz_item items[max_items];
     int count = read_items(in, items);
@@ -159,13 +150,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     recio::compile_format(text, probe);
     if (pass_work(probe) * (count + 1) > work_limit)
         return 0;
+    support::memory_console console("");
+    recio::io_state& io = console.io;
+    discarding_sink nowhere;
+    recio::connect_unit(io.units, recio::make_file_record(fuzz_unit, &nowhere, "NUL", true));
     try {
-        recio::begin_write(fuzz_unit, text);
+        recio::begin_write(io, fuzz_unit, text);
         for (int i = 0; i < count; ++i)
-            add_item(items[i]);
-        recio::end_write();
+            add_item(io, items[i]);
+        recio::end_write(io);
     } catch (const runtime::run_time_error& error) {
-        recio::abandon_statements();
+        recio::abandon_statements(io);
         if (!expected_error(error.number))
             std::abort();
     }

@@ -2,22 +2,19 @@
 // error: no crash, no hang, and every failure one of the console-input or
 // list-directed-input errors.
 //
-// The first byte chooses how: bit 0 puts the bytes on a terminal (one line per read;
-// the terminal is non-blocking, so a missing line end fails the read instead of
-// waiting), otherwise in a file; bits 1-2 choose the statements (one real each, three
-// reals each, "(A15)" and a real by turns, a list-directed text and a real by turns).
+// The first byte chooses how: bit 0 makes the console a terminal (one typed line per
+// read, a Ctrl-D ending a line), otherwise the bytes are a file; bits 1-2 choose the
+// statements (one real each, three reals each, "(A15)" and a real by turns, a
+// list-directed text and a real by turns). The console is in memory, fresh per input.
 #include "recio/statement.hpp"
-#include "recio/unit.hpp"
 #include "runtime/errors.hpp"
+#include "support/memory_console.hpp"
 
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <termios.h>
-#include <unistd.h>
+#include <string>
 
 namespace {
 
@@ -43,96 +40,54 @@ bool expected_error(int number)
     }
 }
 
-// Standard input holding `bytes` as a file; -1 when it cannot be made.
-int file_input(const std::uint8_t* bytes, std::size_t size)
-{
-    int fd = ::memfd_create("stdin", 0);
-    if (fd < 0)
-        return -1;
-    if (size > 0 && ::write(fd, bytes, size) != static_cast<ssize_t>(size)) {
-        ::close(fd);
-        return -1;
-    }
-    ::lseek(fd, 0, SEEK_SET);
-    return fd;
-}
-
-// A terminal slave with `bytes` typed at its master (kept open in `master`).
-int terminal_input(const std::uint8_t* bytes, std::size_t size, int& master)
-{
-    master = ::posix_openpt(O_RDWR | O_NOCTTY);
-    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0)
-        return -1;
-    int slave = ::open(::ptsname(master), O_RDWR | O_NOCTTY | O_NONBLOCK);
-    if (slave < 0)
-        return -1;
-    termios mode{};
-    ::tcgetattr(slave, &mode);
-    mode.c_iflag = 0;
-    mode.c_oflag = 0;
-    mode.c_lflag = ICANON;
-    for (cc_t& key : mode.c_cc)
-        key = _POSIX_VDISABLE;
-    mode.c_cc[VEOF] = 0x04;
-    mode.c_cc[VMIN] = 1;
-    ::tcsetattr(slave, TCSANOW, &mode);
-    // The line buffer of a terminal holds 4095 characters; stay well inside it.
-    std::size_t typed = size < 2048 ? size : 2048;
-    if (typed > 0 && ::write(master, bytes, typed) != static_cast<ssize_t>(typed)) {
-        ::close(slave);
-        return -1;
-    }
-    return slave;
-}
-
 void check_record(const recio::unit_record& unit)
 {
     if (unit.last >= unit.buffer_size || unit.position < 0 || unit.position > unit.last + 1)
         std::abort();
 }
 
-void read_real(float& value)
+void read_real(recio::io_state& io, float& value)
 {
-    recio::read_real4_item(value);
+    recio::read_real4_item(io, value);
     if (std::isnan(value) || std::isinf(value))
         std::abort();
 }
 
-void one_statement(int pattern, int index)
+void one_statement(recio::io_state& io, int pattern, int index)
 {
     float value = 0.0f;
     char text[15];
     bool second = index % 2 == 1;
     if (pattern == 2 && !second) {
-        recio::begin_read(recio::console_unit, "(A15)");
-        recio::read_text_item(text, sizeof text);
+        recio::begin_read(io, recio::console_unit, "(A15)");
+        recio::read_text_item(io, text, sizeof text);
     } else {
-        recio::begin_read(recio::console_unit);
+        recio::begin_read(io, recio::console_unit);
         if (pattern == 3 && !second)
-            recio::read_text_item(text, sizeof text);
+            recio::read_text_item(io, text, sizeof text);
         else
-            read_real(value);
+            read_real(io, value);
         if (pattern == 1) {
-            read_real(value);
-            read_real(value);
+            read_real(io, value);
+            read_real(io, value);
         }
     }
-    recio::end_read();
+    recio::end_read(io);
 }
 
-void run_statements(int pattern)
+void run_statements(recio::io_state& io, int pattern)
 {
     // Input runs out long before this many statements; the bound only guards the loop.
     for (int index = 0; index < 10000; ++index) {
         try {
-            one_statement(pattern, index);
+            one_statement(io, pattern, index);
         } catch (const runtime::run_time_error& error) {
-            recio::abandon_statements();
+            recio::abandon_statements(io);
             if (!expected_error(error.number) || error.kind != runtime::statement_kind::read)
                 std::abort();
             return;
         }
-        check_record(recio::console_input_unit());
+        check_record(recio::console_input_unit(io.units));
     }
     std::abort(); // a read that never ends input
 }
@@ -144,22 +99,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0)
         return 0;
     int choice = data[0];
-    ++data;
-    --size;
-    bool terminal = (choice & 1) != 0;
-    int master = -1;
-    int fd = terminal ? terminal_input(data, size, master) : file_input(data, size);
-    if (fd >= 0) {
-        int saved = ::dup(0);
-        ::dup2(fd, 0);
-        ::close(fd);
-        recio::setup_console_units();
-        recio::reset_statements();
-        run_statements((choice >> 1) & 3);
-        ::dup2(saved, 0);
-        ::close(saved);
-    }
-    if (master >= 0)
-        ::close(master);
+    std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
+    support::memory_console console(bytes, (choice & 1) != 0);
+    run_statements(console.io, (choice >> 1) & 3);
     return 0;
 }

@@ -1,4 +1,14 @@
 #include "app/dialogue.hpp"
-#include "runtime/frame/start.hpp"
+#include "recio/process.hpp"
+#include "runtime/program.hpp"
 
-int main(int argc, char** argv) { return runtime::run_program(argc, argv, app::run_dialogue); }
+int main(int argc, char** argv)
+{
+    runtime::exit_path exit;
+    std::vector<std::string> arguments = runtime::start_up(argc, argv, recio::on_interrupt);
+    recio::standard_console console;
+    recio::io_state io(console.setup(), std::move(arguments));
+    recio::attach_to_exit(io, exit);
+    app::dialogue_state dialogue;
+    return runtime::run_program(exit, [&] { return app::run_dialogue(io, dialogue); });
+}

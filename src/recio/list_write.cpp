@@ -1,7 +1,7 @@
-#include "recio/list_write.hpp"
-
-#include "recio/decimal.hpp"
-#include "recio/records.hpp"
+// List-directed output: the layout of items without a format text. Its numbers come
+// from the formatted editors with widths and forms of its own.
+#include "recio/editors.hpp"
+#include "recio/text/edit.hpp"
 
 #include <charconv>
 
@@ -12,15 +12,11 @@ namespace {
 constexpr int record_room = 79;
 constexpr int integer_width = 11;
 constexpr int real_width = 15;
-constexpr int real_digits = 7;
-constexpr int special_length = 13;
 
 // A number's characters, built in a scratch area of its own.
 struct number_text {
-    char chars[16];
+    char chars[32]; // a list-directed number has at most 16
     int count = 0;
-
-    void add(char c) { chars[count++] = c; }
 };
 
 number_text integer_text(std::int32_t value)
@@ -31,117 +27,78 @@ number_text integer_text(std::int32_t value)
     return text;
 }
 
-number_text special_real_text(special_value special)
-{
-    // A signalling NaN shows as any other NaN here.
-    if (special == special_value::signalling_nan)
-        special = special_value::quiet_nan;
-    number_text text;
-    for (char c : special_text(special))
-        text.add(c);
-    while (text.count < special_length)
-        text.add('.');
-    return text;
-}
-
 number_text real_text(float value)
 {
-    decimal_expansion expansion = expand_real4(value);
-    if (expansion.special != special_value::none)
-        return special_real_text(expansion.special);
-
-    int exponent = expansion.exponent;
-    bool fixed = exponent >= 1 && exponent <= real_width - 6 - 2;
-    if (round_digits(expansion.digits, expansion.count, real_digits))
-        ++exponent;
-    auto digit = [&](int i) { return i < expansion.count ? expansion.digits[i] : '0'; };
-
     number_text text;
-    if (expansion.negative)
-        text.add('-');
-    if (fixed) {
-        int i = 0;
-        for (; i < exponent; ++i)
-            text.add(digit(i));
-        text.add('.');
-        for (int end = i + 6; i < end; ++i)
-            text.add(i < real_digits ? digit(i) : '0');
-        return text;
-    }
-    text.add(digit(0));
-    text.add('.');
-    for (int i = 1; i < real_digits; ++i)
-        text.add(digit(i));
-    int shown = value == 0.0f ? 0 : exponent - 1;
-    text.add('E');
-    text.add(shown < 0 ? '-' : '+');
-    if (shown < 0)
-        shown = -shown;
-    text.add(static_cast<char>('0' + shown / 10));
-    text.add(static_cast<char>('0' + shown % 10));
+    text.count = edit_list_real(value, text.chars);
     return text;
 }
 
-void put_text(statement_record& statement, std::string_view text)
+struct list_state {
+    transfer& on;
+    int room = record_room;
+    bool after_number = false;
+};
+
+void put_text(list_state& state, std::string_view text)
 {
-    list_write_state& state = statement.list_write;
-    if (statement.pending_blanks != 1)
-        statement.pending_blanks = 0;
+    transfer& on = state.on;
+    if (on.pending_blanks != 1)
+        on.pending_blanks = 0;
     while (!text.empty()) {
         int length = static_cast<int>(text.size());
         if (length < state.room) {
-            put_chars(statement, length, text.data());
+            put_chars(on, length, text.data());
             state.room -= length;
             break;
         }
-        put_chars(statement, state.room, text.data());
+        put_chars(on, state.room, text.data());
         text.remove_prefix(static_cast<std::size_t>(state.room));
-        end_record(statement);
+        end_record(on);
         state.room = record_room;
-        statement.pending_blanks = 1;
+        on.pending_blanks = 1;
     }
     state.after_number = false;
 }
 
-void put_number(statement_record& statement, const number_text& text, int width)
+void put_number(list_state& state, const number_text& text, int width)
 {
-    list_write_state& state = statement.list_write;
+    transfer& on = state.on;
     int field = width + (state.after_number ? 1 : 0);
     state.after_number = true;
-    statement.pending_blanks += field - text.count;
+    on.pending_blanks += field - text.count;
     if (field >= state.room) {
-        int blanks = statement.pending_blanks;
-        end_record(statement);
+        int blanks = on.pending_blanks;
+        end_record(on);
         state.room = record_room;
         // The field's first blank is the new record's leading blank; a field
         // with none gets one.
-        statement.pending_blanks = blanks > 0 ? blanks : 1;
+        on.pending_blanks = blanks > 0 ? blanks : 1;
     }
-    put_chars(statement, text.count, text.chars);
+    put_chars(on, text.count, text.chars);
     state.room -= field;
 }
 
 } // namespace
 
-void list_write(statement_record& statement)
+void list_write(transfer& on, std::span<const item_value> items)
 {
-    statement.list_write.room = record_room;
-    statement.list_write.after_number = false;
-    statement.pending_blanks = 1;
-    for (const item& entry : statement.items) {
+    list_state state{on};
+    on.pending_blanks = 1;
+    for (const item_value& entry : items) {
         switch (entry.type) {
         case item_type::text:
-            put_text(statement, item_text(statement, entry));
+            put_text(state, entry.text);
             break;
         case item_type::int4:
-            put_number(statement, integer_text(entry.int4), integer_width);
+            put_number(state, integer_text(entry.int4), integer_width);
             break;
         case item_type::real4:
-            put_number(statement, real_text(entry.real4), real_width);
+            put_number(state, real_text(entry.real4), real_width);
             break;
         }
     }
-    end_record(statement);
+    end_record(on);
 }
 
 } // namespace recio

@@ -1,10 +1,9 @@
 // READ statements. The program reads only from the console unit; the transfer goes
 // item by item, each value stored before the next is read.
-#include "platform/fd.hpp"
-#include "recio/console_input.hpp"
-#include "recio/format.hpp"
-#include "recio/list_read.hpp"
+#include "recio/editors.hpp"
 #include "recio/statement.hpp"
+#include "recio/text/convert.hpp"
+#include "recio/units/console_input.hpp"
 
 #include <algorithm>
 #include <optional>
@@ -14,30 +13,52 @@ namespace recio {
 
 namespace {
 
-unit_record& input_unit(int number)
+// What the format cursor does for an input statement: literals are refused, moves
+// mean nothing to the program's input formats, and "/" ends the record.
+class input_actions final : public format_actions {
+public:
+    explicit input_actions(statement_record& statement) : statement_(statement) {}
+
+    void literal(const char*, int) override { statement_error(statement_, 6509); }
+    void tab_right(int) override {}
+    void tab_to(int) override {}
+    void tab_left(int) override {}
+    void record_end() override { finish_record(statement_.record); }
+
+private:
+    [[noreturn]] void fail(int number) override { statement_error(statement_, number); }
+    statement_record& statement_;
+};
+
+const format_descriptor& next_descriptor(statement_record& statement, item_class type)
 {
-    if (number == console_unit) {
-        unit_record& unit = console_input_unit();
-        unit.handle = platform::stdin_fd;
-        return unit;
-    }
-    unit_record* unit = &connected_unit(number);
-    current_statement().unit = unit;
-    current_statement().kind = runtime::statement_kind::read;
-    statement_error(6419, "only the console unit is read");
+    input_actions actions(statement);
+    return next_data_descriptor({statement.format, statement.cursor, actions}, type);
 }
 
-void begin_input(int number, std::optional<std::string_view> format_text)
+unit_record& input_unit(io_state& io, statement_record& statement, int number)
 {
-    statement_record& statement = open_statement(runtime::statement_kind::none, number, nullptr);
-    unit_record& unit = input_unit(number);
-    statement.unit = &unit;
-    statement.kind = runtime::statement_kind::read;
+    if (number == console_unit)
+        return console_input_unit(io.units);
+    statement.record.unit = &connected_unit(io, statement, number);
+    statement.record.kind = runtime::statement_kind::read;
+    statement_error(statement, 6419, "only the console unit is read");
+}
+
+void begin_input(io_state& io, int number, std::optional<std::string_view> format_text)
+{
+    statement_record& statement =
+        open_statement(io, runtime::statement_kind::none, number, nullptr);
+    unit_record& unit = input_unit(io, statement, number);
+    statement.record.unit = &unit;
+    statement.record.kind = runtime::statement_kind::read;
     statement.formatted = format_text.has_value();
-    if (format_text)
+    // Only a formatted statement has a format and a cursor to walk it.
+    if (format_text) {
         compile_format(*format_text, statement.format);
-    reset_cursor(statement.cursor);
-    begin_console_read(unit);
+        reset_cursor(statement.cursor);
+    }
+    begin_console_read(statement.record);
     if (!statement.formatted)
         list_read_begin(statement);
 }
@@ -46,17 +67,17 @@ void begin_input(int number, std::optional<std::string_view> format_text)
 // blanks dropped, or taken as zeros after BZ; an empty field is zero.
 void formatted_real(statement_record& statement, float& value)
 {
-    const format_descriptor& descriptor = next_data_descriptor(statement, item_class::real);
+    const format_descriptor& descriptor = next_descriptor(statement, item_class::real);
     if (!edits_reals(descriptor))
-        statement_error(6206);
+        statement_error(statement, 6206);
     int width = descriptor.w;
     int implied_digits = descriptor.d;
-    unit_record& unit = *statement.unit;
+    transfer& on = statement.record;
     std::string field;
     for (int i = 0; i < width; ++i) {
-        int c = fetch_character(unit);
+        int c = fetch_character(on);
         if (c == '\r' || c == '\n') {
-            put_back(unit);
+            put_back(on);
             break;
         }
         if (c == ' ') {
@@ -65,53 +86,61 @@ void formatted_real(statement_record& statement, float& value)
             c = '0';
         }
         if (field.size() + 1 >= value_text_size)
-            statement_error(6103);
+            statement_error(statement, 6103);
         field += static_cast<char>(c);
     }
-    value =
-        field.empty() ? 0.0f : real_from_text(field, implied_digits, statement.cursor.scale_factor);
+    if (field.empty()) {
+        value = 0.0f;
+        return;
+    }
+    if (int error = real_from_text(field, value, implied_digits, statement.cursor.scale_factor))
+        statement_error(statement, error);
 }
 
 } // namespace
 
-void begin_read(int unit) { begin_input(unit, std::nullopt); }
+void begin_read(io_state& io, int unit) { begin_input(io, unit, std::nullopt); }
 
-void begin_read(int unit, std::string_view format_text) { begin_input(unit, format_text); }
-
-void read_text_item(char* text, int length)
+void begin_read(io_state& io, int unit, std::string_view format_text)
 {
-    statement_record& statement = current_statement();
+    begin_input(io, unit, format_text);
+}
+
+void read_text_item(io_state& io, char* text, int length)
+{
+    statement_record& statement = current_statement(io);
     length = std::max(length, 0);
     if (!statement.formatted) {
         list_read_text(statement, text, length);
         return;
     }
-    const format_descriptor& descriptor = next_data_descriptor(statement, item_class::text);
+    const format_descriptor& descriptor = next_descriptor(statement, item_class::text);
     if (descriptor.kind != entry_kind::a)
-        statement_error(6205);
+        statement_error(statement, 6205);
     int width = descriptor.w == 0 ? length : descriptor.w;
-    a_input(*statement.unit, width, text, length);
+    a_input(statement.record, width, text, length);
 }
 
-void read_real4_item(float& value)
+void read_real4_item(io_state& io, float& value)
 {
-    statement_record& statement = current_statement();
+    statement_record& statement = current_statement(io);
     if (statement.formatted)
         formatted_real(statement, value);
     else
         list_read_real4(statement, value);
 }
 
-void end_read()
+void end_read(io_state& io)
 {
-    statement_record& statement = current_statement();
+    statement_record& statement = current_statement(io);
     if (statement.formatted) {
-        finish_format(statement);
-        finish_record(*statement.unit);
+        input_actions actions(statement);
+        finish_format({statement.format, statement.cursor, actions});
+        finish_record(statement.record);
     } else {
         list_read_end(statement);
     }
-    close_statement();
+    close_statement(io);
 }
 
 } // namespace recio

@@ -1,172 +1,163 @@
+// WRITE statements, the statement stack, and the connection statements.
 #include "recio/statement.hpp"
 
 #include "platform/signals.hpp"
-#include "recio/format_write.hpp"
-#include "recio/list_write.hpp"
-#include "recio/records.hpp"
+#include "recio/editors.hpp"
+#include "recio/units/connect.hpp"
 
+#include <algorithm>
+#include <cstring>
 #include <optional>
 
 namespace recio {
 
-char name_buffer[name_buffer_size] = {};
-
 namespace {
 
-// A statement started inside another saves the first; four levels are plenty.
-constexpr int max_depth = 4;
-statement_record statements[max_depth];
-int depth = 0;
-
-std::optional<platform::interrupt_block> file_write_hold;
-
-unit_record& output_unit(int number)
+unit_record& output_unit(io_state& io, statement_record& statement, int number)
 {
     if (number == console_unit) {
-        unit_record& unit = console_output_unit();
-        unit.handle = platform::stdout_fd;
+        unit_record& unit = console_output_unit(io.units);
         unit.position = 0;
         return unit;
     }
-    return connected_unit(number);
+    return connected_unit(io, statement, number);
 }
 
-void begin_output(int number, std::optional<std::string_view> format_text)
+void begin_output(io_state& io, int number, std::optional<std::string_view> format_text)
 {
-    statement_record& statement = open_statement(runtime::statement_kind::none, number, nullptr);
-    unit_record& unit = output_unit(number);
-    statement.unit = &unit;
-    statement.kind = runtime::statement_kind::write;
+    statement_record& statement =
+        open_statement(io, runtime::statement_kind::none, number, nullptr);
+    unit_record& unit = output_unit(io, statement, number);
+    statement.record.unit = &unit;
+    statement.record.kind = runtime::statement_kind::write;
     statement.formatted = format_text.has_value();
     if (unit.kind == unit_kind::file)
         unit.last = unit.buffer_size - 1;
-    if (format_text)
+    // Only a formatted statement has a format and a cursor to walk it.
+    if (format_text) {
         compile_format(*format_text, statement.format);
-    reset_cursor(statement.cursor);
+        reset_cursor(statement.cursor);
+    }
 }
 
-item& add_item(item_type type)
+// Room for `length` more characters of text copies; when the copies must move, the
+// text items already added follow them.
+void make_room(statement_record& statement, std::size_t length)
 {
-    statement_record& statement = current_statement();
-    item& entry = statement.items.emplace_back();
-    entry.type = type;
-    return entry;
+    text_store& copies = statement.text_copies;
+    if (copies.size + length <= copies.capacity)
+        return;
+    std::size_t capacity = std::max(2 * copies.capacity, copies.size + length);
+    auto chars = std::make_unique<char[]>(capacity);
+    if (copies.size > 0)
+        std::memcpy(chars.get(), copies.chars.get(), copies.size);
+    for (item_value& entry : statement.items)
+        if (entry.type == item_type::text)
+            entry.text = std::string_view(chars.get() + (entry.text.data() - copies.chars.get()),
+                                          entry.text.size());
+    copies.chars = std::move(chars);
+    copies.capacity = capacity;
 }
 
 } // namespace
 
-statement_record& current_statement() { return statements[depth > 0 ? depth - 1 : 0]; }
-
-statement_record& open_statement(runtime::statement_kind kind, int unit_number, unit_record* unit)
+statement_record& open_statement(io_state& io, runtime::statement_kind kind, int unit_number,
+                                 unit_record* unit)
 {
-    if (depth == max_depth)
+    if (io.depth == max_statement_depth)
         runtime::raise_error(6700, runtime::statement_kind::none, {});
-    statement_record& statement = statements[depth++];
-    statement.kind = kind;
+    statement_record& statement = io.statements[io.depth++];
+    statement.record = start_transfer(kind, unit, &io.units);
     statement.unit_number = unit_number;
-    statement.unit = unit;
     statement.formatted = false;
     statement.items.clear();
-    statement.text_copies.clear();
-    statement.pending_blanks = 0;
-    statement.record_extent = 0;
-    statement.record_column = 0;
-    statement.record_start = unit ? unit->position : 0;
-    statement.positioned = false;
-    statement.list_write = {};
+    statement.text_copies.size = 0;
     return statement;
 }
 
-void close_statement()
+void close_statement(io_state& io)
 {
-    if (depth > 0) {
-        statement_record& statement = statements[--depth];
+    if (io.depth > 0) {
+        statement_record& statement = io.statements[--io.depth];
         statement.items.clear();
-        statement.text_copies.clear();
+        statement.text_copies.size = 0;
     }
 }
 
-void abandon_statements()
+void abandon_statements(io_state& io)
 {
-    while (depth > 0)
-        close_statement();
-    file_write_hold.reset();
+    while (io.depth > 0)
+        close_statement(io);
 }
 
-void statement_error(int number, std::string_view detail)
+void statement_error(const statement_record& statement, int number, std::string_view detail)
 {
-    if (depth == 0)
-        runtime::raise_error(number, runtime::statement_kind::none, {}, detail);
-    statement_record& statement = current_statement();
-    if (statement.unit)
-        statement.unit->error_number = number;
-    std::string_view name;
-    if (statement.kind == runtime::statement_kind::open)
-        name = name_buffer;
-    else if (statement.unit)
-        name = statement.unit->name;
-    runtime::raise_error(number, statement.kind, name, detail);
+    transfer_error(statement.record, number, detail);
 }
 
-void reset_statements()
-{
-    abandon_statements();
-    for (statement_record& statement : statements)
-        statement = statement_record{};
-}
-
-unit_record& connected_unit(int number)
+unit_record& connected_unit(io_state& io, statement_record& statement, int number)
 {
     if (number < -32767 || number > 32767)
-        statement_error(6314);
-    unit_record* unit = find_unit(number);
+        statement_error(statement, 6314);
+    unit_record* unit = find_unit(io.units, number);
     if (!unit)
-        statement_error(6419);
+        statement_error(statement, 6419);
     return *unit;
 }
 
-void begin_write(int unit) { begin_output(unit, std::nullopt); }
+void begin_write(io_state& io, int unit) { begin_output(io, unit, std::nullopt); }
 
-void begin_write(int unit, std::string_view format_text) { begin_output(unit, format_text); }
-
-void write_text_item(const char* characters, int length)
+void begin_write(io_state& io, int unit, std::string_view format_text)
 {
-    statement_record& statement = current_statement();
-    if (length < 0)
-        length = 0;
-    item& entry = add_item(item_type::text);
-    entry.text_offset = static_cast<int>(statement.text_copies.size());
-    entry.text_length = length;
-    statement.text_copies.append(characters, static_cast<std::size_t>(length));
+    begin_output(io, unit, format_text);
 }
 
-void write_real4_item(float value) { add_item(item_type::real4).real4 = value; }
-
-void write_int4_item(std::int32_t value) { add_item(item_type::int4).int4 = value; }
-
-void end_write()
+void write_text_item(io_state& io, const char* characters, int length)
 {
-    statement_record& statement = current_statement();
-    unit_record& unit = *statement.unit;
+    statement_record& statement = current_statement(io);
+    auto count = static_cast<std::size_t>(std::max(length, 0));
+    make_room(statement, count);
+    text_store& copies = statement.text_copies;
+    char* copy = copies.chars.get() + copies.size;
+    if (count > 0)
+        std::memcpy(copy, characters, count);
+    copies.size += count;
+    statement.items.emplace_back(std::string_view(copy, count));
+}
+
+void write_real4_item(io_state& io, float value)
+{
+    current_statement(io).items.emplace_back(value);
+}
+
+void write_int4_item(io_state& io, std::int32_t value)
+{
+    current_statement(io).items.emplace_back(value);
+}
+
+void end_write(io_state& io)
+{
+    statement_record& statement = current_statement(io);
+    transfer& on = statement.record;
     // A file unit's buffer only ever holds whole records when an interrupt can strike.
-    if (unit.kind == unit_kind::file) {
-        file_write_hold.emplace();
-        cut_at_first_write(unit);
+    std::optional<platform::interrupt_block> hold;
+    if (on.unit->kind == unit_kind::file) {
+        hold.emplace();
+        cut_at_first_write(on);
     }
-    statement.record_start = unit.position;
+    on.record_start = on.unit->position;
     if (statement.formatted)
-        format_write(statement);
+        format_write(on, statement.format, statement.cursor, statement.items);
     else
-        list_write(statement);
-    close_statement();
-    file_write_hold.reset();
+        list_write(on, statement.items);
+    close_statement(io);
 }
 
-std::string_view item_text(const statement_record& statement, const item& entry)
+void open_unit(io_state& io, int unit, const char* file_text, int length)
 {
-    return std::string_view(statement.text_copies)
-        .substr(static_cast<std::size_t>(entry.text_offset),
-                static_cast<std::size_t>(entry.text_length));
+    recio::open_unit(io.units, unit, file_text, length);
 }
+
+void close_unit(io_state& io, int unit) { recio::close_unit(io.units, unit); }
 
 } // namespace recio

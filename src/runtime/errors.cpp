@@ -159,6 +159,14 @@ void raise_math_error(int number, std::string_view message)
     throw error;
 }
 
+run_time_error out_of_memory_error()
+{
+    run_time_error error;
+    error.number = 6700;
+    error.message = message_text(6700);
+    return error;
+}
+
 std::string report_text(const run_time_error& error)
 {
     return "\r\nrun-time error " + number_text(error) + kind_text(error) + error.message + "\r\n";

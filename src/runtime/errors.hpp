@@ -34,6 +34,9 @@ std::string_view message_text(int number);
 // Raises a MATH error with its own message ("acos: DOMAIN error").
 [[noreturn]] void raise_math_error(int number, std::string_view message);
 
+// F6700, for a failed allocation.
+run_time_error out_of_memory_error();
+
 // The report's bytes, in the order they are written.
 std::string report_text(const run_time_error& error);
 

@@ -1,12 +1,32 @@
 #include "runtime/exit.hpp"
 
+#include "runtime/errors.hpp"
+
+#include <new>
+#include <utility>
+
 namespace runtime {
 
-namespace {
-bool in_progress = false;
+void exit_path::register_routine(std::function<void()> routine)
+{
+    routines_.push_back(std::move(routine));
 }
 
-bool exit_in_progress() { return in_progress; }
-void set_exit_in_progress(bool value) { in_progress = value; }
+bool exit_path::run_routines()
+{
+    if (in_progress_)
+        return true;
+    in_progress_ = true;
+    try {
+        for (auto routine = routines_.rbegin(); routine != routines_.rend(); ++routine)
+            (*routine)();
+        return true;
+    } catch (const run_time_error& error) {
+        report_error(error);
+    } catch (const std::bad_alloc&) {
+        report_error(out_of_memory_error());
+    }
+    return false;
+}
 
 } // namespace runtime

@@ -1,5 +1,6 @@
 #include "solar/geometry.hpp"
 
+#include "runtime/fixed_text.hpp"
 #include "runtime/fp.hpp"
 #include "runtime/intrinsics.hpp"
 
@@ -39,15 +40,6 @@ double limit_to_unit(double value)
 }
 
 double limit_to_non_negative(double value) { return value < 0.0 ? 0.0 : value; }
-
-bool fixed_text_equal(std::string_view a, std::string_view b)
-{
-    auto common = std::min(a.size(), b.size());
-    if (a.substr(0, common) != b.substr(0, common))
-        return false;
-    auto rest = a.size() > common ? a.substr(common) : b.substr(common);
-    return rest.find_first_not_of(' ') == std::string_view::npos;
-}
 
 // The stored angles of one calculation, widened for the incidence and zenith formulas.
 // Each intrinsic call is a statement of its own so that the functions run in
@@ -175,11 +167,11 @@ void find_hour_angle(const input_set& input, results& r)
 
 tracking classify_code(std::string_view code)
 {
-    if (fixed_text_equal(code, "ns"))
+    if (runtime::same_fixed_text(code, "ns"))
         return tracking::ns;
-    if (fixed_text_equal(code, "ew"))
+    if (runtime::same_fixed_text(code, "ew"))
         return tracking::ew;
-    if (fixed_text_equal(code, "fix"))
+    if (runtime::same_fixed_text(code, "fix"))
         return tracking::fix;
     return tracking::unknown;
 }

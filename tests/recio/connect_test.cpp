@@ -1,11 +1,9 @@
 // Connecting unit 4: the name rules, devices, files, and the errors of the connection.
-#include "recio/connect.hpp"
-#include "recio/records.hpp"
 #include "recio/statement.hpp"
-#include "recio/unit.hpp"
-#include "runtime/arguments.hpp"
+#include "recio/units/connect.hpp"
 #include "runtime/errors.hpp"
 #include "solar/results_layout.hpp"
+#include "support/memory_console.hpp"
 #include "support/process.hpp"
 
 #include <gtest/gtest.h>
@@ -64,9 +62,10 @@ TEST(TakeName, CopiesAtMost259CharactersThenTrimsSpacesOnly)
         {long_text, 301, std::string(258, 'b')},
         {std::string(300, 'a'), 300, std::string(259, 'a')},
     };
+    char name_buffer[recio::name_buffer_size];
     for (const name_case& c : cases) {
-        recio::take_name(c.text.data(), c.length);
-        EXPECT_EQ(std::string(recio::name_buffer), c.name) << '"' << c.text << "\" " << c.length;
+        recio::take_name(name_buffer, c.text.data(), c.length);
+        EXPECT_EQ(std::string(name_buffer), c.name) << '"' << c.text << "\" " << c.length;
     }
 }
 
@@ -108,10 +107,12 @@ TEST(DeviceNames, AreRecognisedByTheNameBeforeTheLastFullStop)
         {"users", device_kind::none, "users"},
         {"results.txt", device_kind::none, "results.txt"},
     };
+    char name_buffer[recio::name_buffer_size];
     for (const device_case& c : cases) {
-        recio::take_name(c.name, static_cast<int>(std::char_traits<char>::length(c.name)));
-        EXPECT_EQ(recio::resolve_device_name(), c.kind) << c.name;
-        EXPECT_EQ(std::string(recio::name_buffer), c.name_after) << c.name;
+        recio::take_name(name_buffer, c.name,
+                         static_cast<int>(std::char_traits<char>::length(c.name)));
+        EXPECT_EQ(recio::resolve_device_name(name_buffer), c.kind) << c.name;
+        EXPECT_EQ(std::string(name_buffer), c.name_after) << c.name;
     }
 }
 
@@ -126,35 +127,6 @@ std::string contents(const std::string& name)
 void put_file(const std::string& name, const std::string& bytes)
 {
     std::ofstream(name, std::ios::binary) << bytes;
-}
-
-void drop_all_units()
-{
-    for (int slot = 0; slot < recio::unit_table_size; ++slot) {
-        if (recio::unit_record* unit = recio::unit_in_slot(slot)) {
-            auto record = recio::disconnect_unit(unit->number);
-            if (record->owns_handle)
-                ::close(record->handle);
-        }
-    }
-}
-
-std::optional<runtime::run_time_error> open_named(std::string_view name)
-{
-    try {
-        recio::open_unit(4, name.data(), static_cast<int>(name.size()));
-    } catch (const runtime::run_time_error& error) {
-        recio::abandon_statements();
-        return error;
-    }
-    return std::nullopt;
-}
-
-void write_line(std::string_view text)
-{
-    recio::begin_write(4, "(A)");
-    recio::write_text_item(text.data(), static_cast<int>(text.size()));
-    recio::end_write();
 }
 
 struct child_result {
@@ -172,34 +144,36 @@ std::string read_to_end(int fd)
     return bytes;
 }
 
-// Runs `body` in a child whose standard input is a pipe holding `input`. A run-time
-// error is reported on its standard error and gives status 1, as at the top of the program.
-child_result run_in_child(const std::string& input, const std::function<void()>& body)
+// Runs `body` in a child on a console whose input holds `input`, its output and errors
+// on pipes. A run-time error is reported and gives status 1, as at the top of the
+// program. For what changes a whole process: its limits, its user.
+child_result run_in_child(const std::string& input,
+                          const std::function<void(recio::io_state&)>& body)
 {
-    int in[2], out[2], err[2];
-    if (::pipe(in) != 0 || ::pipe(out) != 0 || ::pipe(err) != 0)
+    int out[2], err[2];
+    if (::pipe(out) != 0 || ::pipe(err) != 0)
         return {};
-    (void)!::write(in[1], input.data(), input.size());
-    ::close(in[1]);
     pid_t child = ::fork();
     if (child == 0) {
-        ::dup2(in[0], 0);
         ::dup2(out[1], 1);
         ::dup2(err[1], 2);
-        for (int fd : {in[0], out[0], out[1], err[0], err[1]})
+        for (int fd : {out[0], out[1], err[0], err[1]})
             ::close(fd);
-        recio::setup_console_units();
+        recio::memory_source in(input);
+        recio::descriptor_sink to_out(1);
+        recio::descriptor_sink to_err(2);
+        recio::io_state io({&in, &to_out, &to_err, false, false});
         try {
-            body();
-            recio::close_all_units();
+            body(io);
+            recio::close_all_units(io.units);
         } catch (const runtime::run_time_error& error) {
-            recio::abandon_statements();
+            recio::abandon_statements(io);
             runtime::report_error(error);
             ::_exit(1);
         }
         ::_exit(0);
     }
-    for (int fd : {in[0], out[1], err[1]})
+    for (int fd : {out[1], err[1]})
         ::close(fd);
     child_result result;
     result.out = read_to_end(out[0]);
@@ -218,12 +192,11 @@ void become_nobody()
         ::_exit(99);
 }
 
+// Connections in a scratch directory of their own, on a console in memory.
 class Connect : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        recio::setup_console_units();
-        runtime::set_arguments(std::vector<std::string>{});
         char pattern[] = "/tmp/connect_testXXXXXX";
         ASSERT_NE(::mkdtemp(pattern), nullptr);
         directory_ = pattern;
@@ -232,13 +205,32 @@ protected:
     }
     void TearDown() override
     {
-        recio::abandon_statements();
-        drop_all_units();
+        recio::abandon_statements(io());
+        recio::close_all_units(io().units);
         fs::current_path(previous_);
         fs::remove_all(directory_);
     }
+    recio::io_state& io() { return console_.io; }
+    recio::unit_record* unit4() { return recio::find_unit(io().units, 4); }
+    std::optional<runtime::run_time_error> open_named(std::string_view name)
+    {
+        try {
+            recio::open_unit(io(), 4, name.data(), static_cast<int>(name.size()));
+        } catch (const runtime::run_time_error& error) {
+            recio::abandon_statements(io());
+            return error;
+        }
+        return std::nullopt;
+    }
+    void write_line(std::string_view text)
+    {
+        recio::begin_write(io(), 4, "(A)");
+        recio::write_text_item(io(), text.data(), static_cast<int>(text.size()));
+        recio::end_write(io());
+    }
     std::string directory_;
     fs::path previous_;
+    support::memory_console console_{""};
 };
 
 TEST_F(Connect, UnitRecordFollowsWhatTheNameDenotes)
@@ -273,7 +265,7 @@ TEST_F(Connect, UnitRecordFollowsWhatTheNameDenotes)
         SCOPED_TRACE(c.text);
         auto error = open_named(c.text);
         ASSERT_FALSE(error) << runtime::report_text(*error);
-        recio::unit_record* unit = recio::find_unit(4);
+        recio::unit_record* unit = unit4();
         ASSERT_NE(unit, nullptr);
         EXPECT_EQ(unit->name, c.unit_name);
         EXPECT_EQ(unit->kind, c.kind);
@@ -289,19 +281,19 @@ TEST_F(Connect, UnitRecordFollowsWhatTheNameDenotes)
         }
         switch (c.handle) {
         case handle_is::own:
-            EXPECT_GT(unit->handle, 2);
-            EXPECT_TRUE(unit->owns_handle);
+            EXPECT_NE(unit->owned_output, nullptr);
+            EXPECT_EQ(unit->output, unit->owned_output.get());
             break;
         case handle_is::standard_output:
-            EXPECT_EQ(unit->handle, 1);
-            EXPECT_FALSE(unit->owns_handle);
+            EXPECT_EQ(unit->output, &console_.output);
+            EXPECT_EQ(unit->owned_output, nullptr);
             break;
         case handle_is::standard_error:
-            EXPECT_EQ(unit->handle, 2);
-            EXPECT_FALSE(unit->owns_handle);
+            EXPECT_EQ(unit->output, &console_.errors);
+            EXPECT_EQ(unit->owned_output, nullptr);
             break;
         }
-        recio::close_unit(4);
+        recio::close_unit(io(), 4);
     }
     // Files were created for the ordinary names only, and empty; old.dat is untouched.
     std::vector<std::string> names;
@@ -332,12 +324,12 @@ TEST_F(Connect, ExistingFileKeepsItsContentsUntilTheFirstWrite)
     put_file("results.txt", std::string(5000, 'o'));
     ASSERT_FALSE(open_named("results.txt"));
     EXPECT_EQ(fs::file_size("results.txt"), 5000u);
-    recio::begin_write(4, solar::header_format);
-    recio::end_write();
+    recio::begin_write(io(), 4, solar::header_format);
+    recio::end_write(io());
     EXPECT_EQ(fs::file_size("results.txt"), 0u); // the header is still in the buffer
     write_line(" one");
     write_line(" two");
-    recio::close_unit(4);
+    recio::close_unit(io(), 4);
     EXPECT_EQ(contents("results.txt"), header + "\r\n one\r\n two\r\n");
 }
 
@@ -347,11 +339,11 @@ TEST_F(Connect, ConnectingAConnectedUnitClosesTheOldConnection)
     write_line("kept");
     ASSERT_FALSE(open_named("second.txt"));
     EXPECT_EQ(contents("first.txt"), "kept\r\n");
-    auto unit = recio::disconnect_unit(4);
+    auto unit = recio::disconnect_unit(io().units, 4);
     ASSERT_NE(unit, nullptr);
     EXPECT_EQ(unit->name, "second.txt");
-    ::close(unit->handle);
-    EXPECT_EQ(recio::find_unit(4), nullptr);
+    EXPECT_EQ(unit->owned_output->close(), 0);
+    EXPECT_EQ(unit4(), nullptr);
 }
 
 TEST_F(Connect, FailuresAreReportedWithTheNameAndLeaveNoUnitOrFile)
@@ -378,7 +370,7 @@ TEST_F(Connect, FailuresAreReportedWithTheNameAndLeaveNoUnitOrFile)
         auto error = open_named(c.text);
         ASSERT_TRUE(error) << c.text;
         EXPECT_EQ(runtime::report_text(*error), report_of(c.number, c.statement));
-        EXPECT_EQ(recio::find_unit(4), nullptr) << c.text;
+        EXPECT_EQ(unit4(), nullptr) << c.text;
     }
     // A cause with no number of its own says what the system said.
     auto error = open_named("loop/x.txt");
@@ -395,11 +387,10 @@ TEST_F(Connect, FailuresAreReportedWithTheNameAndLeaveNoUnitOrFile)
 
 TEST_F(Connect, FullUnitTableIsF6418AndCreatesNoFile)
 {
-    for (int number = 100; number < 100 + recio::unit_table_size; ++number) {
-        auto unit = recio::make_file_record(number, -1, "slot", true);
-        unit->owns_handle = false;
-        ASSERT_TRUE(recio::connect_unit(std::move(unit)));
-    }
+    recio::memory_sink slot;
+    for (int number = 100; number < 100 + recio::unit_table_size; ++number)
+        ASSERT_TRUE(
+            recio::connect_unit(io().units, recio::make_file_record(number, &slot, "slot", true)));
     auto error = open_named("full.txt");
     ASSERT_TRUE(error);
     EXPECT_EQ(runtime::report_text(*error), report_of(6418, "OPEN(full.txt)"));
@@ -408,13 +399,13 @@ TEST_F(Connect, FullUnitTableIsF6418AndCreatesNoFile)
 
 TEST_F(Connect, NoFreeDescriptorIsF6417)
 {
-    child_result r = run_in_child("", [] {
+    child_result r = run_in_child("", [](recio::io_state& io) {
         rlimit limit{32, 32};
         if (::setrlimit(RLIMIT_NOFILE, &limit) != 0)
             ::_exit(98);
-        while (::dup(0) >= 0) {
+        while (::dup(1) >= 0) {
         }
-        recio::open_unit(4, "many.txt", 8);
+        recio::open_unit(io, 4, "many.txt", 8);
     });
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, report_of(6417, "OPEN(many.txt)"));
@@ -435,13 +426,11 @@ TEST_F(Connect, BlankNamePromptClosesAPendingLineFirst)
         {{"arg.txt"}, ""},
     };
     for (const prompt_case& c : cases) {
-        child_result r = run_in_child("typed.txt\n", [&] {
-            runtime::set_arguments(c.arguments);
-            recio::console_output_unit().state.line_end_pending = true;
-            recio::open_unit(4, "   ", 3);
-        });
-        EXPECT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(support::printable(r.out), support::printable(c.out));
+        support::memory_console console("typed.txt\n", false, c.arguments);
+        recio::console_output_unit(console.io.units).state.line_end_pending = true;
+        recio::open_unit(console.io, 4, "   ", 3);
+        recio::close_all_units(console.io.units);
+        EXPECT_EQ(support::printable(console.output.bytes), support::printable(c.out));
     }
     EXPECT_TRUE(fs::exists("typed.txt"));
     EXPECT_TRUE(fs::exists("arg.txt"));
@@ -456,13 +445,13 @@ TEST_F(Connect, ReadOnlyFileIsConnectedButRefusesTheCut)
     put_file("ro.txt", "old contents");
     fs::permissions("ro.txt",
                     fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    child_result r = run_in_child("", [] {
+    child_result r = run_in_child("", [](recio::io_state& io) {
         become_nobody();
-        recio::open_unit(4, "ro.txt", 6);
-        if (recio::find_unit(4)->action != platform::open_action::read_only)
+        recio::open_unit(io, 4, "ro.txt", 6);
+        if (recio::find_unit(io.units, 4)->action != platform::open_action::read_only)
             ::_exit(97);
-        recio::begin_write(4, solar::header_format);
-        recio::end_write();
+        recio::begin_write(io, 4, solar::header_format);
+        recio::end_write(io);
     });
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, report_of(6421, "WRITE(ro.txt)"));

@@ -1,136 +1,44 @@
 // Console input records and A input: READ statements with a format text, on a
-// pseudo-terminal (one typed line per read) and on redirected standard input.
-#include "recio/console_input.hpp"
+// console in memory that gives one typed line per read like a terminal, or holds the
+// bytes of redirected standard input.
 #include "recio/statement.hpp"
-#include "recio/unit.hpp"
 #include "runtime/errors.hpp"
-
-#include "support/terminal.hpp"
+#include "support/memory_console.hpp"
 
 #include <gtest/gtest.h>
 
-#include <bit>
-#include <cstdio>
-#include <cstdlib>
-#include <fcntl.h>
-#include <optional>
+#include <algorithm>
 #include <string>
-#include <sys/ioctl.h>
-#include <sys/mman.h>
-#include <termios.h>
-#include <unistd.h>
 
 namespace {
-
-// Puts `fd` on standard input (and standard output, when given) for the life of the
-// object and sets up the console units afresh, as start-up does.
-class standard_handles {
-public:
-    explicit standard_handles(int in, int out = -1)
-    {
-        std::fflush(stdout);
-        saved_in_ = ::dup(0);
-        ::dup2(in, 0);
-        if (out >= 0) {
-            saved_out_ = ::dup(1);
-            ::dup2(out, 1);
-        }
-        recio::setup_console_units();
-    }
-    ~standard_handles()
-    {
-        recio::abandon_statements();
-        ::dup2(saved_in_, 0);
-        ::close(saved_in_);
-        if (saved_out_ >= 0) {
-            ::dup2(saved_out_, 1);
-            ::close(saved_out_);
-        }
-    }
-    standard_handles(const standard_handles&) = delete;
-    standard_handles& operator=(const standard_handles&) = delete;
-
-private:
-    int saved_in_ = -1;
-    int saved_out_ = -1;
-};
-
-// A pseudo-terminal in canonical mode with nothing translated, like a console whose
-// lines end with Enter. Lines typed at the master are read from the slave.
-class terminal {
-public:
-    terminal()
-    {
-        support::pseudo_terminal ends = support::open_pseudo_terminal();
-        EXPECT_GE(ends.master, 0);
-        master_ = ends.master;
-        slave_ = ends.slave;
-    }
-    ~terminal()
-    {
-        ::close(slave_);
-        ::close(master_);
-    }
-    terminal(const terminal&) = delete;
-    terminal& operator=(const terminal&) = delete;
-
-    int slave() const { return slave_; }
-    void type(const std::string& bytes)
-    {
-        EXPECT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-    }
-    // What the program wrote to the terminal so far.
-    std::string screen()
-    {
-        std::string bytes;
-        char chunk[512];
-        int flags = ::fcntl(master_, F_GETFL);
-        ::fcntl(master_, F_SETFL, flags | O_NONBLOCK);
-        for (ssize_t got; (got = ::read(master_, chunk, sizeof chunk)) > 0;)
-            bytes.append(chunk, static_cast<std::size_t>(got));
-        ::fcntl(master_, F_SETFL, flags);
-        return bytes;
-    }
-    // Bytes typed but not read by anyone yet.
-    int unread()
-    {
-        int count = -1;
-        ::ioctl(slave_, FIONREAD, &count);
-        return count;
-    }
-
-private:
-    int master_ = -1;
-    int slave_ = -1;
-};
 
 std::string error_text(int number) { return "F" + std::to_string(number); }
 
 // One formatted READ of a 15-character text: the text between brackets, or the error.
-std::string read_text(const char* format_text = "(A15)")
+std::string read_text(recio::io_state& io, const char* format_text = "(A15)")
 {
     char text[15];
     std::fill(std::begin(text), std::end(text), '?');
     try {
-        recio::begin_read(recio::console_unit, format_text);
-        recio::read_text_item(text, sizeof text);
-        recio::end_read();
+        recio::begin_read(io, recio::console_unit, format_text);
+        recio::read_text_item(io, text, sizeof text);
+        recio::end_read(io);
     } catch (const runtime::run_time_error& error) {
-        recio::abandon_statements();
+        recio::abandon_statements(io);
         return error_text(error.number);
     }
     return "[" + std::string(text, sizeof text) + "]";
 }
 
-std::string read_real(const char* format_text)
+std::string read_real(recio::io_state& io, const char* format_text)
 {
     float value = -1.0f;
     try {
-        recio::begin_read(recio::console_unit, format_text);
-        recio::read_real4_item(value);
-        recio::end_read();
+        recio::begin_read(io, recio::console_unit, format_text);
+        recio::read_real4_item(io, value);
+        recio::end_read(io);
     } catch (const runtime::run_time_error& error) {
-        recio::abandon_statements();
+        recio::abandon_statements(io);
         return error_text(error.number);
     }
     return std::to_string(value);
@@ -183,95 +91,82 @@ TEST(ConsoleInput, TypedLineIntoFifteenCharacters)
         {line130 + std::string(100, 'y') + "\n", "F6407"},
     };
     for (const auto& test : cases) {
-        terminal console;
-        standard_handles handles(console.slave());
-        console.type(test.typed);
-        EXPECT_EQ(read_text(), test.expected) << "typed \"" << test.typed << "\"";
+        support::memory_console console(test.typed, true);
+        EXPECT_EQ(read_text(console.io), test.expected) << "typed \"" << test.typed << "\"";
     }
 }
 
 TEST(ConsoleInput, EachReadTakesAFreshLine)
 {
-    terminal console;
-    standard_handles handles(console.slave());
-    console.type("ns fix\nlonger than fifteen characters\n\nlast\n");
-    EXPECT_EQ(read_text(), text15("ns fix"));
-    EXPECT_EQ(read_text(), "[longer than fif]");
+    support::memory_console console("ns fix\nlonger than fifteen characters\n\nlast\n", true);
+    EXPECT_EQ(read_text(console.io), text15("ns fix"));
+    EXPECT_EQ(read_text(console.io), "[longer than fif]");
     // A statement that takes nothing still uses up a line.
-    recio::begin_read(recio::console_unit, "(A15)");
-    recio::end_read();
-    EXPECT_EQ(read_text(), text15("last"));
+    recio::begin_read(console.io, recio::console_unit, "(A15)");
+    recio::end_read(console.io);
+    EXPECT_EQ(read_text(console.io), text15("last"));
 }
 
 TEST(ConsoleInput, OverlongTypedLineIsDroppedBeforeTheError)
 {
-    terminal console;
-    standard_handles handles(console.slave());
-    console.type(std::string(200, 'x') + "\n" + "typed ahead\n");
-    EXPECT_EQ(read_text(), "F6407");
-    EXPECT_EQ(console.unread(), 0);
+    support::memory_console console(std::string(200, 'x') + "\n" + "typed ahead\n", true);
+    EXPECT_EQ(read_text(console.io), "F6407");
+    EXPECT_EQ(console.input.unread(), 0u);
 }
 
 TEST(ConsoleInput, EndOfInputStaysEnded)
 {
-    terminal console;
-    standard_handles handles(console.slave());
-    console.type("\x04"
-                 "ns\n");
-    EXPECT_EQ(read_text(), "F6501");
-    EXPECT_TRUE(recio::console_input_unit().state.end_of_file);
-    EXPECT_EQ(read_text(), "F6501");
+    support::memory_console console("\x04"
+                                    "ns\n",
+                                    true);
+    EXPECT_EQ(read_text(console.io), "F6501");
+    EXPECT_TRUE(recio::console_input_unit(console.io.units).state.end_of_file);
+    EXPECT_EQ(read_text(console.io), "F6501");
 }
 
 TEST(ConsoleInput, PromptLineEndComesAtTheReadAndOnlyThen)
 {
-    terminal console;
-    std::string screen_before_answer, screen_after;
-    std::string answer;
-    {
-        standard_handles handles(console.slave(), console.slave());
-        ASSERT_TRUE(recio::console_shared());
-        auto write_line = [](const std::string& text) {
-            recio::begin_write(recio::console_unit);
-            recio::write_text_item(text.data(), static_cast<int>(text.size()));
-            recio::end_write();
-        };
-        write_line("Enter the code");
-        recio::begin_read(recio::console_unit, "(A15)");
-        screen_before_answer = console.screen();
-        console.type("ew\n");
-        char text[15];
-        recio::read_text_item(text, sizeof text);
-        recio::end_read();
-        answer.assign(text, sizeof text);
-        write_line("Enter latitude");
-        screen_after = console.screen();
-    }
+    support::memory_console console("ew\n", true);
+    recio::io_state& io = console.io;
+    ASSERT_TRUE(recio::console_shared(io.units));
+    auto write_line = [&io](const std::string& text) {
+        recio::begin_write(io, recio::console_unit);
+        recio::write_text_item(io, text.data(), static_cast<int>(text.size()));
+        recio::end_write(io);
+    };
+    write_line("Enter the code");
+    recio::begin_read(io, recio::console_unit, "(A15)");
+    std::string screen_before_answer = console.output.bytes;
+    char text[15];
+    recio::read_text_item(io, text, sizeof text);
+    recio::end_read(io);
+    std::string answer(text, sizeof text);
+    write_line("Enter latitude");
     EXPECT_EQ(screen_before_answer, "Enter the code\r\n");
     EXPECT_EQ(answer, "ew" + std::string(13, ' '));
-    EXPECT_EQ(screen_after, "Enter latitude");
+    EXPECT_EQ(console.output.bytes.substr(screen_before_answer.size()), "Enter latitude");
 }
 
 TEST(ConsoleInput, RedirectedInputKeepsTheNextLinesForTheNextStatement)
 {
-    standard_handles handles(support::file_holding("ns\r\n45\r\n"));
-    EXPECT_EQ(read_text(), text15("ns"));
+    support::memory_console console("ns\r\n45\r\n");
+    EXPECT_EQ(read_text(console.io), text15("ns"));
     float value = 0;
-    recio::begin_read(recio::console_unit);
-    recio::read_real4_item(value);
-    recio::end_read();
+    recio::begin_read(console.io, recio::console_unit);
+    recio::read_real4_item(console.io, value);
+    recio::end_read(console.io);
     EXPECT_EQ(value, 45.0f);
-    EXPECT_EQ(read_text(), "F6501");
+    EXPECT_EQ(read_text(console.io), "F6501");
 }
 
 TEST(ConsoleInput, RedirectedLinesOfAnyLength)
 {
     std::string first(300, 'a');
-    standard_handles handles(support::file_holding(first + "\n" + "second" + "\n" + "end"));
-    EXPECT_EQ(read_text(), "[" + first.substr(0, 15) + "]");
-    EXPECT_EQ(read_text(), text15("second"));
-    EXPECT_EQ(read_text(), text15("end"));
-    EXPECT_EQ(read_text(), "F6501");
+    support::memory_console console(first + "\n" + "second" + "\n" + "end");
+    EXPECT_EQ(read_text(console.io), "[" + first.substr(0, 15) + "]");
+    EXPECT_EQ(read_text(console.io), text15("second"));
+    EXPECT_EQ(read_text(console.io), text15("end"));
+    EXPECT_EQ(read_text(console.io), "F6501");
 }
 
 TEST(ConsoleInput, WidthOfTheEditDescriptor)
@@ -295,8 +190,35 @@ TEST(ConsoleInput, WidthOfTheEditDescriptor)
         {"A15)", letters, "F6981"},
     };
     for (const auto& test : cases) {
-        standard_handles handles(support::file_holding(test.input));
-        EXPECT_EQ(read_text(test.format_text), test.expected) << test.format_text;
+        support::memory_console console(test.input);
+        EXPECT_EQ(read_text(console.io, test.format_text), test.expected) << test.format_text;
+    }
+}
+
+// What an input statement does with the descriptors that edit no item.
+TEST(ConsoleInput, InputFormatsSkipMovesAndRefuseLiterals)
+{
+    const std::string letters = "abcdefghijklmnopqrstuvwxyz\n";
+    {
+        support::memory_console console(letters);
+        EXPECT_EQ(read_text(console.io, "(1X,T5,TL2,TR3,SP,BZ,2P,A15)"), "[abcdefghijklmno]");
+        const recio::format_cursor& cursor = recio::current_statement(console.io).cursor;
+        EXPECT_TRUE(cursor.blanks_as_zeros);
+        EXPECT_TRUE(cursor.plus_signs);
+        EXPECT_EQ(cursor.scale_factor, 2);
+    }
+    struct end_case {
+        const char* format_text;
+        std::string expected;
+    };
+    const end_case cases[] = {
+        {"(A15,:,'x')", "[abcdefghijklmno]"},
+        {"(A15,$,'x')", "F6509"},
+        {"(2A15,'x')", "[abcdefghijklmno]"},
+    };
+    for (const auto& test : cases) {
+        support::memory_console console(letters);
+        EXPECT_EQ(read_text(console.io, test.format_text), test.expected) << test.format_text;
     }
 }
 
@@ -322,8 +244,8 @@ TEST(ConsoleInput, RealThroughANumericEditDescriptor)
         {"(A5)", "1\n", "F6206"},
     };
     for (const auto& test : cases) {
-        standard_handles handles(support::file_holding(test.input));
-        EXPECT_EQ(read_real(test.format_text), test.expected) << test.format_text;
+        support::memory_console console(test.input);
+        EXPECT_EQ(read_real(console.io, test.format_text), test.expected) << test.format_text;
     }
 }
 

@@ -1,9 +1,8 @@
 // Formatted WRITE statements on a file unit: the bytes each format text and item
 // list put into the file, and the run-time errors they raise.
-#include "recio/records.hpp"
 #include "recio/statement.hpp"
-#include "recio/unit.hpp"
 #include "runtime/errors.hpp"
+#include "support/memory_console.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +13,6 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -68,40 +66,32 @@ std::ostream& operator<<(std::ostream& out, const outcome& result)
     return out << '"' << (result.error ? " F" + std::to_string(result.error) : "");
 }
 
-// One formatted WRITE on unit 4, bound to a fresh temporary file.
+// One formatted WRITE on unit 4, a file unit writing to memory.
 outcome write(std::string_view format, const std::vector<value>& items)
 {
-    char name[] = "/tmp/format_write_testXXXXXX";
-    int fd = ::mkstemp(name);
-    if (fd < 0)
-        return {"no temporary file", -1};
-    ::unlink(name);
-    auto unit = recio::make_file_record(4, fd, "results.txt", true);
-    unit->owns_handle = false;
-    recio::connect_unit(std::move(unit));
+    support::memory_console console("");
+    recio::io_state& io = console.io;
+    recio::memory_sink file;
+    recio::connect_unit(io.units, recio::make_file_record(4, &file, "results.txt", true));
     outcome result;
     try {
-        recio::begin_write(4, format);
+        recio::begin_write(io, 4, format);
         for (const value& item : items) {
             if (item.type == value::text)
-                recio::write_text_item(item.characters.data(),
+                recio::write_text_item(io, item.characters.data(),
                                        static_cast<int>(item.characters.size()));
             else if (item.type == value::real)
-                recio::write_real4_item(item.real4);
+                recio::write_real4_item(io, item.real4);
             else
-                recio::write_int4_item(item.int4);
+                recio::write_int4_item(io, item.int4);
         }
-        recio::end_write();
+        recio::end_write(io);
     } catch (const runtime::run_time_error& error) {
         result.error = error.number;
-        recio::abandon_statements();
+        recio::abandon_statements(io);
     }
-    recio::close_unit(4);
-    ::lseek(fd, 0, SEEK_SET);
-    char chunk[4096];
-    for (ssize_t got; (got = ::read(fd, chunk, sizeof chunk)) > 0;)
-        result.bytes.append(chunk, static_cast<std::size_t>(got));
-    ::close(fd);
+    recio::close_unit(io, 4);
+    result.bytes = file.bytes;
     return result;
 }
 

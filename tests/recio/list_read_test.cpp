@@ -1,31 +1,16 @@
-// List-directed input of a real: the syntax and rounding of a value text, repeat
-// counts, and whole READ statements on standard input from a file, a pipe that
-// delivers its bytes in pieces, and a terminal.
-#include "recio/list_read.hpp"
+// List-directed input of a real: whole READ statements on a console in memory that
+// holds a file's bytes, delivers them in pieces as a pipe may, or gives one typed line
+// per read as a terminal does.
 #include "recio/statement.hpp"
-#include "recio/unit.hpp"
 #include "runtime/errors.hpp"
-
-#include "support/terminal.hpp"
+#include "support/memory_console.hpp"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <bit>
-#include <cfloat>
-#include <chrono>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <fcntl.h>
-#include <optional>
 #include <string>
-#include <sys/ioctl.h>
-#include <sys/mman.h>
-#include <termios.h>
-#include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -39,173 +24,10 @@ std::string hex(float value)
 
 std::string error_text(int number) { return "F" + std::to_string(number); }
 
-// The bits of the converted value, or the error number.
-std::string convert(std::string_view text)
-{
-    try {
-        return hex(recio::real_from_text(text));
-    } catch (const runtime::run_time_error& error) {
-        return error_text(error.number);
-    }
-}
-
-std::string repeat_count(std::string_view text)
-{
-    try {
-        return std::to_string(recio::list_read_repeat_count(text));
-    } catch (const runtime::run_time_error& error) {
-        return error_text(error.number);
-    }
-}
-
 struct text_case {
     std::string text;
     std::string expected;
 };
-
-TEST(RealSyntax, WholeTextMustBeAReal)
-{
-    const char* accepted[] = {"5",    "5.",     ".5",     "0.5",  "+5",     "-5",  "1e5",
-                              "1E5",  "1d5",    "1D5",    "1e+5", "1e-5",   "1+5", "1-5",
-                              "1.e5", "-.5e-1", "+.5D+1", "007",  "1.5+03", "0e0"};
-    for (const char* text : accepted)
-        EXPECT_NE(convert(text), "F6103") << text;
-    const char* refused[] = {"",    "abc",   "+",     "-",    ".",     "e5",   "1e",       "1e+",
-                             "5-",  "1.2.3", "45abc", "0x10", "1e5.5", "--5",  "Infinity", "NaN",
-                             "inf", "1e5e5", "1..2",  ".e5",  "+-5",   "1 5",  "5 ",       "1e 5",
-                             "1,5", "1e5+",  "d5",    "1f5",  "12a",   "\x1a", "5\t"};
-    for (const char* text : refused)
-        EXPECT_EQ(convert(text), "F6103") << "'" << text << "'";
-}
-
-TEST(RealValue, DecimalValueOfMantissaAndExponent)
-{
-    const text_case cases[] = {
-        {"45", hex(45.0f)},
-        {"45.", hex(45.0f)},
-        {".5", hex(0.5f)},
-        {"+5", hex(5.0f)},
-        {"-12.5e1", hex(-125.0f)},
-        {"1d2", hex(100.0f)},
-        {"1.5+3", hex(1500.0f)},
-        {"10-5", hex(1e-4f)},
-        {"1E-2", hex(0.01f)},
-        {"0.1", "3DCCCCCD"},
-        {"-0", "80000000"},
-        {"-0.000e99", "80000000"},
-        {"0e999999999999999999", "00000000"},
-        // Leading zeros are not significant, before the point or after it.
-        {"0000000000000000000000000000001.5", hex(1.5f)},
-        {"0.00000000000000000000000000000000000015", hex(1.5e-37f)},
-        // Integer digits past the 24th still scale the value.
-        {"1000000000000000000000000000000", hex(1e30f)},
-        {"123456789012345678901234567890.9", hex(123456789012345678901234567890.9f)},
-    };
-    for (const auto& test : cases)
-        EXPECT_EQ(convert(test.text), test.expected) << test.text;
-}
-
-TEST(RealValue, RoundsToDoubleFirstThenToSingleWithTiesToEven)
-{
-    const text_case cases[] = {
-        // Just above the midpoint between 1 and the next single: the double is the
-        // midpoint itself, and the tie goes to the even neighbour, 1.
-        {"1.00000005960464477539063", "3F800000"},
-        // Just below the midpoint between 1+2^-23 and 1+2^-22: again the midpoint as a
-        // double, and the tie goes up to the even 1+2^-22.
-        {"1.00000017881393432617187", "3F800002"},
-        {"1.00000017881393432617188", "3F800002"},
-        {"1.0000001788139343", "3F800002"},
-        {"1.00000017881393", "3F800001"},
-    };
-    for (const auto& test : cases)
-        EXPECT_EQ(convert(test.text), test.expected) << test.text;
-}
-
-TEST(RealValue, OnlyTheFirst24SignificantDigitsTakePart)
-{
-    // 1.00000017881393421514957 lies below the double midpoint under 1+3*2^-24; the
-    // 25th digit would lift the text above it and round to a tie that goes up.
-    EXPECT_EQ(convert("1.00000017881393421514957"), "3F800001");
-    EXPECT_EQ(convert("1.000000178813934215149573"), "3F800001");
-    EXPECT_EQ(convert("1.00000017881393421514957999999999"), "3F800001");
-    EXPECT_EQ(convert("1.000000178813934215149580"), "3F800002");
-    EXPECT_EQ(convert("0.00001000000178813934215149573e5"), "3F800001");
-}
-
-TEST(RealValue, RangeOfDoubleAndSingle)
-{
-    ASSERT_EQ(3.402823466385289e38, std::nextafter(static_cast<double>(FLT_MAX), 1e300));
-    const text_case cases[] = {
-        {"3.4028234e38", "7F7FFFFF"},
-        {"-3.4028234e38", "FF7FFFFF"},
-        // The double just above the largest single still rounds to it; the next is refused.
-        {"3.402823466385289e38", "7F7FFFFF"},
-        {"-3.402823466385289e38", "FF7FFFFF"},
-        {"3.40282346638529e38", "F6104"},
-        {"3.4028235e38", "F6104"},
-        {"-3.4028235e38", "F6104"},
-        {"1e39", "F6104"},
-        {"1e308", "F6104"},
-        {"1.7976931348623157e308", "F6104"},
-        {"1.7976931348623159e308", "F6102"},
-        {"1e309", "F6102"},
-        {"1e400", "F6102"},
-        {"-1e400", "F6102"},
-        {"1e99999999999999999999", "F6102"},
-        // Below the ranges: subnormal or zero, never an error.
-        {"1e-40", "000116C2"},
-        {"1e-45", "00000001"},
-        {"7.1e-46", "00000001"},
-        {"7e-46", "00000000"},
-        {"1e-50", "00000000"},
-        {"-1e-50", "80000000"},
-        {"4.9e-324", "00000000"},
-        {"1e-400", "00000000"},
-        {"-1e-400", "80000000"},
-        {"1e-99999999999999999999", "00000000"},
-    };
-    for (const auto& test : cases)
-        EXPECT_EQ(convert(test.text), test.expected) << test.text;
-}
-
-TEST(RepeatCount, DecimalAndRadixForms)
-{
-    const text_case cases[] = {
-        {"", "0"},
-        {"3", "3"},
-        {"+7", "7"},
-        {"-5", "-5"},
-        {"0", "0"},
-        {"2147483647", "2147483647"},
-        {"2147483648", "F6100"},
-        {"-2147483648", "-2147483648"},
-        {"-2147483649", "F6100"},
-        {"99999999999999999999", "F6100"},
-        {"2#101", "5"},
-        {"#ff", "255"},
-        {"#FF", "255"},
-        {"36#zZ", "1295"},
-        {"10#99", "99"},
-        {"16#FFFFFFFF", "-1"},
-        {"16#100000000", "F6100"},
-        {"1#0", "F6303"},
-        {"37#1", "F6303"},
-        {"0#1", "F6303"},
-        {"16#1#2", "F6302"},
-        {"##", "F6302"},
-        {"2#2", "F6101"},
-        {"8#9", "F6101"},
-        {"16#g", "F6101"},
-        {"-16#1", "F6101"},
-        {"12a", "F6101"},
-        {"1.5", "F6101"},
-        {"1e2", "F6101"},
-        {"--1", "F6101"},
-    };
-    for (const auto& test : cases)
-        EXPECT_EQ(repeat_count(test.text), test.expected) << test.text;
-}
 
 // ---------------------------------------------------------------------------------
 // Whole statements on standard input.
@@ -214,26 +36,26 @@ TEST(RepeatCount, DecimalAndRadixForms)
 constexpr std::uint32_t untouched_bits = 0x7FC0DEADu;
 
 // One list-directed READ of a real: its bits, "null", or the error number.
-std::string read_statement()
+std::string read_statement(recio::io_state& io)
 {
     float value = std::bit_cast<float>(untouched_bits);
     try {
-        recio::begin_read(recio::console_unit);
-        recio::read_real4_item(value);
-        recio::end_read();
+        recio::begin_read(io, recio::console_unit);
+        recio::read_real4_item(io, value);
+        recio::end_read(io);
     } catch (const runtime::run_time_error& error) {
-        recio::abandon_statements();
+        recio::abandon_statements(io);
         return error_text(error.number);
     }
     return std::bit_cast<std::uint32_t>(value) == untouched_bits ? "null" : hex(value);
 }
 
 // Up to `count` READ statements, stopping after the first error.
-std::string read_statements(int count)
+std::string read_statements(recio::io_state& io, int count)
 {
     std::string outcomes;
     for (int i = 0; i < count; ++i) {
-        std::string outcome = read_statement();
+        std::string outcome = read_statement(io);
         outcomes += (i ? " " : "") + outcome;
         if (outcome[0] == 'F')
             break;
@@ -241,82 +63,22 @@ std::string read_statements(int count)
     return outcomes;
 }
 
-// Puts `fd` on standard input for the life of the object and sets up the console
-// units afresh, as start-up does.
-class standard_input {
-public:
-    explicit standard_input(int fd)
-    {
-        saved_ = ::dup(0);
-        ::dup2(fd, 0);
-        ::close(fd);
-        recio::setup_console_units();
-    }
-    ~standard_input()
-    {
-        recio::abandon_statements();
-        ::dup2(saved_, 0);
-        ::close(saved_);
-    }
-    standard_input(const standard_input&) = delete;
-    standard_input& operator=(const standard_input&) = delete;
-
-private:
-    int saved_ = -1;
-};
-
 std::string from_file(const std::string& bytes, int count)
 {
-    standard_input input(support::file_holding(bytes));
-    return read_statements(count);
+    support::memory_console console(bytes);
+    return read_statements(console.io, count);
 }
 
-// Writes `bytes` into a pipe in pieces of `piece` bytes, each only once the reader has
-// taken everything before it, so that every read returns at most one piece.
-class piecewise_writer {
-public:
-    piecewise_writer(int fd, std::string bytes, std::size_t piece)
-        : thread_([this, fd, bytes = std::move(bytes), piece] { run(fd, bytes, piece); })
-    {
-    }
-    ~piecewise_writer()
-    {
-        stop_ = true;
-        thread_.join();
-    }
-    piecewise_writer(const piecewise_writer&) = delete;
-    piecewise_writer& operator=(const piecewise_writer&) = delete;
-
-private:
-    void run(int fd, const std::string& bytes, std::size_t piece)
-    {
-        for (std::size_t at = 0; at < bytes.size() && !stop_; at += piece) {
-            std::string part = bytes.substr(at, piece);
-            if (::write(fd, part.data(), part.size()) != static_cast<ssize_t>(part.size()))
-                break;
-            int unread = 1;
-            while (!stop_ && ::ioctl(fd, FIONREAD, &unread) == 0 && unread > 0)
-                std::this_thread::sleep_for(std::chrono::microseconds(200));
-            // Let the reader's next read start before the next piece arrives.
-            std::this_thread::sleep_for(std::chrono::microseconds(500));
-        }
-        ::close(fd);
-    }
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
-};
-
+// The bytes arrive `piece` at a time, each in a read of its own.
 std::string from_pipe_in_pieces(const std::string& bytes, std::size_t piece, int count)
 {
-    int ends[2];
-    EXPECT_EQ(::pipe(ends), 0);
-    standard_input input(ends[0]);
-    std::string outcomes;
-    {
-        piecewise_writer writer(ends[1], bytes, piece);
-        outcomes = read_statements(count);
-    }
-    return outcomes;
+    std::vector<std::string> pieces;
+    for (std::size_t at = 0; at < bytes.size(); at += piece)
+        pieces.push_back(bytes.substr(at, piece));
+    recio::memory_source input(pieces);
+    recio::memory_sink output;
+    recio::io_state io({&input, &output, &output, false, false});
+    return read_statements(io, count);
 }
 
 struct statement_case {
@@ -420,34 +182,6 @@ TEST(ListRead, PipeDeliveringPiecesReadsWhatAFileReads)
 // ---------------------------------------------------------------------------------
 // A terminal: one typed line per read.
 
-// A pseudo-terminal in canonical mode with nothing translated; its slave is standard
-// input while the object lives, and typed lines go to the master.
-class typed_input {
-public:
-    typed_input()
-    {
-        support::pseudo_terminal ends = support::open_pseudo_terminal();
-        EXPECT_GE(ends.master, 0);
-        master_ = ends.master;
-        input_.emplace(ends.slave);
-    }
-    ~typed_input()
-    {
-        input_.reset();
-        ::close(master_);
-    }
-    typed_input(const typed_input&) = delete;
-    typed_input& operator=(const typed_input&) = delete;
-    void type(const std::string& bytes)
-    {
-        EXPECT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-    }
-
-private:
-    int master_ = -1;
-    std::optional<standard_input> input_;
-};
-
 TEST(ListRead, TerminalLinesAreReadOnePerRecord)
 {
     const statement_case cases[] = {
@@ -468,9 +202,9 @@ TEST(ListRead, TerminalLinesAreReadOnePerRecord)
          1, "F6103"},
     };
     for (const auto& test : cases) {
-        typed_input terminal;
-        terminal.type(test.input);
-        EXPECT_EQ(read_statements(test.reads), test.outcomes) << "typed \"" << test.input << "\"";
+        support::memory_console terminal(test.input, true);
+        EXPECT_EQ(read_statements(terminal.io, test.reads), test.outcomes)
+            << "typed \"" << test.input << "\"";
     }
 }
 
@@ -496,17 +230,18 @@ TEST(ListRead, RepeatGroupsAndSlashAcrossItems)
         {"7 2*3*4\n", "F6503"},
     };
     for (const auto& test : cases) {
-        standard_input input(support::file_holding(test.input + "9\n"));
+        support::memory_console console(test.input + "9\n");
+        recio::io_state& io = console.io;
         std::string outcomes;
         try {
-            recio::begin_read(recio::console_unit);
+            recio::begin_read(io, recio::console_unit);
             for (int i = 0; i < 3; ++i) {
                 float value = std::bit_cast<float>(untouched_bits);
-                recio::read_real4_item(value);
+                recio::read_real4_item(io, value);
                 bool null = std::bit_cast<std::uint32_t>(value) == untouched_bits;
                 outcomes += (i ? " " : "") + (null ? std::string("null") : hex(value));
             }
-            recio::end_read();
+            recio::end_read(io);
         } catch (const runtime::run_time_error& error) {
             outcomes = error_text(error.number);
         }
@@ -522,28 +257,28 @@ TEST(ListRead, TextItemTakesTheValueCharacters)
         {",\n", "[untouched      ]"},
     };
     for (const auto& test : cases) {
-        standard_input input(support::file_holding(test.text));
+        support::memory_console console(test.text);
         char text[16] = "untouched      ";
-        recio::begin_read(recio::console_unit);
-        recio::read_text_item(text, 15);
-        recio::end_read();
+        recio::begin_read(console.io, recio::console_unit);
+        recio::read_text_item(console.io, text, 15);
+        recio::end_read(console.io);
         EXPECT_EQ("[" + std::string(text, 15) + "]", test.expected) << test.text;
     }
     // A text of length 0 takes the value and stores nothing; it needs no storage.
-    standard_input input(support::file_holding("abc\n7\n"));
-    recio::begin_read(recio::console_unit);
-    recio::read_text_item(nullptr, 0);
-    recio::end_read();
-    EXPECT_EQ(read_statement(), hex(7.0f));
+    support::memory_console console("abc\n7\n");
+    recio::begin_read(console.io, recio::console_unit);
+    recio::read_text_item(console.io, nullptr, 0);
+    recio::end_read(console.io);
+    EXPECT_EQ(read_statement(console.io), hex(7.0f));
 }
 
 TEST(ListRead, ErrorNamesTheReadStatementAndTheConsole)
 {
-    standard_input input(support::file_holding("abc\n"));
-    recio::begin_read(recio::console_unit);
+    support::memory_console console("abc\n");
+    recio::begin_read(console.io, recio::console_unit);
     float value = 0;
     try {
-        recio::read_real4_item(value);
+        recio::read_real4_item(console.io, value);
         FAIL() << "abc was read as a real";
     } catch (const runtime::run_time_error& error) {
         EXPECT_EQ(runtime::report_text(error).substr(0, 36),

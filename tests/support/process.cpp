@@ -1,5 +1,7 @@
 #include "support/process.hpp"
 
+#include "support/terminal.hpp"
+
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -423,39 +425,16 @@ struct console_ends {
     }
 };
 
-void configure_terminal(int fd)
-{
-    termios mode{};
-    if (tcgetattr(fd, &mode) != 0)
-        fail("tcgetattr");
-    mode.c_iflag = 0;
-    mode.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-    mode.c_lflag = ICANON;
-    for (cc_t& key : mode.c_cc)
-        key = _POSIX_VDISABLE;
-    mode.c_cc[VEOF] = 0x04;
-    mode.c_cc[VMIN] = 1;
-    mode.c_cc[VTIME] = 0;
-    if (tcsetattr(fd, TCSANOW, &mode) != 0)
-        fail("tcsetattr");
-}
-
 void open_terminal(console_ends& ends)
 {
-    descriptor master(posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
-    if (!master.open() || grantpt(master.fd) != 0 || unlockpt(master.fd) != 0)
-        fail("posix_openpt");
-    char name[128];
-    if (ptsname_r(master.fd, name, sizeof name) != 0)
-        fail("ptsname_r");
-    ends.terminal_name = name;
-    // Held until the child has the terminal, so the master never sees it closed early.
-    ends.child_tty.fd = above_standard(open(name, O_RDWR | O_NOCTTY | O_CLOEXEC));
-    if (!ends.child_tty.open())
-        fail(std::string("open ") + name);
-    configure_terminal(ends.child_tty.fd);
-    ends.input.fd = master.fd;
-    master.fd = -1;
+    pseudo_terminal terminal = open_pseudo_terminal(O_CLOEXEC);
+    if (terminal.master < 0)
+        fail("open a pseudo-terminal");
+    ends.terminal_name = terminal.name;
+    // The slave is held until the child has the terminal, so the master never sees it
+    // closed early.
+    ends.child_tty.fd = above_standard(terminal.slave);
+    ends.input.fd = above_standard(terminal.master);
     ends.output.fd = ends.input.fd;
     ends.shared = true;
 }

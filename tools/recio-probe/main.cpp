@@ -10,14 +10,28 @@
 // item syntax.
 
 #include "probe.hpp"
-#include "runtime/frame/start.hpp"
+#include "recio/process.hpp"
+#include "runtime/program.hpp"
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace {
+
+// Runs `command` on the program's I/O inside the normal start-up and exit path.
+int run_with_io(std::vector<std::string> arguments,
+                const std::function<int(recio::io_state&)>& command)
+{
+    runtime::exit_path exit;
+    runtime::start_up(recio::on_interrupt);
+    recio::standard_console console;
+    recio::io_state io(console.setup(), std::move(arguments));
+    recio::attach_to_exit(io, exit);
+    return runtime::run_program(exit, [&] { return command(io); });
+}
 
 constexpr const char* synopsis = "usage: recio-probe list ITEM...\n"
                                  "       recio-probe write FORMAT ITEM...\n"
@@ -81,18 +95,19 @@ int main(int argc, char** argv)
     }
 
     if (command == "list")
-        return runtime::run_program(program_arguments, [&] { return probe::run_list(words); });
+        return run_with_io(program_arguments, [&](auto& io) { return probe::run_list(io, words); });
     if (command == "read-real" && words.size() <= 1)
-        return runtime::run_program(program_arguments, [&] { return probe::run_read_real(words); });
+        return run_with_io(program_arguments,
+                           [&](auto& io) { return probe::run_read_real(io, words); });
     if (words.empty())
         return usage();
     std::string_view first = words.front();
     std::vector<std::string_view> rest(words.begin() + 1, words.end());
     if (command == "write")
-        return runtime::run_program(program_arguments,
-                                    [&] { return probe::run_write(first, rest); });
+        return run_with_io(program_arguments,
+                           [&](auto& io) { return probe::run_write(io, first, rest); });
     if (command == "open")
-        return runtime::run_program(program_arguments,
-                                    [&] { return probe::run_open(first, rest); });
+        return run_with_io(program_arguments,
+                           [&](auto& io) { return probe::run_open(io, first, rest); });
     return usage();
 }

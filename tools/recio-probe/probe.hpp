@@ -1,6 +1,8 @@
 // recio-probe: runs single I/O statements from the command line.
 #pragma once
 
+#include "recio/io_state.hpp"
+
 #include <string_view>
 #include <vector>
 
@@ -8,11 +10,11 @@ namespace probe {
 
 // Adds one item ("i:N", "r:DECIMAL", "x:HHHHHHHH", "t:TEXT") to the statement in progress.
 // Returns false when the item cannot be parsed.
-bool add_write_item(std::string_view item);
+bool add_write_item(recio::io_state& io, std::string_view item);
 
 // Adds every item; on a bad one, says so on stderr, drops the statement and
 // returns false.
-bool add_write_items(const std::vector<std::string_view>& items);
+bool add_write_items(recio::io_state& io, const std::vector<std::string_view>& items);
 
 // Parses "r:DECIMAL" (the nearest single-precision value) or "x:HHHHHHHH" (those bits).
 bool parse_real_item(std::string_view item, float& value);
@@ -25,10 +27,12 @@ inline constexpr std::string_view real_item_forms = "r:DECIMAL or x:HHHHHHHH";
 void report_bad_item(std::string_view item, std::string_view forms);
 
 // Each runs inside the normal start-up and exit path and returns the dialogue-like status.
-int run_list(const std::vector<std::string_view>& items);
-int run_write(std::string_view format_text, const std::vector<std::string_view>& items);
-int run_read_real(const std::vector<std::string_view>& items);
+int run_list(recio::io_state& io, const std::vector<std::string_view>& items);
+int run_write(recio::io_state& io, std::string_view format_text,
+              const std::vector<std::string_view>& items);
+int run_read_real(recio::io_state& io, const std::vector<std::string_view>& items);
 // Connects unit 4 to NAME, writes each line as a record with "(A)", closes unit 4.
-int run_open(std::string_view name, const std::vector<std::string_view>& lines);
+int run_open(recio::io_state& io, std::string_view name,
+             const std::vector<std::string_view>& lines);
 
 } // namespace probe

@@ -58,32 +58,32 @@ void report_bad_item(std::string_view item, std::string_view forms)
                  forms.data());
 }
 
-bool add_write_item(std::string_view item)
+bool add_write_item(recio::io_state& io, std::string_view item)
 {
     if (item.starts_with("t:")) {
         std::string_view text = item.substr(2);
-        recio::write_text_item(text.data(), static_cast<int>(text.size()));
+        recio::write_text_item(io, text.data(), static_cast<int>(text.size()));
         return true;
     }
     if (item.starts_with("i:")) {
         std::int32_t value = 0;
         if (!parse_int4(item.substr(2), value))
             return false;
-        recio::write_int4_item(value);
+        recio::write_int4_item(io, value);
         return true;
     }
     float value = 0;
     if (!parse_real_item(item, value))
         return false;
-    recio::write_real4_item(value);
+    recio::write_real4_item(io, value);
     return true;
 }
 
-bool add_write_items(const std::vector<std::string_view>& items)
+bool add_write_items(recio::io_state& io, const std::vector<std::string_view>& items)
 {
     for (std::string_view item : items) {
-        if (!add_write_item(item)) {
-            recio::abandon_statements();
+        if (!add_write_item(io, item)) {
+            recio::abandon_statements(io);
             report_bad_item(item, write_item_forms);
             return false;
         }

@@ -4,12 +4,12 @@
 
 namespace probe {
 
-int run_list(const std::vector<std::string_view>& items)
+int run_list(recio::io_state& io, const std::vector<std::string_view>& items)
 {
-    recio::begin_write(recio::console_unit);
-    if (!add_write_items(items))
+    recio::begin_write(io, recio::console_unit);
+    if (!add_write_items(io, items))
         return 2;
-    recio::end_write();
+    recio::end_write(io);
     return 0;
 }
 

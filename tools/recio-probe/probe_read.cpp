@@ -25,16 +25,16 @@ void write_bits(float value)
 
 } // namespace
 
-int run_read_real(const std::vector<std::string_view>& items)
+int run_read_real(recio::io_state& io, const std::vector<std::string_view>& items)
 {
     float value = 0.0f;
     if (!items.empty() && !parse_real_item(items.front(), value)) {
         report_bad_item(items.front(), real_item_forms);
         return 2;
     }
-    recio::begin_read(recio::console_unit);
-    recio::read_real4_item(value);
-    recio::end_read();
+    recio::begin_read(io, recio::console_unit);
+    recio::read_real4_item(io, value);
+    recio::end_read(io);
     write_bits(value);
     return 0;
 }

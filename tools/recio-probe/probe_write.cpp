@@ -1,8 +1,6 @@
 #include "probe.hpp"
 
-#include "platform/fd.hpp"
 #include "recio/statement.hpp"
-#include "recio/unit.hpp"
 
 namespace probe {
 
@@ -12,23 +10,24 @@ constexpr int probe_unit = 4;
 
 // A results-file-like unit on standard output: kind 3, as_is, 1024-byte blocks, each
 // record followed by CR LF; termination writes what it still holds.
-void connect_standard_output()
+void connect_standard_output(recio::io_state& io)
 {
-    auto unit = recio::make_file_record(probe_unit, platform::stdout_fd, "stdout", true);
-    unit->owns_handle = false;
+    recio::sink* output = recio::console_output_unit(io.units).output;
+    auto unit = recio::make_file_record(probe_unit, output, "stdout", true);
     unit->cut_on_first_write = false;
-    recio::connect_unit(std::move(unit));
+    recio::connect_unit(io.units, std::move(unit));
 }
 
 } // namespace
 
-int run_write(std::string_view format_text, const std::vector<std::string_view>& items)
+int run_write(recio::io_state& io, std::string_view format_text,
+              const std::vector<std::string_view>& items)
 {
-    connect_standard_output();
-    recio::begin_write(probe_unit, format_text);
-    if (!add_write_items(items))
+    connect_standard_output(io);
+    recio::begin_write(io, probe_unit, format_text);
+    if (!add_write_items(io, items))
         return 2;
-    recio::end_write();
+    recio::end_write(io);
     return 0;
 }
 

@@ -1,0 +1,29 @@
+// The editors that turn a statement's items into records, and the scanner of
+// list-directed input. Each works on one statement's transfer.
+#pragma once
+
+#include "recio/io_state.hpp"
+
+#include <span>
+
+namespace recio {
+
+// List-directed output: edits `items` into records and ends the last one.
+void list_write(transfer& on, std::span<const item_value> items);
+
+// Formatted output: edits `items` by the compiled format, then ends the last record
+// unless a "$" or "\" was passed at the end.
+void format_write(transfer& on, const compiled_format& format, format_cursor& cursor,
+                  std::span<const item_value> items);
+
+// List-directed input of one statement: its start, one item, its end.
+void list_read_begin(statement_record& statement);
+// A real item: scans the next value and stores it; a null value leaves `value` as it was.
+void list_read_real4(statement_record& statement, float& value);
+// A text item of `length` characters: the value's characters, blank-filled or cut; a
+// null value leaves the text as it was.
+void list_read_text(statement_record& statement, char* text, int length);
+// The last record is finished unless a value already did it.
+void list_read_end(statement_record& statement);
+
+} // namespace recio

@@ -1,0 +1,80 @@
+// The state of a program's I/O: its units and the statements in progress. A program
+// makes one; a test or another program makes its own.
+#pragma once
+
+#include "recio/text/format.hpp"
+#include "recio/units/records.hpp"
+#include "recio/units/unit.hpp"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace recio {
+
+enum class item_type : std::uint8_t { text, real4, int4 };
+
+// One item of an output statement as the editors see it: a text (its characters stay
+// the caller's), a single-precision real or a 4-byte integer.
+struct item_value {
+    item_type type = item_type::int4;
+    std::string_view text;
+    float real4 = 0.0f;
+    std::int32_t int4 = 0;
+
+    item_value(std::string_view characters) : type(item_type::text), text(characters) {}
+    item_value(const char* characters) : item_value(std::string_view(characters)) {}
+    item_value(float value) : type(item_type::real4), real4(value) {}
+    item_value(std::int32_t value) : type(item_type::int4), int4(value) {}
+};
+
+inline constexpr int value_text_size = 260;
+
+enum class scan_mode : std::uint8_t { plain, parenthesised, quoted };
+
+struct list_read_state {
+    char last_separator = ',';
+    std::int32_t repeat_remaining = 0;
+    bool record_finished = false;
+    char value_text[value_text_size] = {};
+    int value_length = 0;
+    scan_mode mode = scan_mode::plain;
+    char quote = 0;
+};
+
+// The copies of a statement's text items, in one block that keeps its size from one
+// statement to the next.
+struct text_store {
+    std::unique_ptr<char[]> chars;
+    std::size_t size = 0;
+    std::size_t capacity = 0;
+};
+
+struct statement_record {
+    transfer record; // the statement kind, its unit and where its record stands
+    int unit_number = console_unit;
+    bool formatted = false;
+    compiled_format format;
+    format_cursor cursor;
+    std::vector<item_value> items; // text items see their characters in text_copies
+    text_store text_copies;
+    list_read_state list_read;
+};
+
+// A statement started inside another saves the first; four levels are plenty.
+inline constexpr int max_statement_depth = 4;
+
+struct io_state {
+    explicit io_state(const console_setup& console, std::vector<std::string> arguments = {})
+        : units(console, std::move(arguments))
+    {
+    }
+
+    unit_state units;
+    statement_record statements[max_statement_depth];
+    int depth = 0;
+};
+
+} // namespace recio

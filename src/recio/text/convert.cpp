@@ -1,0 +1,203 @@
+// Value texts of input: a real, and the repeat count in front of an asterisk.
+#include "recio/text/convert.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <system_error>
+
+namespace recio {
+
+namespace {
+
+constexpr int most_significant_digits = 24;
+// The largest single-precision value plus one double-precision unit in the last place.
+constexpr double single_limit = 3.402823466385289e38;
+// Far enough out that every such exponent overflows or underflows a double.
+constexpr long long exponent_bound = 100000;
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_sign(char c) { return c == '+' || c == '-'; }
+
+// The value text as a decimal number: 0.digits x 10^point_exponent, times 10^exponent.
+struct real_parts {
+    bool negative = false;
+    char digits[most_significant_digits] = {}; // the first significant digits only
+    int digit_count = 0;
+    long long point_exponent = 0;
+    bool has_point = false;
+    bool has_exponent = false;
+    long long exponent = 0; // held within a bound beyond which nothing changes
+};
+
+// Mantissa: digits with at most one point, at least one digit. Leading zeros are not
+// significant; digits past the first 24 only scale the value before the point and are
+// dropped after it. Returns the index after the mantissa, or 0 when it has no digit.
+std::size_t parse_mantissa(std::string_view text, std::size_t i, real_parts& parts)
+{
+    bool any_digit = false;
+    for (; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '.' && !parts.has_point) {
+            parts.has_point = true;
+            continue;
+        }
+        if (!is_digit(c))
+            break;
+        any_digit = true;
+        if (c == '0' && parts.digit_count == 0) {
+            if (parts.has_point)
+                --parts.point_exponent;
+            continue;
+        }
+        if (!parts.has_point)
+            ++parts.point_exponent;
+        if (parts.digit_count < most_significant_digits)
+            parts.digits[parts.digit_count++] = c;
+    }
+    return any_digit ? i : 0;
+}
+
+// Exponent: E, e, D or d with an optional sign, or a sign alone; at least one digit.
+bool parse_exponent(std::string_view text, std::size_t i, real_parts& parts)
+{
+    char letter = text[i];
+    if (letter == 'E' || letter == 'e' || letter == 'D' || letter == 'd')
+        ++i;
+    else if (!is_sign(letter))
+        return false;
+    bool negative = false;
+    if (i < text.size() && is_sign(text[i]))
+        negative = text[i++] == '-';
+    if (i == text.size())
+        return false;
+    long long exponent = 0;
+    for (; i < text.size(); ++i) {
+        if (!is_digit(text[i]))
+            return false;
+        exponent = std::min(exponent * 10 + (text[i] - '0'), exponent_bound);
+    }
+    parts.has_exponent = true;
+    parts.exponent = negative ? -exponent : exponent;
+    return true;
+}
+
+bool parse_real(std::string_view text, real_parts& parts)
+{
+    std::size_t i = 0;
+    if (i < text.size() && is_sign(text[i]))
+        parts.negative = text[i++] == '-';
+    i = parse_mantissa(text, i, parts);
+    if (i == 0)
+        return false;
+    return i == text.size() || parse_exponent(text, i, parts);
+}
+
+// The nearest double to 0.digits x 10^exponent (correctly rounded by from_chars);
+// false beyond the double range.
+bool nearest_double(const real_parts& parts, long long exponent, double& value)
+{
+    exponent = std::clamp(exponent, -exponent_bound, exponent_bound);
+    char text[8 + most_significant_digits + 24];
+    char* end = text;
+    *end++ = '0';
+    *end++ = '.';
+    std::memcpy(end, parts.digits, static_cast<std::size_t>(parts.digit_count));
+    end += parts.digit_count;
+    *end++ = 'e';
+    end = std::to_chars(end, text + sizeof text, exponent).ptr;
+    value = 0;
+    if (std::from_chars(text, end, value).ec == std::errc::result_out_of_range) {
+        // from_chars says the same for both ends: below 1 it can only be underflow.
+        value = 0;
+        return exponent <= 0;
+    }
+    return true;
+}
+
+int digit_value(char c)
+{
+    if (is_digit(c))
+        return c - '0';
+    if (c >= 'a' && c <= 'z')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'Z')
+        return c - 'A' + 10;
+    return 36;
+}
+
+} // namespace
+
+int repeat_count_from_text(std::string_view text, std::int32_t& count)
+{
+    if (text == "-2147483648") {
+        count = INT32_MIN;
+        return 0;
+    }
+    // Read left to right; the first fault found is the one reported.
+    bool signed_text = false;
+    bool negative = false;
+    bool radix = false;
+    bool any_digit = false;
+    long long base = 10;
+    long long limit = INT32_MAX;
+    long long value = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (i == 0 && is_sign(c)) {
+            signed_text = true;
+            negative = c == '-';
+            continue;
+        }
+        if (c == '#') {
+            if (radix)
+                return 6302;
+            if (signed_text)
+                return 6101; // a sign belongs to a decimal count only
+            base = any_digit ? value : 16;
+            if (base < 2 || base > 36)
+                return 6303;
+            radix = true;
+            any_digit = false;
+            limit = UINT32_MAX;
+            value = 0;
+            continue;
+        }
+        int digit = digit_value(c);
+        if (digit >= base)
+            return 6101;
+        value = value * base + digit;
+        any_digit = true;
+        if (value > limit)
+            return 6100;
+    }
+    if (signed_text && !any_digit)
+        return 6101;
+    if (radix)
+        count = static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
+    else
+        count = static_cast<std::int32_t>(negative ? -value : value);
+    return 0;
+}
+
+int real_from_text(std::string_view text, float& value, int implied_digits, int scale_factor)
+{
+    real_parts parts;
+    if (!parse_real(text, parts))
+        return 6103;
+    double magnitude = 0;
+    if (parts.digit_count > 0) {
+        long long exponent = parts.point_exponent;
+        if (!parts.has_point)
+            exponent -= implied_digits;
+        exponent += parts.has_exponent ? parts.exponent : -static_cast<long long>(scale_factor);
+        if (!nearest_double(parts, exponent, magnitude))
+            return 6102;
+    }
+    if (magnitude > single_limit)
+        return 6104;
+    value = static_cast<float>(parts.negative ? -magnitude : magnitude);
+    return 0;
+}
+
+} // namespace recio

@@ -1,0 +1,79 @@
+// Records: how characters collect in a unit's buffer and reach its sink.
+#pragma once
+
+#include "recio/units/unit.hpp"
+#include "runtime/errors.hpp"
+
+#include <string_view>
+
+namespace recio {
+
+// One statement's hold on a unit: the statement kind and name its failures report,
+// and where the record being written stands. Statements, the connection and the
+// close each make one.
+struct transfer {
+    runtime::statement_kind kind = runtime::statement_kind::none;
+    unit_record* unit = nullptr;
+    unit_state* units = nullptr; // the units around it, for a console sink that fails
+    // The name a report shows: OPEN shows the name working buffer, the others the
+    // unit's name.
+    const char* open_name = nullptr;
+
+    int pending_blanks = 0;
+    int record_extent = 0;
+    int record_column = 0; // current column of the record, 0-based
+    int record_start = 0;  // buffer index of the record's column 0; below 0 once written out
+    bool positioned = false;
+};
+
+// A transfer of `kind` on `unit`, its record starting where the unit's buffer stands.
+inline transfer start_transfer(runtime::statement_kind kind, unit_record* unit,
+                               unit_state* units = nullptr)
+{
+    transfer on;
+    on.kind = kind;
+    on.unit = unit;
+    on.units = units;
+    on.record_start = unit ? unit->position : 0;
+    return on;
+}
+
+// Raises run-time error `number` for the transfer's statement and unit, recording it
+// in the unit.
+[[noreturn]] void transfer_error(const transfer& on, int number, std::string_view detail = {});
+
+// Writes the pending blanks, then the characters, into the unit's buffer; a full
+// buffer is written out at once and filling goes on. With a count of 0, `characters`
+// may be null.
+void put_chars(transfer& on, int count, const char* characters);
+
+// The unit's end-of-record action; the next record starts with no position owed.
+void end_record(transfer& on);
+
+// Writes a console record piece with its carriage control.
+void write_console_piece(transfer& on, const char* characters, int count);
+
+// Bytes straight to a console sink (a record piece, a line end owed, a prompt) for the
+// transfer's statement: no room is F6422, no permission (or a closed handle) F6421;
+// any other failure (a reader gone, a hung-up terminal) costs only the console's own
+// output.
+void write_console_bytes(transfer& on, sink& out, const char* bytes, int count);
+
+// Hands the file unit's buffer to its sink (a failure raises F6421 or F6422).
+void write_file_buffer(transfer& on);
+
+// At the first WRITE on an existing file: cut it where this unit writes.
+void cut_at_first_write(transfer& on);
+
+// Termination: the console output unit's pending line end; a failure is reported as
+// a CLOSE of the console.
+void write_console_line_end(unit_state& units);
+
+// Closes a unit (writes what its buffer holds, closes its sink, frees it); a unit that
+// is not connected is left alone.
+void close_unit(unit_state& units, int number);
+
+// Closes every connected unit, first slot to last.
+void close_all_units(unit_state& units);
+
+} // namespace recio

@@ -1,0 +1,103 @@
+#include "recio/units/unit.hpp"
+
+#include <utility>
+
+namespace recio {
+
+std::unique_ptr<unit_record> make_console_record(sink* output, source* input, bool input_is_device)
+{
+    auto unit = std::make_unique<unit_record>();
+    unit->name = "CON";
+    unit->output = output;
+    unit->input = input;
+    unit->input_is_device = input_is_device;
+    unit->kind = unit_kind::console;
+    unit->buffer = std::make_unique<char[]>(console_buffer_size);
+    unit->buffer_size = console_buffer_size;
+    unit->last = -1;
+    unit->record_length = console_buffer_size;
+    unit->carriage_control = carriage_mode::interpreted;
+    unit->number = console_unit;
+    return unit;
+}
+
+std::unique_ptr<unit_record> make_file_record(int number, sink* output, std::string name,
+                                              bool writing_at_end)
+{
+    auto unit = std::make_unique<unit_record>();
+    unit->name = std::move(name);
+    unit->output = output;
+    unit->kind = unit_kind::file;
+    unit->state.writing_at_end = writing_at_end;
+    unit->buffer = std::make_unique<char[]>(file_buffer_size);
+    unit->buffer_size = file_buffer_size;
+    unit->last = file_buffer_size - 1;
+    unit->record_length = file_buffer_size;
+    unit->carriage_control = carriage_mode::as_is;
+    unit->number = number;
+    return unit;
+}
+
+unit_state::unit_state(const console_setup& console, std::vector<std::string> arguments)
+    : standard_error(console.errors), arguments(std::move(arguments))
+{
+    bool shared = console.input_is_device && console.output_is_device;
+    console_in = make_console_record(shared ? console.output : nullptr, console.input,
+                                     console.input_is_device);
+    if (!shared)
+        console_out = make_console_record(console.output);
+}
+
+unit_record* find_unit(unit_state& units, int number)
+{
+    for (auto& unit : units.slots)
+        if (unit && unit->number == number)
+            return unit.get();
+    return nullptr;
+}
+
+bool connect_unit(unit_state& units, std::unique_ptr<unit_record> unit)
+{
+    for (auto& slot : units.slots) {
+        if (!slot) {
+            slot = std::move(unit);
+            return true;
+        }
+    }
+    return false;
+}
+
+std::unique_ptr<unit_record> disconnect_unit(unit_state& units, int number)
+{
+    for (auto& slot : units.slots)
+        if (slot && slot->number == number)
+            return std::move(slot);
+    return nullptr;
+}
+
+const std::string* take_next_argument(unit_state& units)
+{
+    if (units.next_argument >= units.arguments.size())
+        return nullptr;
+    return &units.arguments[units.next_argument++];
+}
+
+void save_finished_records(unit_state& units) noexcept
+{
+    for (auto& slot : units.slots) {
+        unit_record* unit = slot.get();
+        if (!unit || unit->kind != unit_kind::file || unit->complete_end <= 0)
+            continue;
+        if (!unit->state.writing_at_end)
+            continue;
+        // The process ends next, so its own descriptor need not wait for a file that
+        // takes nothing (a FIFO nobody reads): what it cannot take now is lost.
+        if (unit->owned_output)
+            unit->owned_output->stop_waiting();
+        (void)unit->output->write(unit->buffer.get(), static_cast<std::size_t>(unit->complete_end));
+        unit->complete_end = 0;
+        unit->position = 0;
+    }
+}
+
+} // namespace recio

@@ -1,0 +1,78 @@
+// format_record: one formatted WRITE into memory, the bytes a file unit would get.
+#include "recio/statement.hpp"
+#include "runtime/errors.hpp"
+#include "solar/results_layout.hpp"
+#include "support/memory_console.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+int error_of(std::string_view format, std::initializer_list<recio::item_value> items)
+{
+    try {
+        recio::format_record(format, items);
+    } catch (const runtime::run_time_error& error) {
+        EXPECT_EQ(error.kind, runtime::statement_kind::write);
+        return error.number;
+    }
+    return 0;
+}
+
+TEST(FormatRecord, ResultsRecordsWithTheirLineEnd)
+{
+    EXPECT_EQ(recio::format_record(solar::header_format, {}),
+              " Tracking latitude day no.  hour  slope  Azimuth  Theta  day length(hours) Zenith "
+              "angle   Rb \r\n");
+    std::string record =
+        recio::format_record(solar::data_format, {"fix            ", 43.0f, 44.0f, 10.5f, 45.0f,
+                                                  15.0f, 35.2f, std::int32_t{10}, 60.6f, 1.66f});
+    EXPECT_EQ(record, "  fix      43.00     44.    10.5   45.0    15.0    35.2      10          "
+                      "     60.6       1.66\r\n");
+    EXPECT_EQ(record.size(), 95u);
+}
+
+TEST(FormatRecord, SameBytesAsAWriteToAFileUnit)
+{
+    const std::vector<recio::item_value> items = {"ab", 1.5f, std::int32_t{-7}, 2.25f};
+    for (std::string_view format :
+         {"(A3,F6.2,I4,F5.1)", "(A1,/,F8.3)", "(2(A3,1X),I3)", "(T5,A2,TL3,F4.1,$)"}) {
+        support::memory_console console("");
+        recio::memory_sink file;
+        recio::connect_unit(console.io.units, recio::make_file_record(4, &file, "f", true));
+        recio::begin_write(console.io, 4, format);
+        for (const recio::item_value& item : items) {
+            if (item.type == recio::item_type::text)
+                recio::write_text_item(console.io, item.text.data(),
+                                       static_cast<int>(item.text.size()));
+            else if (item.type == recio::item_type::real4)
+                recio::write_real4_item(console.io, item.real4);
+            else
+                recio::write_int4_item(console.io, item.int4);
+        }
+        recio::end_write(console.io);
+        recio::close_unit(console.io, 4);
+        EXPECT_EQ(recio::format_record(format, items), file.bytes) << format;
+    }
+}
+
+TEST(FormatRecord, LongRecordsAndManyRecordsArriveWhole)
+{
+    std::string text(1500, 'x');
+    EXPECT_EQ(recio::format_record("(A,/,A)", {std::string_view(text), "y"}), text + "\r\ny\r\n");
+}
+
+TEST(FormatRecord, RaisesTheErrorsOfAFormattedWrite)
+{
+    EXPECT_EQ(error_of("A15)", {"abc"}), 6981);
+    EXPECT_EQ(error_of("(F5.1)", {std::int32_t{1}}), 6207);
+    EXPECT_EQ(error_of("(I3)", {1.0f}), 6206);
+    EXPECT_EQ(error_of("(I3)", {"a"}), 6205);
+    EXPECT_EQ(error_of("(I3,I)", {std::int32_t{1}}), 6980);
+    EXPECT_EQ(error_of("(I3)", {std::int32_t{1}}), 0);
+}
+
+} // namespace

@@ -1,0 +1,190 @@
+// Value texts of input: the syntax and rounding of a real, and repeat counts.
+#include "recio/text/convert.hpp"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+std::string hex(float value)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%08X", std::bit_cast<std::uint32_t>(value));
+    return text;
+}
+
+std::string error_text(int number) { return "F" + std::to_string(number); }
+
+// The bits of the converted value, or the error number.
+std::string convert(std::string_view text)
+{
+    float value = 0.0f;
+    if (int error = recio::real_from_text(text, value))
+        return error_text(error);
+    return hex(value);
+}
+
+std::string repeat_count(std::string_view text)
+{
+    std::int32_t count = 0;
+    if (int error = recio::repeat_count_from_text(text, count))
+        return error_text(error);
+    return std::to_string(count);
+}
+
+struct text_case {
+    std::string text;
+    std::string expected;
+};
+
+TEST(RealSyntax, WholeTextMustBeAReal)
+{
+    const char* accepted[] = {"5",    "5.",     ".5",     "0.5",  "+5",     "-5",  "1e5",
+                              "1E5",  "1d5",    "1D5",    "1e+5", "1e-5",   "1+5", "1-5",
+                              "1.e5", "-.5e-1", "+.5D+1", "007",  "1.5+03", "0e0"};
+    for (const char* text : accepted)
+        EXPECT_NE(convert(text), "F6103") << text;
+    const char* refused[] = {"",    "abc",   "+",     "-",    ".",     "e5",   "1e",       "1e+",
+                             "5-",  "1.2.3", "45abc", "0x10", "1e5.5", "--5",  "Infinity", "NaN",
+                             "inf", "1e5e5", "1..2",  ".e5",  "+-5",   "1 5",  "5 ",       "1e 5",
+                             "1,5", "1e5+",  "d5",    "1f5",  "12a",   "\x1a", "5\t"};
+    for (const char* text : refused)
+        EXPECT_EQ(convert(text), "F6103") << "'" << text << "'";
+}
+
+TEST(RealValue, DecimalValueOfMantissaAndExponent)
+{
+    const text_case cases[] = {
+        {"45", hex(45.0f)},
+        {"45.", hex(45.0f)},
+        {".5", hex(0.5f)},
+        {"+5", hex(5.0f)},
+        {"-12.5e1", hex(-125.0f)},
+        {"1d2", hex(100.0f)},
+        {"1.5+3", hex(1500.0f)},
+        {"10-5", hex(1e-4f)},
+        {"1E-2", hex(0.01f)},
+        {"0.1", "3DCCCCCD"},
+        {"-0", "80000000"},
+        {"-0.000e99", "80000000"},
+        {"0e999999999999999999", "00000000"},
+        // Leading zeros are not significant, before the point or after it.
+        {"0000000000000000000000000000001.5", hex(1.5f)},
+        {"0.00000000000000000000000000000000000015", hex(1.5e-37f)},
+        // Integer digits past the 24th still scale the value.
+        {"1000000000000000000000000000000", hex(1e30f)},
+        {"123456789012345678901234567890.9", hex(123456789012345678901234567890.9f)},
+    };
+    for (const auto& test : cases)
+        EXPECT_EQ(convert(test.text), test.expected) << test.text;
+}
+
+TEST(RealValue, RoundsToDoubleFirstThenToSingleWithTiesToEven)
+{
+    const text_case cases[] = {
+        // Just above the midpoint between 1 and the next single: the double is the
+        // midpoint itself, and the tie goes to the even neighbour, 1.
+        {"1.00000005960464477539063", "3F800000"},
+        // Just below the midpoint between 1+2^-23 and 1+2^-22: again the midpoint as a
+        // double, and the tie goes up to the even 1+2^-22.
+        {"1.00000017881393432617187", "3F800002"},
+        {"1.00000017881393432617188", "3F800002"},
+        {"1.0000001788139343", "3F800002"},
+        {"1.00000017881393", "3F800001"},
+    };
+    for (const auto& test : cases)
+        EXPECT_EQ(convert(test.text), test.expected) << test.text;
+}
+
+TEST(RealValue, OnlyTheFirst24SignificantDigitsTakePart)
+{
+    // 1.00000017881393421514957 lies below the double midpoint under 1+3*2^-24; the
+    // 25th digit would lift the text above it and round to a tie that goes up.
+    EXPECT_EQ(convert("1.00000017881393421514957"), "3F800001");
+    EXPECT_EQ(convert("1.000000178813934215149573"), "3F800001");
+    EXPECT_EQ(convert("1.00000017881393421514957999999999"), "3F800001");
+    EXPECT_EQ(convert("1.000000178813934215149580"), "3F800002");
+    EXPECT_EQ(convert("0.00001000000178813934215149573e5"), "3F800001");
+}
+
+TEST(RealValue, RangeOfDoubleAndSingle)
+{
+    ASSERT_EQ(3.402823466385289e38, std::nextafter(static_cast<double>(FLT_MAX), 1e300));
+    const text_case cases[] = {
+        {"3.4028234e38", "7F7FFFFF"},
+        {"-3.4028234e38", "FF7FFFFF"},
+        // The double just above the largest single still rounds to it; the next is refused.
+        {"3.402823466385289e38", "7F7FFFFF"},
+        {"-3.402823466385289e38", "FF7FFFFF"},
+        {"3.40282346638529e38", "F6104"},
+        {"3.4028235e38", "F6104"},
+        {"-3.4028235e38", "F6104"},
+        {"1e39", "F6104"},
+        {"1e308", "F6104"},
+        {"1.7976931348623157e308", "F6104"},
+        {"1.7976931348623159e308", "F6102"},
+        {"1e309", "F6102"},
+        {"1e400", "F6102"},
+        {"-1e400", "F6102"},
+        {"1e99999999999999999999", "F6102"},
+        // Below the ranges: subnormal or zero, never an error.
+        {"1e-40", "000116C2"},
+        {"1e-45", "00000001"},
+        {"7.1e-46", "00000001"},
+        {"7e-46", "00000000"},
+        {"1e-50", "00000000"},
+        {"-1e-50", "80000000"},
+        {"4.9e-324", "00000000"},
+        {"1e-400", "00000000"},
+        {"-1e-400", "80000000"},
+        {"1e-99999999999999999999", "00000000"},
+    };
+    for (const auto& test : cases)
+        EXPECT_EQ(convert(test.text), test.expected) << test.text;
+}
+
+TEST(RepeatCount, DecimalAndRadixForms)
+{
+    const text_case cases[] = {
+        {"", "0"},
+        {"3", "3"},
+        {"+7", "7"},
+        {"-5", "-5"},
+        {"0", "0"},
+        {"2147483647", "2147483647"},
+        {"2147483648", "F6100"},
+        {"-2147483648", "-2147483648"},
+        {"-2147483649", "F6100"},
+        {"99999999999999999999", "F6100"},
+        {"2#101", "5"},
+        {"#ff", "255"},
+        {"#FF", "255"},
+        {"36#zZ", "1295"},
+        {"10#99", "99"},
+        {"16#FFFFFFFF", "-1"},
+        {"16#100000000", "F6100"},
+        {"1#0", "F6303"},
+        {"37#1", "F6303"},
+        {"0#1", "F6303"},
+        {"16#1#2", "F6302"},
+        {"##", "F6302"},
+        {"2#2", "F6101"},
+        {"8#9", "F6101"},
+        {"16#g", "F6101"},
+        {"-16#1", "F6101"},
+        {"12a", "F6101"},
+        {"1.5", "F6101"},
+        {"1e2", "F6101"},
+        {"--1", "F6101"},
+    };
+    for (const auto& test : cases)
+        EXPECT_EQ(repeat_count(test.text), test.expected) << test.text;
+}
+
+} // namespace
