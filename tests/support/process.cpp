@@ -245,11 +245,13 @@ struct child_plan {
     std::string program;
     std::string directory;
     std::string terminal_name;
+    std::string error_terminal_name; // standard error only
     int stdin_fd = -1;
     int stdout_fd = -1;
     int stderr_fd = -1;
     int report_fd = -1;
     bool unprivileged = false;
+    off_t file_size_limit = 0;
 };
 
 std::vector<std::string> child_environment(const run_options& options)
@@ -293,10 +295,22 @@ enum child_step { step_session, step_terminal, step_redirect, step_chdir, step_u
     sigprocmask(SIG_SETMASK, &none, nullptr);
     struct rlimit no_core {};
     setrlimit(RLIMIT_CORE, &no_core);
+    if (plan.file_size_limit > 0) {
+        struct rlimit size {};
+        size.rlim_cur = size.rlim_max = static_cast<rlim_t>(plan.file_size_limit);
+        setrlimit(RLIMIT_FSIZE, &size);
+    }
     umask(022);
 
     if (setsid() < 0)
         child_failed(plan.report_fd, step_session);
+    if (!plan.error_terminal_name.empty()) {
+        int tty = open(plan.error_terminal_name.c_str(), O_RDWR);
+        if (tty < 0 || ioctl(tty, TIOCSCTTY, 0) != 0 || dup2(tty, 2) < 0)
+            child_failed(plan.report_fd, step_terminal);
+        if (tty > 2)
+            close(tty);
+    }
     if (!plan.terminal_name.empty()) {
         // The session leader's first terminal open makes it the controlling terminal.
         int tty = open(plan.terminal_name.c_str(), O_RDWR);
@@ -309,7 +323,7 @@ enum child_step { step_session, step_terminal, step_redirect, step_chdir, step_u
     } else if (dup2(plan.stdin_fd, 0) < 0 || dup2(plan.stdout_fd, 1) < 0) {
         child_failed(plan.report_fd, step_redirect);
     }
-    if (dup2(plan.stderr_fd, 2) < 0)
+    if (plan.error_terminal_name.empty() && dup2(plan.stderr_fd, 2) < 0)
         child_failed(plan.report_fd, step_redirect);
     if (chdir(plan.directory.c_str()) != 0)
         child_failed(plan.report_fd, step_chdir);
@@ -364,6 +378,7 @@ struct console_ends {
     bool shared = false; // input and output are one terminal master
     descriptor child_in, child_out, child_err, child_tty;
     std::string terminal_name;
+    std::string error_terminal_name;
 
     console_ends() = default;
     console_ends(const console_ends&) = delete;
@@ -393,22 +408,29 @@ void configure_terminal(int fd)
         fail("tcsetattr");
 }
 
-void open_terminal(console_ends& ends)
+// A pseudo-terminal configured for the child: returns the master; the slave is held in
+// `slave` until the child has the terminal, so the master never sees it closed early.
+int open_pseudo_terminal(descriptor& slave, std::string& name)
 {
     descriptor master(posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
     if (!master.open() || grantpt(master.fd) != 0 || unlockpt(master.fd) != 0)
         fail("posix_openpt");
-    char name[128];
-    if (ptsname_r(master.fd, name, sizeof name) != 0)
+    char path[128];
+    if (ptsname_r(master.fd, path, sizeof path) != 0)
         fail("ptsname_r");
-    ends.terminal_name = name;
-    // Held until the child has the terminal, so the master never sees it closed early.
-    ends.child_tty.fd = above_standard(open(name, O_RDWR | O_NOCTTY | O_CLOEXEC));
-    if (!ends.child_tty.open())
-        fail(std::string("open ") + name);
-    configure_terminal(ends.child_tty.fd);
-    ends.input.fd = master.fd;
+    name = path;
+    slave.fd = above_standard(open(path, O_RDWR | O_NOCTTY | O_CLOEXEC));
+    if (!slave.open())
+        fail(std::string("open ") + path);
+    configure_terminal(slave.fd);
+    int ours = master.fd;
     master.fd = -1;
+    return ours;
+}
+
+void open_terminal(console_ends& ends)
+{
+    ends.input.fd = open_pseudo_terminal(ends.child_tty, ends.terminal_name);
     ends.output.fd = ends.input.fd;
     ends.shared = true;
 }
@@ -427,7 +449,11 @@ void open_ends(console_ends& ends, const run_options& options, const std::string
     }
     if (options.mode == console::pipes)
         make_pipe(ends.output, ends.child_out);
-    make_pipe(ends.errors, ends.child_err);
+    if (options.error_terminal) {
+        ends.errors.fd = open_pseudo_terminal(ends.child_tty, ends.error_terminal_name);
+    } else {
+        make_pipe(ends.errors, ends.child_err);
+    }
     for (const descriptor* ours : {&ends.input, &ends.output, &ends.errors}) {
         if (ours->open())
             set_nonblocking(ours->fd);
@@ -475,6 +501,7 @@ struct session {
     bool signal_sent = false;
     bool terminal_closed = false;
     clock::time_point not_before{};
+    clock::time_point output_from{}; // standard output is read from then on
     bool reaped = false;
     int status = 0;
 
@@ -541,7 +568,7 @@ struct session {
     {
         pollfd watched[3];
         nfds_t count = 0;
-        if (readable(ends.output))
+        if (readable(ends.output) && clock::now() >= output_from)
             watched[count++] = {ends.output.fd, POLLIN, 0};
         if (ends.errors.open())
             watched[count++] = {ends.errors.fd, POLLIN, 0};
@@ -614,8 +641,8 @@ struct session {
             return;
         awaiting_read = false;
         bool at_chunk_start = next == 0 || pieces[next - 1].ends_chunk;
-        if (options.signal != 0 && !signal_sent && at_chunk_start &&
-            result.chunks_typed == options.signal_after) {
+        if (options.signal != 0 && options.signal_delay.count() == 0 && !signal_sent &&
+            at_chunk_start && result.chunks_typed == options.signal_after) {
             signal_sent = true;
             kill(pid, options.signal);
             return;
@@ -647,11 +674,19 @@ struct session {
     void supervise()
     {
         clock::time_point deadline = clock::now() + options.timeout;
+        output_from = clock::now() + options.output_stall;
+        clock::time_point signal_at = clock::now() + options.signal_delay;
         start_typing();
         while (!reaped) {
+            if (options.signal != 0 && options.signal_delay.count() > 0 && !signal_sent &&
+                clock::now() >= signal_at) {
+                signal_sent = true;
+                kill(pid, options.signal);
+            }
             write_pending();
             wait_for_events(1);
-            drain(ends.output, result.out);
+            if (clock::now() >= output_from)
+                drain(ends.output, result.out);
             drain(ends.errors, result.err);
             if (waitpid(pid, &status, WNOHANG) == pid) {
                 reaped = true;
@@ -687,6 +722,8 @@ void check_options(const run_options& options)
         throw std::invalid_argument("stdin_file takes no typed input and no terminal");
     if (options.all_input_at_once && options.mode == console::terminal)
         throw std::invalid_argument("all_input_at_once is for pipes");
+    if (options.error_terminal && options.mode == console::terminal)
+        throw std::invalid_argument("error_terminal is for pipes");
     if (options.unprivileged && unprivileged_unavailable())
         throw std::invalid_argument(unprivileged_unavailable());
 }
@@ -731,11 +768,13 @@ run_result run_in(const std::string& program, const run_options& options,
     point_at_storage(plan.argv_storage, plan.argv);
     point_at_storage(plan.env_storage, plan.envp);
     plan.terminal_name = ends.terminal_name;
+    plan.error_terminal_name = ends.error_terminal_name;
     plan.stdin_fd = ends.child_in.fd;
     plan.stdout_fd = ends.child_out.fd;
     plan.stderr_fd = ends.child_err.fd;
     plan.report_fd = report_out.fd;
     plan.unprivileged = options.unprivileged;
+    plan.file_size_limit = options.file_size_limit;
 
     broken_pipe_ignored guard;
     pid_t pid = fork();

@@ -58,6 +58,19 @@ struct run_options {
     // `signal_after` chunks have been typed. Input after that goes on as before.
     int signal = 0;
     std::size_t signal_after = 0;
+    // When not 0: the signal is sent this long after the start instead, whatever the
+    // program is doing.
+    std::chrono::milliseconds signal_delay{0};
+    // When not 0: the child's file size limit (RLIMIT_FSIZE) in bytes.
+    off_t file_size_limit = 0;
+
+    // Pipes: standard error is a pseudo-terminal (the child's controlling terminal, set up
+    // as for console::terminal) while standard input and output stay pipes; what the
+    // program writes there is collected in `err`.
+    bool error_terminal = false;
+    // Standard output is not read for this long after the start, so that a program that
+    // writes much is held in write(2) meanwhile.
+    std::chrono::milliseconds output_stall{0};
 
     std::vector<starting_file> files;
     // Run as uid/gid 65534 (needs root: see unprivileged_unavailable()).
