@@ -27,13 +27,13 @@ bool is_zero(const std::string& digits) { return digits == "0"; }
 // lowest place: trailing zeros are added or dropped.
 std::string digits_at(const decimal& value, long long at)
 {
+    if (is_zero(value.digits))
+        return value.digits;
+    if (value.exponent < at)
+        return value.digits.substr(0, value.digits.size() -
+                                          static_cast<std::size_t>(at - value.exponent));
     std::string digits = value.digits;
-    if (is_zero(digits))
-        return digits;
-    if (value.exponent >= at)
-        digits.append(static_cast<std::size_t>(value.exponent - at), '0');
-    else
-        digits.resize(digits.size() - static_cast<std::size_t>(at - value.exponent));
+    digits.append(static_cast<std::size_t>(value.exponent - at), '0');
     return digits;
 }
 

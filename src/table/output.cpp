@@ -68,14 +68,15 @@ std::string temporary_pattern(const std::string& target)
 
 } // namespace
 
-output::output() : name_("standard output"), fd_(platform::stdout_fd), standard_(true)
+output::output()
+    : name_("standard output"), fd_(platform::stdout_fd), standard_(true),
+      buffer_(std::make_unique<char[]>(block_size))
 {
-    buffer_.reserve(block_size);
 }
 
-output::output(std::string path) : name_(path), target_(std::move(path))
+output::output(std::string path)
+    : name_(path), target_(std::move(path)), buffer_(std::make_unique<char[]>(block_size))
 {
-    buffer_.reserve(block_size);
     struct stat link {};
     if (lstat(target_.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
         // A symbolic link stays: the file it points to is the one replaced.
@@ -139,20 +140,30 @@ void output::remove_temporary() noexcept
 
 void output::write(std::string_view bytes)
 {
-    if (buffer_.size() + bytes.size() > block_size)
+    if (used_ + bytes.size() > block_size)
         flush();
-    if (bytes.size() >= block_size)
+    if (bytes.size() >= block_size) {
         write_out(bytes);
-    else
-        buffer_ += bytes;
+        return;
+    }
+    std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
+    used_ += bytes.size();
+}
+
+char* output::room(std::size_t size)
+{
+    if (used_ + size > block_size)
+        flush();
+    return buffer_.get() + used_;
 }
 
 void output::flush()
 {
-    if (buffer_.empty())
+    if (used_ == 0)
         return;
-    write_out(buffer_);
-    buffer_.clear();
+    std::size_t size = used_;
+    used_ = 0;
+    write_out({buffer_.get(), size});
 }
 
 void output::write_out(std::string_view bytes)

@@ -2,6 +2,7 @@
 // whole table is in it. Bytes are gathered and written in large blocks.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,10 @@ public:
 
     // Throws file_failure, or reader_gone for a closed reader of standard output.
     void write(std::string_view bytes);
+    // Room for at most `size` bytes (up to a block) to be put in place; wrote() then
+    // keeps those written. This saves a copy for small pieces built one by one.
+    char* room(std::size_t size);
+    void wrote(std::size_t size) { used_ += size; }
     // Everything written reaches its place: the last block, and for a temporary file
     // its close and rename.
     void commit();
@@ -41,7 +46,8 @@ private:
     int fd_ = -1;
     bool standard_ = false;
     bool committed_ = false;
-    std::string buffer_;
+    std::unique_ptr<char[]> buffer_;
+    std::size_t used_ = 0;
 };
 
 } // namespace table

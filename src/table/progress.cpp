@@ -64,7 +64,10 @@ void progress::clear()
     if (!on_screen_)
         return;
     on_screen_ = false;
-    put("\r" + std::string(static_cast<std::size_t>(width_), ' ') + "\r");
+    std::string blank(static_cast<std::size_t>(width_) + 2, ' ');
+    blank.front() = '\r';
+    blank.back() = '\r';
+    put(blank);
 }
 
 } // namespace table

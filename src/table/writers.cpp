@@ -5,7 +5,9 @@
 #include "table/output.hpp"
 #include "table/record_edit.hpp"
 
+#include <bit>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 
 namespace table {
@@ -32,9 +34,37 @@ private:
     output& out_;
 };
 
-// One CSV line is built in a fixed buffer: twelve fields of at most 16 characters.
+// The text of a column's last value: most columns of a table repeat from one row to
+// the next (the site for every row, the declination for every time of a day), and the
+// shortest text of a real costs more than the row's other work.
+class real_text {
+public:
+    std::string_view of(float value)
+    {
+        auto bits = std::bit_cast<std::uint32_t>(value);
+        if (!known_ || bits != bits_) {
+            size_ = static_cast<std::size_t>(std::to_chars(text_, text_ + sizeof text_, value).ptr -
+                                             text_);
+            bits_ = bits;
+            known_ = true;
+        }
+        return {text_, size_};
+    }
+
+private:
+    char text_[24];
+    std::size_t size_ = 0;
+    std::uint32_t bits_ = 0;
+    bool known_ = false;
+};
+
+// One CSV line, built in place in the output's buffer.
 class csv_line {
 public:
+    static constexpr std::size_t longest = 256; // twelve fields of at most 16 characters
+
+    explicit csv_line(char* at) : start_(at), end_(at) {}
+
     void text(std::string_view field)
     {
         separate();
@@ -42,33 +72,36 @@ public:
         end_ += field.size();
     }
 
-    void real(float value)
+    // A real's text from its column: at most 15 characters, in a buffer of 24, so a
+    // fixed 16-byte copy does (the line has room for it).
+    void real(std::string_view field)
     {
         separate();
-        end_ = std::to_chars(end_, bytes_ + sizeof bytes_, value).ptr;
+        std::memcpy(end_, field.data(), 16);
+        end_ += field.size();
     }
 
     void whole(std::int32_t value)
     {
         separate();
-        end_ = std::to_chars(end_, bytes_ + sizeof bytes_, value).ptr;
+        end_ = std::to_chars(end_, start_ + longest, value).ptr;
     }
 
-    std::string_view finish()
+    std::size_t finish()
     {
         *end_++ = '\n';
-        return {bytes_, static_cast<std::size_t>(end_ - bytes_)};
+        return static_cast<std::size_t>(end_ - start_);
     }
 
 private:
     void separate()
     {
-        if (end_ != bytes_)
+        if (end_ != start_)
             *end_++ = ',';
     }
 
-    char bytes_[256];
-    char* end_ = bytes_;
+    char* start_;
+    char* end_;
 };
 
 class csv_writer final : public row_writer {
@@ -81,26 +114,29 @@ public:
     {
         std::string_view code = code_name(input.code);
         solar::record_fields fields = solar::make_record_fields(code, input, results);
-        csv_line line;
+        const float reals[] = {fields.latitude,
+                               fields.day_number,
+                               fields.solar_time,
+                               fields.slope,
+                               fields.surface_azimuth,
+                               solar::display_degrees(results.declination, results.deg_to_rad),
+                               results.sunset_hour_angle,
+                               fields.incidence_angle,
+                               fields.zenith_angle,
+                               fields.rb_ratio};
+        csv_line line(out_.room(csv_line::longest));
         line.text(code);
-        line.real(fields.latitude);
-        line.real(fields.day_number);
-        line.real(fields.solar_time);
-        line.real(fields.slope);
-        line.real(fields.surface_azimuth);
-        line.real(solar::display_degrees(results.declination, results.deg_to_rad));
-        line.real(results.sunset_hour_angle);
-        line.real(fields.incidence_angle);
-        line.real(fields.zenith_angle);
-        line.real(fields.rb_ratio);
+        for (std::size_t i = 0; i < std::size(reals); ++i)
+            line.real(columns_[i].of(reals[i]));
         line.whole(fields.day_length);
-        out_.write(line.finish());
+        out_.wrote(line.finish());
     }
 
     void end() override {}
 
 private:
     output& out_;
+    real_text columns_[10];
 };
 
 } // namespace
