@@ -33,7 +33,7 @@ int compare(const decimal& a, const decimal& b);
 // are dropped); 0 for zero.
 long long lowest_place(const decimal& value);
 
-// FROM, TO and STEP of a range; FROM and TO not negative (apart from "-0"), STEP > 0,
+// FROM, TO and STEP of a range; FROM and TO not negative (but for "-0"), STEP > 0,
 // FROM <= TO.
 struct decimal_range {
     decimal from;

@@ -48,14 +48,14 @@ enum class option_id {
     version,
 };
 
-struct option_spec {
+struct option_form {
     option_id id;
     std::string_view name; // the long name, as messages show it
     char letter;           // 0 when there is no short form
     bool takes_value;
 };
 
-constexpr std::array<option_spec, 13> option_specs{{
+constexpr std::array<option_form, 13> option_forms{{
     {option_id::latitude, "--latitude", 'l', true},
     {option_id::day, "--day", 'd', true},
     {option_id::days, "--days", 0, true},
@@ -71,11 +71,11 @@ constexpr std::array<option_spec, 13> option_specs{{
     {option_id::version, "--version", 0, false},
 }};
 
-constexpr std::size_t option_count = option_specs.size();
+constexpr std::size_t option_count = option_forms.size();
 
-const option_spec& spec_of(option_id id) { return option_specs[static_cast<std::size_t>(id)]; }
+const option_form& form_of(option_id id) { return option_forms[static_cast<std::size_t>(id)]; }
 
-std::string_view name_of(option_id id) { return spec_of(id).name; }
+std::string_view name_of(option_id id) { return form_of(id).name; }
 
 // The last value given for each option.
 struct given_values {
@@ -95,19 +95,19 @@ struct given_values {
 // other end, so that a range's digits stay few.
 constexpr long long most_places = 60;
 
-const option_spec* find_long(std::string_view name)
+const option_form* find_long(std::string_view name)
 {
-    for (const option_spec& spec : option_specs)
-        if (spec.name == name)
-            return &spec;
+    for (const option_form& form : option_forms)
+        if (form.name == name)
+            return &form;
     return nullptr;
 }
 
-const option_spec* find_short(char letter)
+const option_form* find_short(char letter)
 {
-    for (const option_spec& spec : option_specs)
-        if (spec.letter != 0 && spec.letter == letter)
-            return &spec;
+    for (const option_form& form : option_forms)
+        if (form.letter != 0 && form.letter == letter)
+            return &form;
     return nullptr;
 }
 
@@ -143,35 +143,36 @@ range_axis single_axis(option_id id, const std::string& text, bounds limits)
 
 std::vector<std::string_view> split(std::string_view text, char separator)
 {
-    std::vector<std::string_view> parts;
+    std::vector<std::string_view> pieces;
     for (;;) {
         std::size_t at = text.find(separator);
-        parts.push_back(text.substr(0, at));
+        pieces.push_back(text.substr(0, at));
         if (at == std::string_view::npos)
-            return parts;
+            return pieces;
         text.remove_prefix(at + 1);
     }
 }
 
 range_axis range_of(option_id id, const std::string& text, bounds limits, bool step_optional)
 {
-    std::vector<std::string_view> parts = split(text, ':');
-    if (parts.size() != 3 && !(step_optional && parts.size() == 2))
+    std::vector<std::string_view> pieces = split(text, ':');
+    if (pieces.size() != 3 && !(step_optional && pieces.size() == 2))
         refuse_option(id, quoted(text) + " is not " +
                               (step_optional ? "FIRST:LAST[:STEP]" : "FROM:TO:STEP"));
-    std::string_view step_text = parts.size() == 3 ? parts[2] : "1";
-    bounded_value(id, parts[0], limits);
-    bounded_value(id, parts[1], limits);
+    std::string_view step_text = pieces.size() == 3 ? pieces[2] : "1";
+    bounded_value(id, pieces[0], limits);
+    bounded_value(id, pieces[1], limits);
     number_reading step = read_number(step_text);
     if (!step.fault.empty())
         refuse_option(id, step.fault);
     range_axis axis;
-    axis.range = {exact_value(id, parts[0]), exact_value(id, parts[1]), exact_value(id, step_text)};
+    axis.range = {exact_value(id, pieces[0]), exact_value(id, pieces[1]),
+                  exact_value(id, step_text)};
     if (compare(axis.range.step, decimal{}) <= 0)
         refuse_option(id, "STEP " + quoted(step_text) + " is not above 0");
     if (compare(axis.range.from, axis.range.to) > 0)
-        refuse_option(id, std::string(step_optional ? "FIRST " : "FROM ") + quoted(parts[0]) +
-                              " is above " + (step_optional ? "LAST " : "TO ") + quoted(parts[1]));
+        refuse_option(id, std::string(step_optional ? "FIRST " : "FROM ") + quoted(pieces[0]) +
+                              " is above " + (step_optional ? "LAST " : "TO ") + quoted(pieces[1]));
     axis.count = count_values(axis.range, most_rows);
     return axis;
 }
@@ -181,17 +182,17 @@ std::vector<solar::tracking> codes_of(const std::string& text)
     if (text == "all")
         return {solar::tracking::ns, solar::tracking::ew, solar::tracking::fix};
     std::vector<solar::tracking> codes;
-    for (std::string_view part : split(text, ',')) {
-        if (part == "all")
+    for (std::string_view piece : split(text, ',')) {
+        if (piece == "all")
             refuse_option(option_id::code, "'all' stands alone, not in a list");
         solar::tracking code = solar::tracking::unknown;
         for (auto known : {solar::tracking::ns, solar::tracking::ew, solar::tracking::fix})
-            if (part == code_name(known))
+            if (piece == code_name(known))
                 code = known;
         if (code == solar::tracking::unknown)
-            refuse_option(option_id::code, quoted(part) + " is not ns, ew, fix or all");
+            refuse_option(option_id::code, quoted(piece) + " is not ns, ew, fix or all");
         if (std::find(codes.begin(), codes.end(), code) != codes.end())
-            refuse_option(option_id::code, quoted(part) + " is given twice");
+            refuse_option(option_id::code, quoted(piece) + " is given twice");
         codes.push_back(code);
     }
     return codes;
@@ -291,7 +292,7 @@ request read_command_line(std::span<const std::string_view> arguments)
     bool options_ended = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         std::string_view argument = arguments[i];
-        const option_spec* spec = nullptr;
+        const option_form* form = nullptr;
         std::optional<std::string_view> value;
         std::string shown(argument);
         if (options_ended || argument.size() < 2 || argument[0] != '-') {
@@ -302,31 +303,31 @@ request read_command_line(std::span<const std::string_view> arguments)
         } else if (argument.starts_with("--")) {
             std::size_t equals = argument.find('=');
             shown = argument.substr(0, equals);
-            spec = find_long(shown);
-            if (spec && equals != std::string_view::npos)
+            form = find_long(shown);
+            if (form && equals != std::string_view::npos)
                 value = argument.substr(equals + 1);
         } else {
             shown = argument.substr(0, 2);
-            spec = find_short(argument[1]);
-            if (spec && argument.size() > 2)
+            form = find_short(argument[1]);
+            if (form && argument.size() > 2)
                 value = argument.substr(2);
         }
-        if (!spec)
+        if (!form)
             refuse("unknown option " + quoted(shown));
-        if (!spec->takes_value) {
+        if (!form->takes_value) {
             if (value)
-                refuse_option(spec->id, "takes no value");
+                refuse_option(form->id, "takes no value");
             request answered;
             answered.what =
-                spec->id == option_id::help ? request::action::help : request::action::version;
+                form->id == option_id::help ? request::action::help : request::action::version;
             return answered;
         }
         if (!value) {
             if (i + 1 == arguments.size())
-                refuse_option(spec->id, "needs a value");
+                refuse_option(form->id, "needs a value");
             value = arguments[++i];
         }
-        given[spec->id] = std::string(*value);
+        given[form->id] = std::string(*value);
     }
     return request_of(given);
 }

@@ -32,10 +32,10 @@ bool have(const char* name)
     return std::system(command.c_str()) == 0;
 }
 
-std::size_t count_of(const std::string& text, const std::string& part)
+std::size_t count_of(const std::string& text, const std::string& piece)
 {
     std::size_t count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+    for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1))
         ++count;
     return count;
 }
@@ -256,7 +256,7 @@ TEST(Table, ChartIsWellFormedAndRenders)
 
 TEST(Table, OutputFileIsReplacedOnlyWhenComplete)
 {
-    // A write refused part way (the file size limit) and an interrupt part way, each with
+    // A write refused half way (the file size limit) and an interrupt half way, each with
     // an existing file: it stays as it was and no temporary file is left.
     support::run_options limited;
     limited.arguments = {"-l", "43", "--days", "1:366", "-c", "all", "-o", "keep.txt"};
