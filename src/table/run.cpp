@@ -97,7 +97,9 @@ int make_table(const request& wanted, progress::clock::time_point started)
 
     std::optional<output> file;
     std::optional<output> standard;
-    output& out = wanted.output ? file.emplace(*wanted.output) : standard.emplace();
+    // "-o -" is standard output, as "-i -" is standard input.
+    bool to_file = wanted.output && *wanted.output != "-";
+    output& out = to_file ? file.emplace(*wanted.output) : standard.emplace();
     progress shown(total, progress_wanted(out.descriptor()), started);
     auto writer = make_writer(wanted, out, course);
     if (wanted.input)

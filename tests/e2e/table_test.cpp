@@ -156,13 +156,15 @@ TEST(Table, RecordsAreTheDialoguesResultsFile)
     EXPECT_EQ(ranges.files["table.txt"], expected);
 
     // A southern latitude (its field all asterisks), fractional times, and days given as
-    // one value, on standard output.
+    // one value, on standard output ("-o -").
     sets.clear();
     for (const auto& time : tenths(55, 185, 15))
         sets.push_back({"ew", "-34", "355", time, "0", "0"});
-    auto south = table({"-l", "-34", "-d", "355", "--times", "5.5:18.5:1.5", "-c", "ew"});
+    auto south =
+        table({"-l", "-34", "-d", "355", "--times", "5.5:18.5:1.5", "-c", "ew", "-o", "-"});
     ASSERT_EQ(south.exit_status, 0) << south.err;
     EXPECT_EQ(south.out, dialogue_file(sets));
+    EXPECT_TRUE(south.files.empty());
 
     // CSV sets in any mix: a polar day, a tilt given for a tracking surface (which the
     // dialogue never asks for), quoted fields and CR LF line ends.
