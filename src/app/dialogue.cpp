@@ -3,6 +3,7 @@
 #include "recio/statement.hpp"
 #include "runtime/fixed_text.hpp"
 #include "solar/geometry.hpp"
+#include "solar/record_fields.hpp"
 #include "solar/results_layout.hpp"
 
 #include <cstdint>
@@ -105,7 +106,7 @@ struct dialogue {
         read_real(state.solar_time);
     }
 
-    solar::results compute()
+    solar::input_set inputs() const
     {
         solar::input_set input;
         input.code = solar::classify_code(state.tracking_code.view());
@@ -114,22 +115,22 @@ struct dialogue {
         input.slope_degrees = state.slope;
         input.azimuth_degrees = state.surface_azimuth;
         input.solar_time = state.solar_time;
-        return solar::compute(input);
+        return input;
     }
 
-    void write_results_record(const solar::results& r)
+    void write_results_record(const solar::record_fields& f)
     {
         recio::begin_write(io, results_unit, solar::data_format);
-        recio::write_text_item(io, state.tracking_code.chars, text_length);
-        recio::write_real4_item(io, state.latitude);
-        recio::write_real4_item(io, state.day_number);
-        recio::write_real4_item(io, state.solar_time);
-        recio::write_real4_item(io, solar::display_degrees(r.slope, r.deg_to_rad));
-        recio::write_real4_item(io, solar::display_degrees(r.surface_azimuth, r.deg_to_rad));
-        recio::write_real4_item(io, solar::display_degrees(r.incidence_angle, r.deg_to_rad));
-        recio::write_int4_item(io, r.day_length);
-        recio::write_real4_item(io, solar::display_degrees(r.zenith_angle, r.deg_to_rad));
-        recio::write_real4_item(io, r.rb_ratio);
+        recio::write_text_item(io, f.tracking_code, solar::code_text_length);
+        recio::write_real4_item(io, f.latitude);
+        recio::write_real4_item(io, f.day_number);
+        recio::write_real4_item(io, f.solar_time);
+        recio::write_real4_item(io, f.slope);
+        recio::write_real4_item(io, f.surface_azimuth);
+        recio::write_real4_item(io, f.incidence_angle);
+        recio::write_int4_item(io, f.day_length);
+        recio::write_real4_item(io, f.zenith_angle);
+        recio::write_real4_item(io, f.rb_ratio);
         recio::end_write(io);
     }
 
@@ -165,12 +166,14 @@ struct dialogue {
         connect_results_file();
         for (;;) {
             read_inputs();
-            solar::results results = compute();
+            solar::input_set input = inputs();
+            solar::results results = solar::compute(input);
             if (!results.accepted) {
                 say("WRONG CHOICE");
                 continue;
             }
-            write_results_record(results);
+            write_results_record(
+                solar::make_record_fields(state.tracking_code.view(), input, results));
             show_results(results);
             if (!ask_to_repeat())
                 break;

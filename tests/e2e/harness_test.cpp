@@ -145,6 +145,47 @@ TEST(Harness, SignalArrivesWhileTheProgramWaits)
     }
 }
 
+TEST(Harness, StandardErrorAloneCanBeATerminal)
+{
+    // Input and output stay pipes; what goes to the terminal is collected unchanged.
+    run_options options = script("[ -t 0 ] || echo in; [ -t 1 ] || echo out; [ -t 2 ] && "
+                                 "(: </dev/tty) && printf 'err\\r\\n' >&2");
+    options.error_terminal = true;
+    run_result r = run(shell, options);
+    EXPECT_EQ(r.out, "in\nout\n");
+    EXPECT_EQ(printable(r.err), "err\\r\\n");
+    EXPECT_TRUE(r.exited && r.exit_status == 0) << describe(r);
+}
+
+TEST(Harness, StalledOutputHoldsTheWriterBack)
+{
+    // 256 KiB do not fit the pipe: the writer finishes only after the stall.
+    run_options options = script("head -c 262144 /dev/zero; date +%s%N >&2");
+    options.output_stall = std::chrono::milliseconds(700);
+    auto start = std::chrono::system_clock::now();
+    run_result r = run(shell, options);
+    EXPECT_EQ(r.out.size(), 262144u);
+    auto finished = std::chrono::system_clock::time_point(
+        std::chrono::nanoseconds(std::strtoll(r.err.c_str(), nullptr, 10)));
+    EXPECT_GE(finished - start, std::chrono::milliseconds(600)) << r.err;
+}
+
+TEST(Harness, SignalAfterADelayAndAFileSizeLimit)
+{
+    run_options timed = script("printf started; exec sleep 20");
+    timed.signal = SIGTERM;
+    timed.signal_delay = std::chrono::milliseconds(200);
+    run_result r = run(shell, timed);
+    EXPECT_EQ(r.out, "started");
+    EXPECT_EQ(r.term_signal, SIGTERM) << describe(r);
+
+    run_options limited = script("trap '' XFSZ; head -c 5000 /dev/zero > big || echo refused");
+    limited.file_size_limit = 4096;
+    r = run(shell, limited);
+    EXPECT_EQ(r.out, "refused\n");
+    EXPECT_EQ(r.entries["big"].size, 4096);
+}
+
 TEST(Harness, ExitStatusAndStandardErrorKeptApart)
 {
     for (console mode : {console::pipes, console::terminal}) {

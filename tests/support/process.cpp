@@ -273,6 +273,7 @@ struct child_plan {
     std::string program;
     std::string directory;
     std::string terminal_name;
+    std::string error_terminal_name; // standard error only
     int stdin_fd = -1;
     int stdout_fd = -1;
     int stderr_fd = -1;
@@ -335,6 +336,13 @@ enum child_step {
 
     if (setsid() < 0)
         child_failed(plan.report_fd, step_session);
+    if (!plan.error_terminal_name.empty()) {
+        int tty = open(plan.error_terminal_name.c_str(), O_RDWR);
+        if (tty < 0 || ioctl(tty, TIOCSCTTY, 0) != 0 || dup2(tty, 2) < 0)
+            child_failed(plan.report_fd, step_terminal);
+        if (tty > 2)
+            close(tty);
+    }
     if (!plan.terminal_name.empty()) {
         // The session leader's first terminal open makes it the controlling terminal.
         int tty = open(plan.terminal_name.c_str(), O_RDWR);
@@ -347,7 +355,7 @@ enum child_step {
     } else if (dup2(plan.stdin_fd, 0) < 0 || dup2(plan.stdout_fd, 1) < 0) {
         child_failed(plan.report_fd, step_redirect);
     }
-    if (dup2(plan.stderr_fd, 2) < 0)
+    if (plan.error_terminal_name.empty() && dup2(plan.stderr_fd, 2) < 0)
         child_failed(plan.report_fd, step_redirect);
     if (chdir(plan.directory.c_str()) != 0)
         child_failed(plan.report_fd, step_chdir);
@@ -413,6 +421,7 @@ struct console_ends {
     bool shared = false; // input and output are one terminal master
     descriptor child_in, child_out, child_err, child_tty;
     std::string terminal_name;
+    std::string error_terminal_name;
 
     console_ends() = default;
     console_ends(const console_ends&) = delete;
@@ -425,16 +434,21 @@ struct console_ends {
     }
 };
 
-void open_terminal(console_ends& ends)
+// A configured pseudo-terminal for the child: returns the master; the slave is held in
+// `slave` until the child has the terminal, so the master never sees it closed early.
+int open_child_terminal(descriptor& slave, std::string& name)
 {
     pseudo_terminal terminal = open_pseudo_terminal(O_CLOEXEC);
     if (terminal.master < 0)
         fail("open a pseudo-terminal");
-    ends.terminal_name = terminal.name;
-    // The slave is held until the child has the terminal, so the master never sees it
-    // closed early.
-    ends.child_tty.fd = above_standard(terminal.slave);
-    ends.input.fd = above_standard(terminal.master);
+    name = terminal.name;
+    slave.fd = above_standard(terminal.slave);
+    return above_standard(terminal.master);
+}
+
+void open_terminal(console_ends& ends)
+{
+    ends.input.fd = open_child_terminal(ends.child_tty, ends.terminal_name);
     ends.output.fd = ends.input.fd;
     ends.shared = true;
 }
@@ -462,7 +476,10 @@ void open_ends(console_ends& ends, const run_options& options, const std::string
     } else if (options.mode == console::pipes) {
         make_pipe(ends.output, ends.child_out);
     }
-    make_pipe(ends.errors, ends.child_err);
+    if (options.error_terminal)
+        ends.errors.fd = open_child_terminal(ends.child_tty, ends.error_terminal_name);
+    else
+        make_pipe(ends.errors, ends.child_err);
     for (const descriptor* ours : {&ends.input, &ends.output, &ends.errors}) {
         if (ours->open())
             set_nonblocking(ours->fd);
@@ -512,6 +529,7 @@ struct session {
     clock::time_point write_blocked_since{};
     bool terminal_closed = false;
     clock::time_point not_before{};
+    clock::time_point output_from{}; // standard output is read from then on
     bool reaped = false;
     int status = 0;
 
@@ -578,7 +596,7 @@ struct session {
     {
         pollfd watched[3];
         nfds_t count = 0;
-        if (readable(ends.output))
+        if (readable(ends.output) && clock::now() >= output_from)
             watched[count++] = {ends.output.fd, POLLIN, 0};
         if (ends.errors.open())
             watched[count++] = {ends.errors.fd, POLLIN, 0};
@@ -675,8 +693,9 @@ struct session {
             return;
         awaiting_read = false;
         bool at_chunk_start = next == 0 || pieces[next - 1].ends_chunk;
-        if (options.signal != 0 && !options.signal_when_write_blocks && !signal_sent &&
-            at_chunk_start && result.chunks_typed == options.signal_after) {
+        if (options.signal != 0 && !options.signal_when_write_blocks &&
+            options.signal_delay.count() == 0 && !signal_sent && at_chunk_start &&
+            result.chunks_typed == options.signal_after) {
             send_signal();
             return;
         }
@@ -707,11 +726,17 @@ struct session {
     void supervise()
     {
         clock::time_point deadline = clock::now() + options.timeout;
+        output_from = clock::now() + options.output_stall;
+        clock::time_point signal_at = clock::now() + options.signal_delay;
         start_typing();
         while (!reaped) {
+            if (options.signal != 0 && options.signal_delay.count() > 0 && !signal_sent &&
+                clock::now() >= signal_at)
+                send_signal();
             write_pending();
             wait_for_events(1);
-            drain(ends.output, result.out);
+            if (clock::now() >= output_from)
+                drain(ends.output, result.out);
             drain(ends.errors, result.err);
             if (waitpid(pid, &status, WNOHANG) == pid) {
                 reaped = true;
@@ -755,6 +780,8 @@ void check_options(const run_options& options)
         throw std::invalid_argument("stdout_file is for pipes");
     if (options.signal_when_write_blocks && options.signal == 0)
         throw std::invalid_argument("signal_when_write_blocks needs a signal");
+    if (options.error_terminal && options.mode == console::terminal)
+        throw std::invalid_argument("error_terminal is for pipes");
     if (options.unprivileged && unprivileged_unavailable())
         throw std::invalid_argument(unprivileged_unavailable());
 }
@@ -808,6 +835,7 @@ run_result run_in(const std::string& program, const run_options& options,
     point_at_storage(plan.argv_storage, plan.argv);
     point_at_storage(plan.env_storage, plan.envp);
     plan.terminal_name = ends.terminal_name;
+    plan.error_terminal_name = ends.error_terminal_name;
     plan.stdin_fd = ends.child_in.fd;
     plan.stdout_fd = ends.child_out.fd;
     plan.stderr_fd = ends.child_err.fd;

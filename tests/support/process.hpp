@@ -71,6 +71,17 @@ struct run_options {
     // Send `signal` instead once the program sleeps in a write(2) to a descriptor above
     // 2 (its results file) that does not return.
     bool signal_when_write_blocks = false;
+    // When not 0: the signal is sent this long after the start instead, whatever the
+    // program is doing.
+    std::chrono::milliseconds signal_delay{0};
+
+    // Pipes: standard error is a pseudo-terminal (the child's controlling terminal, set up
+    // as for console::terminal) while standard input and output stay pipes; what the
+    // program writes there is collected in `err`.
+    bool error_terminal = false;
+    // Standard output is not read for this long after the start, so that a program that
+    // writes much is held in write(2) meanwhile.
+    std::chrono::milliseconds output_stall{0};
 
     std::vector<starting_file> files;
     // Run as uid/gid 65534 (needs root: see unprivileged_unavailable()).

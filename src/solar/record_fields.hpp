@@ -1,0 +1,34 @@
+// The ten items of a results-file data record, in the order the data format text
+// edits them: the one mapping from a calculation to its record, for every program
+// that writes the results file's records.
+#pragma once
+
+#include "solar/geometry.hpp"
+
+#include <cstdint>
+#include <string_view>
+
+namespace solar {
+
+// The tracking code is held as the dialogue reads it: 15 characters, blank-filled.
+inline constexpr int code_text_length = 15;
+
+struct record_fields {
+    char tracking_code[code_text_length]; // A5 shows its first five characters
+    float latitude;                       // degrees, as given
+    float day_number;
+    float solar_time;      // hours, as given
+    float slope;           // degrees, the display value (0 unless "fix")
+    float surface_azimuth; // degrees, the display value (0 unless "fix")
+    float incidence_angle; // degrees, the display value
+    std::int32_t day_length;
+    float zenith_angle; // degrees, the display value
+    float rb_ratio;
+};
+
+// The record of one accepted calculation: `code_text` is the tracking code as typed
+// (only its first 15 characters count), `input` what was computed and `r` its results.
+record_fields make_record_fields(std::string_view code_text, const input_set& input,
+                                 const results& r);
+
+} // namespace solar

@@ -1,0 +1,69 @@
+#include "table/number.hpp"
+
+#include "recio/text/convert.hpp"
+#include "runtime/errors.hpp"
+#include "table/decimal.hpp"
+
+#include <charconv>
+
+namespace table {
+
+namespace {
+
+std::string shown(float value)
+{
+    char text[32];
+    auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    return std::string(text, end);
+}
+
+} // namespace
+
+std::string quoted(std::string_view text)
+{
+    // A message stays on one line: control characters are spelled out.
+    std::string shown = "'";
+    for (char c : text) {
+        auto byte = static_cast<unsigned char>(c);
+        if (c == '\n') {
+            shown += "\\n";
+        } else if (c == '\r') {
+            shown += "\\r";
+        } else if (c == '\t') {
+            shown += "\\t";
+        } else if (byte < 0x20 || byte == 0x7f) {
+            constexpr char hex[] = "0123456789abcdef";
+            shown += "\\x";
+            shown += hex[byte >> 4];
+            shown += hex[byte & 15];
+        } else {
+            shown += c;
+        }
+    }
+    shown += '\'';
+    return shown;
+}
+
+number_reading read_number(std::string_view text)
+{
+    number_reading reading;
+    // The dialogue's free forms ("1d2", "1.5+3") are not ordinary decimal forms.
+    if (!parse_decimal(text)) {
+        reading.fault = quoted(text) + " is not a number";
+        return reading;
+    }
+    if (int number = recio::real_from_text(text, reading.value))
+        reading.fault = quoted(text) + ": " + std::string(runtime::message_text(number));
+    return reading;
+}
+
+number_reading read_bounded(std::string_view text, bounds limits)
+{
+    number_reading reading = read_number(text);
+    if (reading.fault.empty() && !(reading.value >= limits.low && reading.value <= limits.high))
+        reading.fault = quoted(text) + " is out of range (" + shown(limits.low) + " to " +
+                        shown(limits.high) + ")";
+    return reading;
+}
+
+} // namespace table

@@ -1,0 +1,361 @@
+// solar-table as people and scripts run it: its command line and messages, its records
+// against the dialogue's results file, its chart as a drawing program sees it, and what
+// it leaves behind when it cannot finish.
+#include "support/process.hpp"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string program = support::built_program("solar-table");
+const std::string try_help = "Try 'solar-table --help'.\n";
+const std::string csv_header = "code,latitude,day,time,tilt,azimuth\n";
+
+support::run_result table(std::vector<std::string> arguments,
+                          std::vector<support::starting_file> files = {})
+{
+    support::run_options options;
+    options.arguments = std::move(arguments);
+    options.files = std::move(files);
+    return support::run(program, options);
+}
+
+bool have(const char* name)
+{
+    std::string command = std::string("command -v ") + name + " >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+}
+
+std::size_t count_of(const std::string& text, const std::string& piece)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1))
+        ++count;
+    return count;
+}
+
+TEST(Table, HelpAndVersion)
+{
+    auto help = table({"--help"});
+    EXPECT_EQ(help.exit_status, 0) << support::describe(help);
+    EXPECT_EQ(help.err, "");
+    EXPECT_EQ(help.out.rfind("Usage: solar-table [OPTION]...\n", 0), 0u) << help.out;
+    for (const char* line :
+         {"  -l, --latitude=DEG         site latitude, north positive; required\n",
+          "      --days=FIRST:LAST[:STEP]   a range of days (STEP defaults to 1); one of the "
+          "two is required\n",
+          "      --times=FROM:TO:STEP   a range of times; default 0:24:1\n",
+          "  -c, --code=LIST            ns, ew, fix, a comma-separated list of them, or all; "
+          "default fix\n",
+          "                             of the options above: header line "
+          "code,latitude,day,time,tilt,azimuth\n",
+          "  -f, --format=FORMAT        records (default), csv or svg\n",
+          "      --help, --version\n"})
+        EXPECT_NE(help.out.find(line), std::string::npos) << line;
+    auto version = table({"--version"});
+    EXPECT_EQ(version.exit_status, 0);
+    EXPECT_EQ(version.out, std::string("solar-table ") + SOLAR_VERSION + "\n");
+}
+
+TEST(Table, UsageErrorsWriteNothing)
+{
+    const std::string sets = csv_header + "fix,43,44,10.5,45,15\nns,95,1,1,,\n";
+    struct refused {
+        std::vector<std::string> arguments;
+        std::string message;
+    };
+    const refused cases[] = {
+        {{"--bogus"}, "unknown option '--bogus'"},
+        {{"-d", "1"}, "--latitude is required"},
+        {{"-l43"}, "--day or --days is required"},
+        {{"-l", "43", "-d", "1", "--days=1:2"}, "--day and --days cannot both be given"},
+        {{"-l", "43", "-d", "1", "-t", "1.5+3"}, "--time: '1.5+3' is not a number"},
+        {{"--latitude=-91", "-d1"}, "--latitude: '-91' is out of range (-90 to 90)"},
+        {{"-l", "43", "--days", "1:366", "--times", "0:24:0.0001"},
+         "--times: the table would have more than 10000000 rows"},
+        {{"-l", "43", "-d", "1", "-t", "12", "-f", "svg"},
+         "--format=svg: the chart needs exactly one of the day and the time to vary"},
+        {{"-i", "sets.csv"}, "sets.csv:3: latitude: '95' is out of range (-90 to 90)"},
+    };
+    for (const auto& c : cases) {
+        for (const char* target : {"keep.txt", "new.txt"}) {
+            auto arguments = c.arguments;
+            arguments.insert(arguments.end(), {"-o", target});
+            auto r = table(arguments, {{"keep.txt", "kept\n"}, {"sets.csv", sets}});
+            EXPECT_TRUE(r.exited && r.exit_status == 2)
+                << c.message << ": " << support::describe(r);
+            EXPECT_EQ(r.err, "solar-table: " + c.message + "\n" + try_help);
+            EXPECT_EQ(r.out, "");
+            EXPECT_EQ(r.files.size(), 2u) << "a file was left: " << c.message;
+            EXPECT_EQ(r.files["keep.txt"], "kept\n");
+        }
+    }
+    // Nothing reaches standard output either, also when the bad set comes late.
+    auto r = table({"-i", "sets.csv"}, {{"sets.csv", sets}});
+    EXPECT_EQ(r.exit_status, 2);
+    EXPECT_EQ(r.out, "");
+}
+
+// The typed lines of one calculation of the dialogue.
+std::vector<std::string> dialogue_lines(const std::string& code, const std::string& latitude,
+                                        const std::string& day, const std::string& time,
+                                        const std::string& tilt, const std::string& azimuth)
+{
+    if (code == "fix")
+        return {code, latitude, day, tilt, azimuth, time};
+    return {code, latitude, day, time};
+}
+
+// The times FROM, FROM + STEP, ... TO as typed, all in tenths.
+std::vector<std::string> tenths(int from, int to, int step)
+{
+    std::vector<std::string> texts;
+    for (int t = from; t <= to; t += step)
+        texts.push_back(std::to_string(t / 10) + (t % 10 ? "." + std::to_string(t % 10) : ""));
+    return texts;
+}
+
+// Runs the dialogue over the sets (code, latitude, day, time, tilt, azimuth) and returns
+// its results file.
+std::string dialogue_file(const std::vector<std::vector<std::string>>& sets)
+{
+    support::run_options options;
+    options.input.push_back("results.txt\n");
+    for (std::size_t i = 0; i < sets.size(); ++i) {
+        const auto& s = sets[i];
+        for (const auto& line : dialogue_lines(s[0], s[1], s[2], s[3], s[4], s[5]))
+            options.input.push_back(line + "\n");
+        options.input.push_back(i + 1 == sets.size() ? "n\n" : "y\n");
+    }
+    options.all_input_at_once = true;
+    options.end_input = true;
+    auto r = support::run(support::built_program("solar-angles"), options);
+    EXPECT_EQ(r.exit_status, 0) << support::describe(r) << r.err;
+    return r.files["results.txt"];
+}
+
+TEST(Table, RecordsAreTheDialoguesResultsFile)
+{
+    // Every code, five days, times in steps of 2.5 hours; the codes outermost.
+    std::vector<std::vector<std::string>> sets;
+    for (const char* code : {"ns", "ew", "fix"})
+        for (const char* day : {"1", "92", "183", "274", "365"})
+            for (const auto& time : tenths(0, 240, 25))
+                sets.push_back({code, "43", day, time, "45", "-15.5"});
+    auto ranges = table({"-l", "43", "--days", "1:365:91", "--times", "0:24:2.5", "-c", "all",
+                         "--tilt", "45", "--azimuth", "-15.5", "-o", "table.txt"});
+    ASSERT_EQ(ranges.exit_status, 0) << support::describe(ranges) << ranges.err;
+    std::string expected = dialogue_file(sets);
+    EXPECT_EQ(expected.size(), 95u * (sets.size() + 1));
+    EXPECT_EQ(ranges.files["table.txt"], expected);
+
+    // A southern latitude (its field all asterisks), fractional times, and days given as
+    // one value, on standard output ("-o -").
+    sets.clear();
+    for (const auto& time : tenths(55, 185, 15))
+        sets.push_back({"ew", "-34", "355", time, "0", "0"});
+    auto south =
+        table({"-l", "-34", "-d", "355", "--times", "5.5:18.5:1.5", "-c", "ew", "-o", "-"});
+    ASSERT_EQ(south.exit_status, 0) << south.err;
+    EXPECT_EQ(south.out, dialogue_file(sets));
+    EXPECT_TRUE(south.files.empty());
+
+    // CSV sets in any mix: a polar day, a tilt given for a tracking surface (which the
+    // dialogue never asks for), quoted fields and CR LF line ends.
+    sets = {{"fix", "70", "172", "0.5", "60", "-30"}, {"ns", "-12.25", "1", "23.75", "0", "0"},
+            {"ew", "0", "80.5", "12", "0", "0"},      {"fix", "89.9", "355", "3", "180", "180"},
+            {"ns", "70", "355", "12", "0", "0"},      {"fix", "-90", "366", "24", "0", "-180"}};
+    std::string csv = "code,latitude,day,time,tilt,azimuth\r\n"
+                      "fix,70,172,0.5,60,-30\r\n"
+                      "\"ns\",-12.25,1,23.75,45,\"10\"\r\n"
+                      "ew,0,80.5,12,,\r\n"
+                      "fix,89.9,355,3,180,180\r\n"
+                      "ns,70,355,12,,\r\n"
+                      "fix,-90,366,24,0,-180\r\n";
+    auto from_csv = table({"-i", "sets.csv", "-o", "table.txt"}, {{"sets.csv", csv}});
+    ASSERT_EQ(from_csv.exit_status, 0) << from_csv.err;
+    EXPECT_EQ(from_csv.files["table.txt"], dialogue_file(sets));
+}
+
+TEST(Table, CsvFromStandardInput)
+{
+    support::run_options options;
+    options.arguments = {"-i", "-", "-f", "csv"};
+    options.input = {csv_header, "fix,43,44,10.5,45,15\n", "ns,40,172,9,,\n"};
+    options.end_input = true;
+    auto r = support::run(program, options);
+    ASSERT_EQ(r.exit_status, 0) << r.err;
+    std::istringstream lines(r.out);
+    std::string line;
+    std::vector<std::string> all;
+    while (std::getline(lines, line))
+        all.push_back(line);
+    ASSERT_EQ(all.size(), 3u) << r.out;
+    EXPECT_EQ(all[0], "code,latitude,day,time,tilt,azimuth,declination,sunset_hour_angle,"
+                      "incidence,zenith,rb,day_length");
+    EXPECT_EQ(all[1].rfind("fix,43,44,10.5,45,15.000001,-13.94", 0), 0u) << all[1];
+    EXPECT_EQ(all[2].rfind("ns,40,172,9,0,0,23.4", 0), 0u) << all[2];
+    EXPECT_EQ(all[2].substr(all[2].size() - 3), ",14");
+
+    options.input = {csv_header, "ns,40,172,9,,\n", "ew,x,1,1,,\n"};
+    r = support::run(program, options);
+    EXPECT_EQ(r.exit_status, 2);
+    EXPECT_EQ(r.err, "solar-table: standard input:3: latitude: 'x' is not a number\n" + try_help);
+    EXPECT_EQ(r.out, "");
+}
+
+TEST(Table, ChartIsWellFormedAndRenders)
+{
+    if (!have("xmllint") || !have("rsvg-convert"))
+        GTEST_SKIP() << "xmllint (libxml2-utils) and rsvg-convert (librsvg2-bin) are needed";
+    struct chart {
+        std::vector<std::string> arguments;
+        std::size_t points; // of each incidence curve
+        bool night;
+    };
+    const chart charts[] = {
+        {{"-l", "43", "-d", "44", "--times", "0:24:0.25", "-c", "all", "--tilt", "45", "--azimuth",
+          "15"},
+         97,
+         true},
+        {{"-l", "43", "--days", "1:365", "-t", "12", "-c", "ns,fix", "--tilt", "30"}, 365, false},
+        {{"-l", "70", "-d", "172", "--times", "0:24:0.5", "-c", "ew"}, 49, false},
+        {{"-l", "-70", "-d", "172", "--times", "0:24:1"}, 25, true},
+    };
+    for (const auto& c : charts) {
+        support::run_options options;
+        options.arguments = {"-c",
+                             "\"$0\" \"$@\" -f svg -o chart.svg && xmllint --noout chart.svg && "
+                             "rsvg-convert chart.svg -o chart.png",
+                             program};
+        options.arguments.insert(options.arguments.end(), c.arguments.begin(), c.arguments.end());
+        auto r = support::run("/bin/sh", options);
+        ASSERT_EQ(r.exit_status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.files["chart.png"].rfind("\x89PNG\r\n", 0), 0u);
+        const std::string& svg = r.files["chart.svg"];
+        SCOPED_TRACE(svg.substr(0, 400));
+        EXPECT_EQ(svg.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg ", 0), 0u);
+        EXPECT_EQ(svg.find("<script"), std::string::npos);
+        EXPECT_EQ(svg.find("href"), std::string::npos);
+        std::string latitude = c.arguments[1] == "-70" ? "\u221270" : c.arguments[1];
+        EXPECT_NE(svg.find("latitude " + latitude + "\u00b0"), std::string::npos);
+        // The first path is the first code's incidence curve: one M, then one L per row.
+        std::size_t d = svg.find(" d=\"M");
+        ASSERT_NE(d, std::string::npos);
+        std::string curve = svg.substr(d, svg.find('"', d + 4) - d);
+        EXPECT_EQ(count_of(curve, "L") + 1, c.points);
+        // Night is shaded in the panels; the legend always shows its shade once.
+        EXPECT_EQ(count_of(svg, "fill=\"#1b2a4a\"") > 1, c.night);
+    }
+}
+
+TEST(Table, OutputFileIsReplacedOnlyWhenComplete)
+{
+    // A write refused half way (the file size limit) and an interrupt half way, each with
+    // an existing file: it stays as it was and no temporary file is left.
+    support::run_options limited;
+    limited.arguments = {"-l", "43", "--days", "1:366", "-c", "all", "-o", "keep.txt"};
+    limited.files = {{"keep.txt", "kept\n"}};
+    limited.file_size_limit = 200000;
+    auto r = support::run(program, limited);
+    EXPECT_EQ(r.exit_status, 1) << support::describe(r);
+    EXPECT_EQ(r.err, "solar-table: keep.txt: File too large\n");
+    EXPECT_EQ(r.entries.size(), 1u);
+    EXPECT_EQ(r.files["keep.txt"], "kept\n");
+
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        support::run_options interrupted;
+        interrupted.arguments = {"-l", "43", "--days", "1:366:0.0001",
+                                 "-t", "12", "-o",     "keep.txt"};
+        interrupted.files = {{"keep.txt", "kept\n"}};
+        interrupted.signal = signal;
+        interrupted.signal_delay = std::chrono::milliseconds(300);
+        r = support::run(program, interrupted);
+        EXPECT_FALSE(r.exited) << support::describe(r);
+        EXPECT_EQ(r.term_signal, signal);
+        EXPECT_EQ(r.entries.size(), 1u) << "a temporary file was left";
+        EXPECT_EQ(r.files["keep.txt"], "kept\n");
+    }
+}
+
+TEST(Table, WriteFailuresAreReportedAndLeaveNoFile)
+{
+    auto device = table({"-l", "43", "-d", "1", "-o", "/dev/full"});
+    EXPECT_EQ(device.exit_status, 1);
+    EXPECT_EQ(device.err, "solar-table: /dev/full: No space left on device\n");
+
+    support::run_options standard;
+    standard.arguments = {"-c", "exec \"$0\" -l 43 -d 1 >/dev/full", program};
+    auto r = support::run("/bin/sh", standard);
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_EQ(r.err, "solar-table: standard output: No space left on device\n");
+
+    if (const char* why = support::unprivileged_unavailable())
+        GTEST_SKIP() << why;
+    support::run_options denied;
+    denied.unprivileged = true;
+    denied.arguments = {"-l", "43", "-d", "1", "-o", "locked/table.txt"};
+    denied.files = {{"locked", "", 0555, true}};
+    r = support::run(program, denied);
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_EQ(r.err, "solar-table: locked/table.txt: Permission denied\n");
+    denied.arguments = {"-l", "43", "-d", "1", "-o", "read-only.txt"};
+    denied.files = {{"read-only.txt", "kept\n", 0444}};
+    r = support::run(program, denied);
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_EQ(r.err, "solar-table: read-only.txt: Permission denied\n");
+    EXPECT_EQ(r.files["read-only.txt"], "kept\n");
+    EXPECT_EQ(r.entries.size(), 1u);
+}
+
+TEST(Table, ClosedReaderOfStandardOutputEndsTheRunQuietly)
+{
+    support::run_options options;
+    options.arguments = {"-c",
+                         "\"$0\" -l 43 --days 1:366 -f csv 2>err.txt | head -n 3 >head.txt; "
+                         "echo \"${PIPESTATUS[0]}\" >status.txt",
+                         program};
+    auto r = support::run("/bin/bash", options);
+    ASSERT_EQ(r.exit_status, 0) << support::describe(r);
+    EXPECT_EQ(r.files["status.txt"], "0\n");
+    EXPECT_EQ(r.files["err.txt"], "");
+    EXPECT_EQ(count_of(r.files["head.txt"], "\n"), 3u);
+}
+
+TEST(Table, ProgressLineOnATerminalWhileTheTableIsSlow)
+{
+    // Standard output is held for a while, so the 73,200-row table takes over a second.
+    for (bool terminal : {true, false}) {
+        support::run_options options;
+        options.arguments = {"-l",      "43",        "--days", "1:366:0.5",
+                             "--times", "0:24:0.25", "-f",     "csv"};
+        options.error_terminal = terminal;
+        options.output_stall = std::chrono::milliseconds(1500);
+        auto r = support::run(program, options);
+        ASSERT_EQ(r.exit_status, 0) << r.err;
+        EXPECT_EQ(count_of(r.out, "\n"), 731u * 97u + 1u);
+        EXPECT_EQ(r.out.find("rows"), std::string::npos);
+        if (!terminal) {
+            EXPECT_EQ(r.err, "");
+            continue;
+        }
+        // Lines such as "\rsolar-table: 8192 of 70907 rows", each over the last, and a
+        // clean line at the end.
+        const std::string line_start = "\rsolar-table: ";
+        EXPECT_EQ(r.err.rfind(line_start, 0), 0u) << support::printable(r.err);
+        EXPECT_NE(r.err.find(" of 70907 rows"), std::string::npos) << support::printable(r.err);
+        std::size_t last = r.err.rfind(line_start);
+        std::size_t width = r.err.find('\r', last + 1) - last - 1;
+        EXPECT_EQ(r.err.substr(r.err.find('\r', last + 1)), "\r" + std::string(width, ' ') + "\r")
+            << support::printable(r.err);
+    }
+}
+
+} // namespace

@@ -1,0 +1,145 @@
+// The records and CSV forms of a table: the records as the dialogue's results file
+// holds them, the CSV values as the geometry computes them, the rows in their order.
+#include "table/writers.hpp"
+
+#include "recio/statement.hpp"
+#include "solar/record_fields.hpp"
+#include "solar/results_layout.hpp"
+#include "table/options.hpp"
+#include "table/output.hpp"
+#include "table/progress.hpp"
+#include "table/record_items.hpp"
+#include "typed.hpp"
+
+#include "scratch.hpp"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <charconv>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using table_test::contents;
+using table_test::scratch;
+
+const std::string header_record = " Tracking latitude day no.  hour  slope  Azimuth  Theta  day "
+                                  "length(hours) Zenith angle   Rb \r\n";
+
+std::string table_of(const std::string& line, table::output_format format)
+{
+    std::vector<std::string> kept;
+    std::istringstream in(line);
+    for (std::string word; in >> word;)
+        kept.push_back(word);
+    std::vector<std::string_view> arguments(kept.begin(), kept.end());
+    table::request wanted = table::read_command_line(arguments);
+    scratch dir;
+    {
+        table::output out(dir.file("table"));
+        table::progress none(table::row_count(wanted.ranges), false, table::progress::clock::now());
+        auto writer = format == table::output_format::csv ? table::make_csv_writer(out)
+                                                          : table::make_records_writer(out);
+        table::write_rows(wanted.ranges, *writer, none);
+        out.commit();
+    }
+    return contents(dir.file("table"));
+}
+
+TEST(records, the_worked_records_of_the_results_file)
+{
+    EXPECT_EQ(table_of("-l 43 -d 44 -t 10.5 --tilt 45 --azimuth 15", table::output_format::records),
+              header_record + "  fix      43.00     44.    10.5   45.0    15.0    35.2      10     "
+                              "          60.6       1.66\r\n");
+    EXPECT_EQ(table_of("-l 40 -d 172 -t 9 -c ns --tilt 45", table::output_format::records),
+              header_record + "  ns       40.00    172.     9.0     .0      .0     6.4      14     "
+                              "          41.2       1.32\r\n");
+    EXPECT_EQ(table_of("-l -34 -d 355 -t 15 -c ew", table::output_format::records),
+              header_record + "  ew       *****    355.    15.0     .0      .0    40.4      14     "
+                              "          40.5       1.00\r\n");
+}
+
+TEST(records, a_statement_longer_than_the_unit_buffer_comes_back_whole)
+{
+    // 1100 characters are more than a file unit's 1024-byte buffer holds.
+    std::string long_text(1100, 'a');
+    EXPECT_EQ(recio::format_record("(A)", {std::string_view(long_text)}), long_text + "\r\n");
+    EXPECT_EQ(recio::format_record("('x',/,'y')", {}), "x\r\ny\r\n");
+    EXPECT_EQ(recio::format_record("(I3)", {std::int32_t{13}}), " 13\r\n");
+}
+
+std::vector<std::string> fields_of(const std::string& line)
+{
+    std::vector<std::string> fields;
+    std::istringstream in(line);
+    for (std::string field; std::getline(in, field, ',');)
+        fields.push_back(field);
+    return fields;
+}
+
+float real(const std::string& text)
+{
+    float value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    EXPECT_TRUE(error == std::errc() && end == text.data() + text.size()) << text;
+    return value;
+}
+
+void expect_same(const std::string& text, float value, const char* column)
+{
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(real(text)), std::bit_cast<std::uint32_t>(value))
+        << column << ": " << text << " for " << value;
+}
+
+TEST(csv, each_value_is_the_stored_value_the_record_is_edited_from)
+{
+    std::string csv = table_of("-l -33.5 --days 80:172:46 --times 6:18:1.5 -c all --tilt 30 "
+                               "--azimuth -15.5",
+                               table::output_format::csv);
+    std::istringstream lines(csv);
+    std::string line;
+    std::getline(lines, line);
+    EXPECT_EQ(line + "\n", table::csv_header);
+    int rows = 0;
+    for (const char* code : {"ns", "ew", "fix"}) {
+        for (const char* day : {"80", "126", "172"}) {
+            for (const char* time : {"6", "7.5", "9", "10.5", "12", "13.5", "15", "16.5", "18"}) {
+                ASSERT_TRUE(std::getline(lines, line));
+                SCOPED_TRACE(line);
+                ++rows;
+                solar::tracking tracking = solar::classify_code(code);
+                bool fixed = tracking == solar::tracking::fix;
+                solar::input_set input{
+                    tracking,   -33.5f, typed(day), fixed ? 30.0f : 0.0f, fixed ? -15.5f : 0.0f,
+                    typed(time)};
+                solar::results r = solar::compute(input);
+                auto f = fields_of(line);
+                ASSERT_EQ(f.size(), 12u);
+                EXPECT_EQ(f[0], code);
+                expect_same(f[1], -33.5f, "latitude");
+                expect_same(f[2], input.day_number, "day");
+                expect_same(f[3], input.solar_time, "time");
+                expect_same(f[4], solar::display_degrees(r.slope, r.deg_to_rad), "tilt");
+                expect_same(f[5], solar::display_degrees(r.surface_azimuth, r.deg_to_rad),
+                            "azimuth");
+                expect_same(f[6], solar::display_degrees(r.declination, r.deg_to_rad),
+                            "declination");
+                expect_same(f[7], r.sunset_hour_angle, "sunset_hour_angle");
+                expect_same(f[8], solar::display_degrees(r.incidence_angle, r.deg_to_rad),
+                            "incidence");
+                expect_same(f[9], solar::display_degrees(r.zenith_angle, r.deg_to_rad), "zenith");
+                expect_same(f[10], r.rb_ratio, "rb");
+                EXPECT_EQ(f[11], std::to_string(r.day_length));
+            }
+        }
+    }
+    EXPECT_EQ(rows, 81);
+    EXPECT_FALSE(std::getline(lines, line)) << "more rows than asked for: " << line;
+    // The tilt is the record's display value: 30 comes back a hair below 30.
+    EXPECT_NE(csv.find("\nfix,-33.5,80,6,29.999998,"), std::string::npos);
+}
+
+} // namespace
