@@ -28,8 +28,14 @@ void install_interrupt_handler(void (*handler)(int))
     for (int sig : interrupt_signals)
         sigaddset(&action.sa_mask, sig);
     action.sa_flags = 0;
-    for (int sig : interrupt_signals)
+    for (int sig : interrupt_signals) {
+        // A signal ignored at start stays ignored: nohup and a background job of a
+        // shell rely on that.
+        struct sigaction inherited {};
+        if (sigaction(sig, nullptr, &inherited) == 0 && inherited.sa_handler == SIG_IGN)
+            continue;
         sigaction(sig, &action, nullptr);
+    }
 }
 
 void die_by_signal(int sig)

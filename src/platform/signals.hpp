@@ -8,7 +8,8 @@ void ignore_broken_pipe();
 // A write beyond the file-size limit then fails with EFBIG instead of killing.
 void ignore_file_size_limit();
 
-// Installs `handler` for SIGINT, SIGQUIT, SIGTERM and SIGHUP, each blocked while it runs.
+// Installs `handler` for SIGINT, SIGQUIT, SIGTERM and SIGHUP, each blocked while it runs;
+// one that the process was started with ignored stays ignored.
 void install_interrupt_handler(void (*handler)(int));
 
 // Ends the process by `signal` with its default action, as if no handler existed.

@@ -186,6 +186,23 @@ TEST(Faults, QuitKeepsTheCompletedRecords)
     expect_record_prefix(result.files["q.txt"], 2);
 }
 
+TEST(Faults, SignalsIgnoredAtStartStayIgnored)
+{
+    // As under nohup, or for a background job of a shell: the run goes on to its end.
+    for (int signal : {SIGHUP, SIGINT, SIGQUIT}) {
+        support::run_options options;
+        options.arguments = {"-c", "trap '' HUP INT QUIT; exec \"$0\"",
+                             support::built_program("solar-angles")};
+        options.input = session("n.txt", 2);
+        options.signal = signal;
+        options.signal_after = 6; // at the second code prompt
+        auto result = support::run("/bin/sh", options);
+        EXPECT_TRUE(result.exited && result.exit_status == 0)
+            << signal << ": " << support::describe(result);
+        expect_record_prefix(result.files["n.txt"], 2);
+    }
+}
+
 TEST(Faults, FileSizeLimitIsAReport)
 {
     support::run_options options;
