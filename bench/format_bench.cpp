@@ -128,10 +128,10 @@ void BM_DataRecordEditing(benchmark::State& state)
         recio::statement_record& statement =
             recio::open_statement(io, runtime::statement_kind::write, bench_unit, bench.unit);
         statement.formatted = true;
-        recio::compile_format(data_format, statement.format);
+        statement.format = &recio::compiled_for(statement.formats, data_format);
         recio::reset_cursor(statement.cursor);
         add_data_items(io, 43.0f);
-        recio::format_write(statement.record, statement.format, statement.cursor, statement.items);
+        recio::format_write(statement.record, *statement.format, statement.cursor, statement.items);
         recio::close_statement(io);
         bench.rewind();
         benchmark::DoNotOptimize(bench.unit->buffer[50]);

@@ -56,7 +56,8 @@ struct statement_record {
     transfer record; // the statement kind, its unit and where its record stands
     int unit_number = console_unit;
     bool formatted = false;
-    compiled_format format;
+    format_cache formats;                    // the texts this statement slot has met
+    const compiled_format* format = nullptr; // formatted: the statement's, in `formats`
     format_cursor cursor;
     std::vector<item_value> items; // text items see their characters in text_copies
     text_store text_copies;

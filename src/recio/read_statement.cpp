@@ -33,7 +33,7 @@ private:
 const format_descriptor& next_descriptor(statement_record& statement, item_class type)
 {
     input_actions actions(statement);
-    return next_data_descriptor({statement.format, statement.cursor, actions}, type);
+    return next_data_descriptor({*statement.format, statement.cursor, actions}, type);
 }
 
 unit_record& input_unit(io_state& io, statement_record& statement, int number)
@@ -55,7 +55,7 @@ void begin_input(io_state& io, int number, std::optional<std::string_view> forma
     statement.formatted = format_text.has_value();
     // Only a formatted statement has a format and a cursor to walk it.
     if (format_text) {
-        compile_format(*format_text, statement.format);
+        statement.format = &compiled_for(statement.formats, *format_text);
         reset_cursor(statement.cursor);
     }
     begin_console_read(statement.record);
@@ -135,7 +135,7 @@ void end_read(io_state& io)
     statement_record& statement = current_statement(io);
     if (statement.formatted) {
         input_actions actions(statement);
-        finish_format({statement.format, statement.cursor, actions});
+        finish_format({*statement.format, statement.cursor, actions});
         finish_record(statement.record);
     } else {
         list_read_end(statement);

@@ -35,7 +35,7 @@ void begin_output(io_state& io, int number, std::optional<std::string_view> form
         unit.last = unit.buffer_size - 1;
     // Only a formatted statement has a format and a cursor to walk it.
     if (format_text) {
-        compile_format(*format_text, statement.format);
+        statement.format = &compiled_for(statement.formats, *format_text);
         reset_cursor(statement.cursor);
     }
 }
@@ -147,7 +147,7 @@ void end_write(io_state& io)
     }
     on.record_start = on.unit->position;
     if (statement.formatted)
-        format_write(on, statement.format, statement.cursor, statement.items);
+        format_write(on, *statement.format, statement.cursor, statement.items);
     else
         list_write(on, statement.items);
     close_statement(io);

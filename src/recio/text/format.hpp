@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -147,6 +148,26 @@ bool edits_reals(const format_descriptor& descriptor);
 
 // Compiles `text` into `out` (its vectors are reused). Never fails: errors are entries.
 void compile_format(std::string_view text, compiled_format& out);
+
+// Compiled formats kept with the texts they were compiled from. Compiling depends on
+// the text alone, so a kept format has the entries, and raises the errors at the
+// items, that compiling the text again would give. A statement meets few texts (the
+// program's three); when every slot is taken the oldest is compiled over.
+inline constexpr int kept_formats = 4;
+
+struct kept_format {
+    bool filled = false;
+    std::string text;
+    compiled_format format;
+};
+
+struct format_cache {
+    kept_format slots[kept_formats];
+    int next_slot = 0; // the slot compiled over next
+};
+
+// The compiled format of `text`: the kept one, or `text` compiled into a slot.
+const compiled_format& compiled_for(format_cache& cache, std::string_view text);
 
 void reset_cursor(format_cursor& cursor);
 
