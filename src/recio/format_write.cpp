@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 namespace recio {
 
@@ -163,6 +164,13 @@ void place_special(transfer& on, int w, special_value special)
 void place_real(transfer& on, const format_cursor& cursor, float item_value_real,
                 const format_descriptor& descriptor, char* area)
 {
+    if (descriptor.kind == entry_kind::f && cursor.scale_factor == 0) {
+        if (std::optional<wide> n =
+                edit_f_direct(item_value_real, descriptor.d, cursor.plus_signs, area)) {
+            place(on, descriptor.w, area, *n, true);
+            return;
+        }
+    }
     decimal_expansion value = expand_real4(item_value_real);
     if (value.special != special_value::none) {
         place_special(on, descriptor.w, value.special);

@@ -1,0 +1,149 @@
+// F and list-directed editing straight from a single-precision value, where a power
+// of ten times the value is exact in a double. A float has 24 significant bits and
+// 5^12 has 28, so v x 10^q is exact for q <= 12; rounding it half up then rounds the
+// exact decimal expansion at the same digit. The 17-digit expansion the general
+// editors round instead cannot differ: its rounding could move a digit only within
+// about 10^-17 of a tie, and no such product of a float lies that close to one
+// without being one (tools/edit-check compares both for every finite value).
+#include "recio/text/edit.hpp"
+
+#include <cmath>
+#include <cstdint>
+#include <string_view>
+
+namespace recio {
+
+namespace {
+
+constexpr double powers_of_ten[] = {1e0, 1e1, 1e2, 1e3,  1e4,  1e5, 1e6,
+                                    1e7, 1e8, 1e9, 1e10, 1e11, 1e12};
+constexpr std::uint32_t whole_powers[] = {1, 10, 100, 1000, 10000};
+constexpr int max_f_decimals = 4;
+constexpr double seven_digits = 1e7; // 10^7: the first value with 8 digits in front
+
+// An exact, non-negative product below 10^7, rounded half up.
+std::uint32_t rounded_half_up(double scaled)
+{
+    auto whole = static_cast<std::uint32_t>(scaled);
+    return whole + (scaled - whole >= 0.5 ? 1 : 0); // the difference is exact
+}
+
+// `count` digits of `n` (its lowest, with leading zeros) at `out`.
+char* put_digits(char* out, std::uint32_t n, int count)
+{
+    for (int i = count - 1; i >= 0; --i) {
+        out[i] = static_cast<char>('0' + n % 10);
+        n /= 10;
+    }
+    return out + count;
+}
+
+int digit_count(std::uint32_t n)
+{
+    int count = 1;
+    for (; n >= 10; n /= 10)
+        ++count;
+    return count;
+}
+
+// The decimal exponent X of 10^-5 <= m < 10^7 (10^(X-1) <= m < 10^X) and m x 10^(7-X)
+// in [10^6, 10^7), exact. The binary exponent gives X or X - 1.
+int seven_digit_exponent(double m, double& scaled)
+{
+    int binary = 0;
+    (void)std::frexp(m, &binary); // 2^(binary-1) <= m < 2^binary
+    // floor((binary - 1) x log10(2)) + 1, with log10(2) as 78913 / 2^18.
+    int x = (((binary - 1) * 78913) >> 18) + 1;
+    scaled = m * powers_of_ten[7 - x];
+    if (scaled >= seven_digits) {
+        ++x;
+        scaled = m * powers_of_ten[7 - x];
+    }
+    return x;
+}
+
+constexpr int list_decimals = 6;
+
+// Fixed form: X digits in front of the point and 6 after it; the 7 digits of `n`
+// come first, zeros after them.
+char* put_list_fixed(char* out, std::uint32_t n, int x)
+{
+    char digits[7];
+    put_digits(digits, n, 7);
+    for (int j = 0; j < x + list_decimals; ++j) {
+        if (j == x)
+            *out++ = '.';
+        *out++ = j < 7 ? digits[j] : '0';
+    }
+    return out;
+}
+
+// Exponent form: d.ddddddE+xx with the exponent X - 1 in two digits.
+char* put_list_exponent(char* out, std::uint32_t n, int x)
+{
+    char digits[7];
+    put_digits(digits, n, 7);
+    *out++ = digits[0];
+    *out++ = '.';
+    for (int j = 1; j < 7; ++j)
+        *out++ = digits[j];
+    *out++ = 'E';
+    int exponent = x - 1;
+    *out++ = exponent < 0 ? '-' : '+';
+    return put_digits(out, static_cast<std::uint32_t>(exponent < 0 ? -exponent : exponent), 2);
+}
+
+} // namespace
+
+std::optional<edit_count> edit_f_direct(float value, int d, bool plus_signs, char* area)
+{
+    if (d < 0 || d > max_f_decimals)
+        return std::nullopt;
+    double scaled = std::fabs(static_cast<double>(value)) * powers_of_ten[d];
+    if (!(scaled < seven_digits)) // an infinity or NaN fails this too
+        return std::nullopt;
+    std::uint32_t n = rounded_half_up(scaled);
+    // A value that rounds to zero shows no minus sign.
+    bool negative = std::signbit(value) && n != 0;
+    std::uint32_t whole = n / whole_powers[d];
+    char* out = area;
+    if (negative)
+        *out++ = '-';
+    else if (plus_signs)
+        *out++ = '+';
+    if (whole != 0)
+        out = put_digits(out, whole, digit_count(whole));
+    else if (d == 0)
+        *out++ = '0'; // "0." for a value that rounds to zero
+    *out++ = '.';
+    out = put_digits(out, n % whole_powers[d], d);
+    return out - area;
+}
+
+std::optional<int> edit_list_real_direct(float value, char* area)
+{
+    constexpr double smallest = 1e-5;
+    double m = std::fabs(static_cast<double>(value));
+    char* out = area;
+    if (m == 0.0) {
+        constexpr std::string_view zero = "0.000000E+00"; // also for -0
+        return static_cast<int>(zero.copy(area, zero.size()));
+    }
+    if (!(m >= smallest && m < seven_digits))
+        return std::nullopt;
+    double scaled = 0.0;
+    int x = seven_digit_exponent(m, scaled);
+    // The form is chosen by X before rounding.
+    bool fixed = x >= 1;
+    std::uint32_t n = rounded_half_up(scaled);
+    if (n == 10'000'000) { // the carry ran out of the first digit
+        n = 1'000'000;
+        ++x;
+    }
+    if (value < 0)
+        *out++ = '-';
+    out = fixed ? put_list_fixed(out, n, x) : put_list_exponent(out, n, x);
+    return static_cast<int>(out - area);
+}
+
+} // namespace recio
