@@ -11,6 +11,14 @@ namespace recio {
 // List-directed output: edits `items` into records and ends the last one.
 void list_write(transfer& on, std::span<const item_value> items);
 
+// The same one item at a time, for a statement that places each item when it is
+// given: list_begin, then list_place for each item while it stays in the current
+// record (false, and nothing placed, for an item that would end it), then list_write
+// with the rest, going on from `layout`.
+void list_begin(transfer& on, list_layout& layout);
+bool list_place(transfer& on, list_layout& layout, const item_value& entry);
+void list_write(transfer& on, list_layout& layout, std::span<const item_value> items);
+
 // Formatted output: edits `items` by the compiled format, then ends the last record
 // unless a "$" or "\" was passed at the end.
 void format_write(transfer& on, const compiled_format& format, format_cursor& cursor,

@@ -44,6 +44,16 @@ struct list_read_state {
     char quote = 0;
 };
 
+// Where a list-directed statement stands in its current record: the columns left of
+// the 79 a record takes, and whether the last item was a number (the next number then
+// gets a separating blank).
+inline constexpr int list_record_room = 79;
+
+struct list_layout {
+    int room = list_record_room;
+    bool after_number = false;
+};
+
 // The copies of a statement's text items, in one block that keeps its size from one
 // statement to the next.
 struct text_store {
@@ -62,6 +72,14 @@ struct statement_record {
     std::vector<item_value> items; // text items see their characters in text_copies
     text_store text_copies;
     list_read_state list_read;
+    // A list-directed console statement places each item in the unit's buffer when it
+    // is given (`direct`), as long as the record needs no writing out before the
+    // statement ends; then, or when another statement starts inside it, what it placed
+    // is kept here and its further items wait in `items`.
+    bool direct = false;
+    list_layout layout;
+    char placed[console_buffer_size] = {};
+    int placed_count = 0;
 };
 
 // A statement started inside another saves the first; four levels are plenty.

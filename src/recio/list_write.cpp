@@ -9,7 +9,6 @@ namespace recio {
 
 namespace {
 
-constexpr int record_room = 79;
 constexpr int integer_width = 11;
 constexpr int real_width = 15;
 
@@ -34,71 +33,96 @@ number_text real_text(float value)
     return text;
 }
 
-struct list_state {
-    transfer& on;
-    int room = record_room;
-    bool after_number = false;
-};
-
-void put_text(list_state& state, std::string_view text)
+void put_text(transfer& on, list_layout& layout, std::string_view text)
 {
-    transfer& on = state.on;
     if (on.pending_blanks != 1)
         on.pending_blanks = 0;
     while (!text.empty()) {
         int length = static_cast<int>(text.size());
-        if (length < state.room) {
+        if (length < layout.room) {
             put_chars(on, length, text.data());
-            state.room -= length;
+            layout.room -= length;
             break;
         }
-        put_chars(on, state.room, text.data());
-        text.remove_prefix(static_cast<std::size_t>(state.room));
+        put_chars(on, layout.room, text.data());
+        text.remove_prefix(static_cast<std::size_t>(layout.room));
         end_record(on);
-        state.room = record_room;
+        layout.room = list_record_room;
         on.pending_blanks = 1;
     }
-    state.after_number = false;
+    layout.after_number = false;
 }
 
-void put_number(list_state& state, const number_text& text, int width)
+int field_length(const list_layout& layout, int width)
 {
-    transfer& on = state.on;
-    int field = width + (state.after_number ? 1 : 0);
-    state.after_number = true;
+    return width + (layout.after_number ? 1 : 0);
+}
+
+void put_number(transfer& on, list_layout& layout, const number_text& text, int width)
+{
+    int field = field_length(layout, width);
+    layout.after_number = true;
     on.pending_blanks += field - text.count;
-    if (field >= state.room) {
+    if (field >= layout.room) {
         int blanks = on.pending_blanks;
         end_record(on);
-        state.room = record_room;
+        layout.room = list_record_room;
         // The field's first blank is the new record's leading blank; a field
         // with none gets one.
         on.pending_blanks = blanks > 0 ? blanks : 1;
     }
     put_chars(on, text.count, text.chars);
-    state.room -= field;
+    layout.room -= field;
+}
+
+int number_width(item_type type) { return type == item_type::int4 ? integer_width : real_width; }
+
+// One item, into as many records as it takes.
+void put_item(transfer& on, list_layout& layout, const item_value& entry)
+{
+    switch (entry.type) {
+    case item_type::text:
+        put_text(on, layout, entry.text);
+        break;
+    case item_type::int4:
+        put_number(on, layout, integer_text(entry.int4), integer_width);
+        break;
+    case item_type::real4:
+        put_number(on, layout, real_text(entry.real4), real_width);
+        break;
+    }
 }
 
 } // namespace
 
+void list_begin(transfer& on, list_layout& layout)
+{
+    layout = list_layout{};
+    on.pending_blanks = 1;
+}
+
+bool list_place(transfer& on, list_layout& layout, const item_value& entry)
+{
+    int width = entry.type == item_type::text ? static_cast<int>(entry.text.size())
+                                              : field_length(layout, number_width(entry.type));
+    if (width >= layout.room)
+        return false;
+    put_item(on, layout, entry);
+    return true;
+}
+
+void list_write(transfer& on, list_layout& layout, std::span<const item_value> items)
+{
+    for (const item_value& entry : items)
+        put_item(on, layout, entry);
+    end_record(on);
+}
+
 void list_write(transfer& on, std::span<const item_value> items)
 {
-    list_state state{on};
-    on.pending_blanks = 1;
-    for (const item_value& entry : items) {
-        switch (entry.type) {
-        case item_type::text:
-            put_text(state, entry.text);
-            break;
-        case item_type::int4:
-            put_number(state, integer_text(entry.int4), integer_width);
-            break;
-        case item_type::real4:
-            put_number(state, real_text(entry.real4), real_width);
-            break;
-        }
-    }
-    end_record(on);
+    list_layout layout;
+    list_begin(on, layout);
+    list_write(on, layout, items);
 }
 
 } // namespace recio

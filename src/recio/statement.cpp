@@ -37,7 +37,56 @@ void begin_output(io_state& io, int number, std::optional<std::string_view> form
     if (format_text) {
         statement.format = &compiled_for(statement.formats, *format_text);
         reset_cursor(statement.cursor);
+    } else if (unit.kind == unit_kind::console) {
+        statement.direct = true;
+        statement.record.record_start = unit.position;
+        list_begin(statement.record, statement.layout);
     }
+}
+
+// A direct statement goes on as one that waits for its end: what it placed leaves
+// the unit's buffer (a statement inside it may use the buffer) and comes back at
+// end_write, before its further items.
+void defer(statement_record& statement)
+{
+    transfer& on = statement.record;
+    unit_record& unit = *on.unit;
+    int count = unit.position - on.record_start;
+    std::memcpy(statement.placed, unit.buffer.get() + on.record_start,
+                static_cast<std::size_t>(count));
+    statement.placed_count = count;
+    unit.position = on.record_start;
+    on.record_column = 0;
+    on.record_extent = 0;
+    statement.direct = false;
+}
+
+// An item of a direct statement is placed at once unless it would end the record.
+bool placed_at_once(statement_record& statement, const item_value& entry)
+{
+    if (!statement.direct)
+        return false;
+    if (list_place(statement.record, statement.layout, entry))
+        return true;
+    defer(statement);
+    return false;
+}
+
+// A list-directed statement that waited: what it placed first, then its items.
+void write_list(statement_record& statement)
+{
+    transfer& on = statement.record;
+    if (!statement.direct && statement.placed_count == 0) {
+        list_write(on, statement.items);
+        return;
+    }
+    if (statement.placed_count > 0) {
+        int blanks = on.pending_blanks;
+        on.pending_blanks = 0;
+        put_chars(on, statement.placed_count, statement.placed);
+        on.pending_blanks = blanks;
+    }
+    list_write(on, statement.layout, statement.items);
 }
 
 // Room for `length` more characters of text copies; when the copies must move, the
@@ -66,10 +115,14 @@ statement_record& open_statement(io_state& io, runtime::statement_kind kind, int
 {
     if (io.depth == max_statement_depth)
         runtime::raise_error(6700, runtime::statement_kind::none, {});
+    if (io.depth > 0 && current_statement(io).direct)
+        defer(current_statement(io));
     statement_record& statement = io.statements[io.depth++];
     statement.record = start_transfer(kind, unit, &io.units);
     statement.unit_number = unit_number;
     statement.formatted = false;
+    statement.direct = false;
+    statement.placed_count = 0;
     statement.items.clear();
     statement.text_copies.size = 0;
     return statement;
@@ -116,6 +169,8 @@ void write_text_item(io_state& io, const char* characters, int length)
 {
     statement_record& statement = current_statement(io);
     auto count = static_cast<std::size_t>(std::max(length, 0));
+    if (placed_at_once(statement, std::string_view(characters, count)))
+        return;
     make_room(statement, count);
     text_store& copies = statement.text_copies;
     char* copy = copies.chars.get() + copies.size;
@@ -127,12 +182,16 @@ void write_text_item(io_state& io, const char* characters, int length)
 
 void write_real4_item(io_state& io, float value)
 {
-    current_statement(io).items.emplace_back(value);
+    statement_record& statement = current_statement(io);
+    if (!placed_at_once(statement, value))
+        statement.items.emplace_back(value);
 }
 
 void write_int4_item(io_state& io, std::int32_t value)
 {
-    current_statement(io).items.emplace_back(value);
+    statement_record& statement = current_statement(io);
+    if (!placed_at_once(statement, value))
+        statement.items.emplace_back(value);
 }
 
 void end_write(io_state& io)
@@ -145,11 +204,16 @@ void end_write(io_state& io)
         hold.emplace();
         cut_at_first_write(on);
     }
+    if (statement.direct) {
+        end_record(on);
+        close_statement(io);
+        return;
+    }
     on.record_start = on.unit->position;
     if (statement.formatted)
         format_write(on, *statement.format, statement.cursor, statement.items);
     else
-        list_write(on, statement.items);
+        write_list(statement);
     close_statement(io);
 }
 

@@ -8,6 +8,7 @@
 #include <bit>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -49,6 +50,42 @@ TEST(ListWrite, RealsInTheirFifteenColumnField)
     };
     for (const auto& [value, screen] : cases)
         EXPECT_EQ(shown(value), screen) << std::hex << std::bit_cast<std::uint32_t>(value);
+}
+
+void text_item(recio::io_state& io, std::string_view text)
+{
+    recio::write_text_item(io, text.data(), static_cast<int>(text.size()));
+}
+
+// A console statement places its items as they come; a statement started inside it
+// still writes its record first, and the outer record keeps what was placed before,
+// also across a record change.
+TEST(ListWrite, AStatementInsideAnotherWritesItsRecordFirst)
+{
+    support::memory_console console("");
+    recio::io_state& io = console.io;
+    recio::begin_write(io, recio::console_unit);
+    text_item(io, "ab");
+    recio::begin_write(io, recio::console_unit);
+    text_item(io, "cd");
+    recio::end_write(io);
+    text_item(io, "ef");
+    recio::write_real4_item(io, 1.5f);
+    recio::end_write(io);
+
+    const std::string sixty(60, 'x');
+    recio::begin_write(io, recio::console_unit);
+    recio::write_int4_item(io, 12);
+    text_item(io, sixty); // the real after it needs a record of its own
+    recio::begin_write(io, recio::console_unit);
+    text_item(io, "inner");
+    recio::end_write(io);
+    recio::write_real4_item(io, 1.0f);
+    text_item(io, "end");
+    recio::end_write(io);
+    recio::write_console_line_end(io.units);
+    EXPECT_EQ(console.output.bytes, "cd\r\nabef       1.500000\r\ninner\r\n         12" + sixty +
+                                        "\r\n      1.000000end\r\n");
 }
 
 } // namespace
