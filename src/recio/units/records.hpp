@@ -4,6 +4,7 @@
 #include "recio/units/unit.hpp"
 #include "runtime/errors.hpp"
 
+#include <cstring>
 #include <string_view>
 
 namespace recio {
@@ -44,8 +45,29 @@ inline transfer start_transfer(runtime::statement_kind kind, unit_record* unit,
 
 // Writes the pending blanks, then the characters, into the unit's buffer; a full
 // buffer is written out at once and filling goes on. With a count of 0, `characters`
-// may be null.
-void put_chars(transfer& on, int count, const char* characters);
+// may be null. Everything fitting in the buffer is the common case, kept inline.
+void put_chars_in_pieces(transfer& on, int count, const char* characters);
+
+inline void put_chars(transfer& on, int count, const char* characters)
+{
+    unit_record& unit = *on.unit;
+    int blanks = on.pending_blanks;
+    if (blanks + count > unit.buffer_size - unit.position) {
+        put_chars_in_pieces(on, count, characters);
+        return;
+    }
+    char* at = unit.buffer.get() + unit.position;
+    if (blanks > 0)
+        std::memset(at, ' ', static_cast<std::size_t>(blanks));
+    if (count > 0)
+        std::memcpy(at + blanks, characters, static_cast<std::size_t>(count));
+    unit.position += blanks + count;
+    unit.state.data_pending = true;
+    on.pending_blanks = 0;
+    on.record_column += blanks + count;
+    if (on.record_column > on.record_extent)
+        on.record_extent = on.record_column;
+}
 
 // The unit's end-of-record action; the next record starts with no position owed.
 void end_record(transfer& on);
