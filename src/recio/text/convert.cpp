@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <system_error>
 
@@ -93,28 +94,6 @@ bool parse_real(std::string_view text, real_parts& parts)
     return i == text.size() || parse_exponent(text, i, parts);
 }
 
-// The nearest double to 0.digits x 10^exponent (correctly rounded by from_chars);
-// false beyond the double range.
-bool nearest_double(const real_parts& parts, long long exponent, double& value)
-{
-    exponent = std::clamp(exponent, -exponent_bound, exponent_bound);
-    char text[8 + most_significant_digits + 24];
-    char* end = text;
-    *end++ = '0';
-    *end++ = '.';
-    std::memcpy(end, parts.digits, static_cast<std::size_t>(parts.digit_count));
-    end += parts.digit_count;
-    *end++ = 'e';
-    end = std::to_chars(end, text + sizeof text, exponent).ptr;
-    value = 0;
-    if (std::from_chars(text, end, value).ec == std::errc::result_out_of_range) {
-        // from_chars says the same for both ends: below 1 it can only be underflow.
-        value = 0;
-        return exponent <= 0;
-    }
-    return true;
-}
-
 int digit_value(char c)
 {
     if (is_digit(c))
@@ -126,7 +105,55 @@ int digit_value(char c)
     return 36;
 }
 
+constexpr int exact_digits = 15; // 10^15 < 2^53
+constexpr int exact_power = 22;  // 10^22 = 2^22 x 5^22, and 5^22 < 2^53
+constexpr double exact_powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                          1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                          1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// Both operands exact: the one rounding of the multiplication or division is that of
+// the decimal value. False when they are not.
+bool exact_quotient(std::string_view digits, long long exponent, double& value)
+{
+    long long power = exponent - static_cast<long long>(digits.size());
+    if (digits.size() > exact_digits || power < -exact_power || power > exact_power)
+        return false;
+    std::uint64_t whole = 0;
+    for (char c : digits)
+        whole = whole * 10 + static_cast<std::uint64_t>(c - '0');
+    auto m = static_cast<double>(whole);
+    value = power < 0 ? m / exact_powers_of_ten[-power] : m * exact_powers_of_ten[power];
+    return true;
+}
+
+// The text 0.De<exponent>, rounded by from_chars.
+bool parsed_double(std::string_view digits, long long exponent, double& value)
+{
+    exponent = std::clamp(exponent, -exponent_bound, exponent_bound);
+    char text[8 + most_significant_digits + 24];
+    char* end = text;
+    *end++ = '0';
+    *end++ = '.';
+    std::size_t count = std::min<std::size_t>(digits.size(), most_significant_digits);
+    std::memcpy(end, digits.data(), count);
+    end += count;
+    *end++ = 'e';
+    end = std::to_chars(end, text + sizeof text, exponent).ptr;
+    value = 0;
+    if (std::from_chars(text, end, value).ec == std::errc::result_out_of_range) {
+        // from_chars says the same for both ends: below 1 it can only be underflow.
+        value = 0;
+        return exponent <= 0;
+    }
+    return true;
+}
+
 } // namespace
+
+bool decimal_to_double(std::string_view digits, long long exponent, double& value)
+{
+    return exact_quotient(digits, exponent, value) || parsed_double(digits, exponent, value);
+}
 
 int repeat_count_from_text(std::string_view text, std::int32_t& count)
 {
@@ -191,7 +218,8 @@ int real_from_text(std::string_view text, float& value, int implied_digits, int 
         if (!parts.has_point)
             exponent -= implied_digits;
         exponent += parts.has_exponent ? parts.exponent : -static_cast<long long>(scale_factor);
-        if (!nearest_double(parts, exponent, magnitude))
+        std::string_view digits(parts.digits, static_cast<std::size_t>(parts.digit_count));
+        if (!decimal_to_double(digits, exponent, magnitude))
             return 6102;
     }
     if (magnitude > single_limit)

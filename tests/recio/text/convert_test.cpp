@@ -5,10 +5,13 @@
 
 #include <bit>
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <system_error>
+#include <utility>
 
 namespace {
 
@@ -185,6 +188,75 @@ TEST(RepeatCount, DecimalAndRadixForms)
     };
     for (const auto& test : cases)
         EXPECT_EQ(repeat_count(test.text), test.expected) << test.text;
+}
+
+// decimal_to_double gives the double std::from_chars gives for the same digits and
+// exponent, on the fast path of exact operands and beside it.
+TEST(DecimalToDouble, SameDoubleAsFromChars)
+{
+    auto from_chars_of = [](const std::string& digits, long long exponent) {
+        std::string text = "0." + digits + "e" + std::to_string(exponent);
+        double value = 0;
+        auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (error == std::errc())
+            return value;
+        return exponent <= 0 ? 0.0 : -1.0; // below the range 0, beyond it a failure
+    };
+    auto expect_same = [&](const std::string& digits, long long exponent) {
+        double value = 0;
+        double expected = from_chars_of(digits, exponent);
+        if (!recio::decimal_to_double(digits, exponent, value))
+            value = -1.0;
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(value), std::bit_cast<std::uint64_t>(expected))
+            << "0." << digits << "e" << exponent;
+    };
+    // Edges: the limits of exact digits and powers, ties of double rounding, the ends
+    // of the double range.
+    const std::pair<std::string, long long> edges[] = {
+        {"1", 1},
+        {"5", 0},
+        {"45", 2},
+        {"1", -21},
+        {"1", 23},
+        {"1", 24},
+        {"1", -22},
+        {"999999999999999", 15},
+        {"999999999999999", -7},
+        {"9999999999999999", 16},
+        {"123456789012345", 37},
+        {"123456789012345", -7},
+        {"9007199254740993", 16}, // 2^53 + 1: a tie, beyond the exact digits
+        {"900719925474099", 16},
+        {"340282346638528859811704183484516925440", 39},
+        {"34028234663852886", 39},
+        {"17976931348623157", 309},
+        {"17976931348623159", 309},
+        {"24703282292062328", -323},
+        {"1", -400},
+        {"1", 400},
+        {"3", -1},
+        {"7", -22},
+        {"1000000000000001", 16},
+    };
+    for (const auto& [digits, exponent] : edges)
+        expect_same(digits, exponent);
+    // Random digit strings of 1 to 24 digits with exponents around both paths.
+    std::uint64_t seed = 0x9E3779B97F4A7C15u;
+    auto next = [&seed] {
+        seed ^= seed << 13;
+        seed ^= seed >> 7;
+        seed ^= seed << 17;
+        return seed;
+    };
+    for (int i = 0; i < 20000; ++i) {
+        int count = 1 + static_cast<int>(next() % (i % 2 == 0 ? 15 : 24));
+        std::string digits(1, static_cast<char>('1' + next() % 9));
+        while (static_cast<int>(digits.size()) < count)
+            digits += static_cast<char>('0' + next() % 10);
+        long long exponent = static_cast<long long>(next() % (i % 3 == 0 ? 640 : 60)) -
+                             (i % 3 == 0 ? 320 : 22) + (i % 5 == 0 ? count : 0);
+        expect_same(digits, exponent);
+    }
 }
 
 } // namespace
