@@ -7,8 +7,10 @@
 // without being one (tools/edit-check compares both for every finite value).
 #include "recio/text/edit.hpp"
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace recio {
@@ -28,30 +30,38 @@ std::uint32_t rounded_half_up(double scaled)
     return whole + (scaled - whole >= 0.5 ? 1 : 0); // the difference is exact
 }
 
-// `count` digits of `n` (its lowest, with leading zeros) at `out`.
-char* put_digits(char* out, std::uint32_t n, int count)
+constexpr char digit_pairs[] = "00010203040506070809101112131415161718192021222324"
+                               "25262728293031323334353637383940414243444546474849"
+                               "50515253545556575859606162636465666768697071727374"
+                               "75767778798081828384858687888990919293949596979899";
+
+// The lowest `count` digits of `n`, with leading zeros, ending at `end`; two at a time.
+void put_digits_before(char* end, std::uint32_t n, int count)
 {
-    for (int i = count - 1; i >= 0; --i) {
-        out[i] = static_cast<char>('0' + n % 10);
-        n /= 10;
+    for (; count >= 2; count -= 2) {
+        end -= 2;
+        std::memcpy(end, digit_pairs + 2 * (n % 100), 2);
+        n /= 100;
     }
-    return out + count;
+    if (count > 0)
+        end[-1] = static_cast<char>('0' + n % 10);
 }
 
 int digit_count(std::uint32_t n)
 {
     int count = 1;
-    for (; n >= 10; n /= 10)
+    for (std::uint32_t limit = 10; count < 9 && n >= limit; limit *= 10)
         ++count;
     return count;
 }
 
-// The decimal exponent X of 10^-5 <= m < 10^7 (10^(X-1) <= m < 10^X) and m x 10^(7-X)
-// in [10^6, 10^7), exact. The binary exponent gives X or X - 1.
-int seven_digit_exponent(double m, double& scaled)
+// The decimal exponent X of a normal 10^-5 <= |v| < 10^7 (10^(X-1) <= |v| < 10^X), and
+// |v| x 10^(7-X) in [10^6, 10^7), exact. The binary exponent gives X or X - 1.
+int seven_digit_exponent(float value, double& scaled)
 {
-    int binary = 0;
-    (void)std::frexp(m, &binary); // 2^(binary-1) <= m < 2^binary
+    double m = std::fabs(static_cast<double>(value));
+    // 2^(binary-1) <= m < 2^binary
+    int binary = static_cast<int>((std::bit_cast<std::uint32_t>(value) >> 23) & 0xFF) - 126;
     // floor((binary - 1) x log10(2)) + 1, with log10(2) as 78913 / 2^18.
     int x = (((binary - 1) * 78913) >> 18) + 1;
     scaled = m * powers_of_ten[7 - x];
@@ -64,33 +74,37 @@ int seven_digit_exponent(double m, double& scaled)
 
 constexpr int list_decimals = 6;
 
+// The 7 digits of `n` as d.dddddd at `out`: its first digit, the point, the rest.
+char* put_seven_with_point(char* out, std::uint32_t n)
+{
+    put_digits_before(out + 8, n, 7);
+    out[0] = out[1];
+    out[1] = '.';
+    return out + 8;
+}
+
 // Fixed form: X digits in front of the point and 6 after it; the 7 digits of `n`
 // come first, zeros after them.
 char* put_list_fixed(char* out, std::uint32_t n, int x)
 {
-    char digits[7];
-    put_digits(digits, n, 7);
-    for (int j = 0; j < x + list_decimals; ++j) {
-        if (j == x)
-            *out++ = '.';
-        *out++ = j < 7 ? digits[j] : '0';
-    }
-    return out;
+    put_digits_before(out + 8, n, 7); // at 1 to 7, then moved left over the point
+    for (int j = 0; j < x; ++j)
+        out[j] = out[j + 1];
+    out[x] = '.';
+    for (int j = 8; j < x + 7; ++j)
+        out[j] = '0';
+    return out + x + 7;
 }
 
 // Exponent form: d.ddddddE+xx with the exponent X - 1 in two digits.
 char* put_list_exponent(char* out, std::uint32_t n, int x)
 {
-    char digits[7];
-    put_digits(digits, n, 7);
-    *out++ = digits[0];
-    *out++ = '.';
-    for (int j = 1; j < 7; ++j)
-        *out++ = digits[j];
+    out = put_seven_with_point(out, n);
     *out++ = 'E';
     int exponent = x - 1;
     *out++ = exponent < 0 ? '-' : '+';
-    return put_digits(out, static_cast<std::uint32_t>(exponent < 0 ? -exponent : exponent), 2);
+    put_digits_before(out + 2, static_cast<std::uint32_t>(exponent < 0 ? -exponent : exponent), 2);
+    return out + 2;
 }
 
 } // namespace
@@ -105,26 +119,25 @@ std::optional<edit_count> edit_f_direct(float value, int d, bool plus_signs, cha
     std::uint32_t n = rounded_half_up(scaled);
     // A value that rounds to zero shows no minus sign.
     bool negative = std::signbit(value) && n != 0;
+    bool sign = negative || plus_signs;
     std::uint32_t whole = n / whole_powers[d];
-    char* out = area;
-    if (negative)
-        *out++ = '-';
-    else if (plus_signs)
-        *out++ = '+';
-    if (whole != 0)
-        out = put_digits(out, whole, digit_count(whole));
-    else if (d == 0)
-        *out++ = '0'; // "0." for a value that rounds to zero
-    *out++ = '.';
-    out = put_digits(out, n % whole_powers[d], d);
-    return out - area;
+    // "0." for a value that rounds to zero under F w.0; no digit in front of the point
+    // otherwise.
+    int front = whole != 0 ? digit_count(whole) : d == 0 ? 1 : 0;
+    int count = (sign ? 1 : 0) + front + 1 + d;
+    char* end = area + count;
+    put_digits_before(end, n, d);
+    end[-d - 1] = '.';
+    put_digits_before(end - d - 1, whole, front);
+    if (sign)
+        area[0] = negative ? '-' : '+';
+    return count;
 }
 
 std::optional<int> edit_list_real_direct(float value, char* area)
 {
     constexpr double smallest = 1e-5;
     double m = std::fabs(static_cast<double>(value));
-    char* out = area;
     if (m == 0.0) {
         constexpr std::string_view zero = "0.000000E+00"; // also for -0
         return static_cast<int>(zero.copy(area, zero.size()));
@@ -132,7 +145,7 @@ std::optional<int> edit_list_real_direct(float value, char* area)
     if (!(m >= smallest && m < seven_digits))
         return std::nullopt;
     double scaled = 0.0;
-    int x = seven_digit_exponent(m, scaled);
+    int x = seven_digit_exponent(value, scaled);
     // The form is chosen by X before rounding.
     bool fixed = x >= 1;
     std::uint32_t n = rounded_half_up(scaled);
@@ -140,6 +153,7 @@ std::optional<int> edit_list_real_direct(float value, char* area)
         n = 1'000'000;
         ++x;
     }
+    char* out = area;
     if (value < 0)
         *out++ = '-';
     out = fixed ? put_list_fixed(out, n, x) : put_list_exponent(out, n, x);
