@@ -87,6 +87,8 @@ int write_all(int fd, const void* bytes, std::size_t count)
         if (interrupt_pending() && !takes_bytes_now(fd))
             raise_pending_interrupt();
         ssize_t done = ::write(fd, next, count);
+        if (done == static_cast<ssize_t>(count))
+            return 0; // the common case: one write takes everything
         if (done < 0) {
             if (errno == EINTR)
                 continue;
