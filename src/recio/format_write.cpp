@@ -203,23 +203,28 @@ bool edits_bits(const format_descriptor& descriptor)
 }
 
 // Z, O, B and A edit every item; otherwise each class has its own descriptors.
+bool edits_every_class(const format_descriptor& descriptor)
+{
+    return descriptor.kind == entry_kind::a || edits_bits(descriptor);
+}
+
 void check_type(const transfer& on, item_class type, const format_descriptor& descriptor)
 {
-    if (edits_bits(descriptor) || descriptor.kind == entry_kind::a)
-        return;
     switch (type) {
-    case item_class::text:
-        transfer_error(on, 6205);
     case item_class::real:
-        if (!edits_reals(descriptor))
+        if (!edits_reals(descriptor) && !edits_every_class(descriptor))
             transfer_error(on, 6206);
         return;
     case item_class::integer:
-        if (descriptor.kind != entry_kind::i)
+        if (descriptor.kind != entry_kind::i && !edits_every_class(descriptor))
             transfer_error(on, 6207);
         return;
+    case item_class::text:
+        if (!edits_every_class(descriptor))
+            transfer_error(on, 6205);
+        return;
     case item_class::logical:
-        if (descriptor.kind != entry_kind::l)
+        if (descriptor.kind != entry_kind::l && !edits_every_class(descriptor))
             transfer_error(on, 6208);
         return;
     }
@@ -232,22 +237,45 @@ int digit_bits(const format_descriptor& descriptor)
     return descriptor.sub_kind == shared_sub_kind::o ? 3 : 1;
 }
 
+void place_bits(transfer& on, const item_value& entry, const format_descriptor& descriptor,
+                char* area)
+{
+    unsigned char bytes[4];
+    wide n = edit_bits(item_bits(entry, bytes), digit_bits(descriptor), descriptor.d, area);
+    place(on, descriptor.w, area, n, descriptor.w > 0 || n > edit_area_size);
+}
+
+// The item, type-checked, by its descriptor. No item type of the logical class exists,
+// so the type check lets no L through.
 void edit_item(transfer& on, const format_cursor& cursor, const item_value& entry,
                const format_descriptor& descriptor, char* area)
 {
-    if (descriptor.kind == entry_kind::a) {
+    switch (descriptor.kind) {
+    case entry_kind::f:
+    case entry_kind::e:
+    case entry_kind::d:
+    case entry_kind::g:
+        place_real(on, cursor, entry.real4, descriptor, area);
+        return;
+    case entry_kind::a:
         place_a(on, entry, descriptor.w);
-    } else if (edits_bits(descriptor)) {
-        unsigned char bytes[4];
-        wide n = edit_bits(item_bits(entry, bytes), digit_bits(descriptor), descriptor.d, area);
-        place(on, descriptor.w, area, n, descriptor.w > 0 || n > edit_area_size);
-    } else if (descriptor.kind == entry_kind::i) {
+        return;
+    case entry_kind::i:
         place(on, descriptor.w, area, edit_i(entry.int4, descriptor.d, cursor.plus_signs, area),
               true);
-    } else if (edits_reals(descriptor)) {
-        place_real(on, cursor, entry.real4, descriptor, area);
+        return;
+    case entry_kind::z:
+        place_bits(on, entry, descriptor, area);
+        return;
+    case entry_kind::shared_form:
+        if (edits_bits(descriptor))
+            place_bits(on, entry, descriptor, area);
+        else if (edits_reals(descriptor))
+            place_real(on, cursor, entry.real4, descriptor, area);
+        return;
+    default:
+        return;
     }
-    // No item type of the logical class exists, so the type check lets no L through.
 }
 
 } // namespace
