@@ -48,6 +48,34 @@ inline transfer start_transfer(runtime::statement_kind kind, unit_record* unit,
 // may be null. Everything fitting in the buffer is the common case, kept inline.
 void put_chars_in_pieces(transfer& on, int count, const char* characters);
 
+// Copies `count` bytes; up to 16 with a few fixed-size moves, which cost less than a
+// call for the short pieces that most records are made of.
+inline void copy_bytes(char* to, const char* from, int count)
+{
+    if (count > 16) {
+        std::memcpy(to, from, static_cast<std::size_t>(count));
+    } else if (count >= 8) {
+        std::memcpy(to, from, 8);
+        std::memcpy(to + count - 8, from + count - 8, 8);
+    } else if (count >= 4) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + count - 4, from + count - 4, 4);
+    } else if (count > 0) {
+        to[0] = from[0];
+        to[count / 2] = from[count / 2];
+        to[count - 1] = from[count - 1];
+    }
+}
+
+inline void put_blanks(char* to, int count)
+{
+    static constexpr char blanks[] = "                ";
+    if (count > 16)
+        std::memset(to, ' ', static_cast<std::size_t>(count));
+    else
+        copy_bytes(to, blanks, count);
+}
+
 inline void put_chars(transfer& on, int count, const char* characters)
 {
     unit_record& unit = *on.unit;
@@ -57,10 +85,8 @@ inline void put_chars(transfer& on, int count, const char* characters)
         return;
     }
     char* at = unit.buffer.get() + unit.position;
-    if (blanks > 0)
-        std::memset(at, ' ', static_cast<std::size_t>(blanks));
-    if (count > 0)
-        std::memcpy(at + blanks, characters, static_cast<std::size_t>(count));
+    put_blanks(at, blanks);
+    copy_bytes(at + blanks, characters, count);
     unit.position += blanks + count;
     unit.state.data_pending = true;
     on.pending_blanks = 0;
