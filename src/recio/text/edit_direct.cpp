@@ -35,6 +35,18 @@ constexpr char digit_pairs[] = "000102030405060708091011121314151617181920212223
                                "50515253545556575859606162636465666768697071727374"
                                "75767778798081828384858687888990919293949596979899";
 
+// Up to 16 bytes with two overlapping fixed-size moves.
+void copy_chars(char* to, const char* from, int count)
+{
+    if (count >= 8) {
+        std::memcpy(to, from, 8);
+        std::memcpy(to + count - 8, from + count - 8, 8);
+    } else {
+        for (int i = 0; i < count; ++i)
+            to[i] = from[i];
+    }
+}
+
 // The lowest `count` digits of `n`, with leading zeros, ending at `end`; two at a time.
 void put_digits_before(char* end, std::uint32_t n, int count)
 {
@@ -47,12 +59,18 @@ void put_digits_before(char* end, std::uint32_t n, int count)
         end[-1] = static_cast<char>('0' + n % 10);
 }
 
-int digit_count(std::uint32_t n)
+// The digits of n > 0 without leading zeros, ending at `end`; returns where they start.
+char* put_whole_before(char* end, std::uint32_t n)
 {
-    int count = 1;
-    for (std::uint32_t limit = 10; count < 9 && n >= limit; limit *= 10)
-        ++count;
-    return count;
+    for (; n >= 10; n /= 100) {
+        end -= 2;
+        std::memcpy(end, digit_pairs + 2 * (n % 100), 2);
+        if (n < 100)
+            return end;
+    }
+    if (n > 0)
+        *--end = static_cast<char>('0' + n);
+    return end;
 }
 
 // The decimal exponent X of a normal 10^-5 <= |v| < 10^7 (10^(X-1) <= |v| < 10^X), and
@@ -117,20 +135,23 @@ std::optional<edit_count> edit_f_direct(float value, int d, bool plus_signs, cha
     if (!(scaled < seven_digits)) // an infinity or NaN fails this too
         return std::nullopt;
     std::uint32_t n = rounded_half_up(scaled);
+    // Built right to left: the decimals, the point, the digits in front of it.
+    char field[16];
+    char* end = field + sizeof field;
+    put_digits_before(end, n % whole_powers[d], d);
+    char* start = end - d - 1;
+    *start = '.';
+    if (std::uint32_t whole = n / whole_powers[d])
+        start = put_whole_before(start, whole);
+    else if (d == 0)
+        *--start = '0'; // "0." for a value that rounds to zero
     // A value that rounds to zero shows no minus sign.
-    bool negative = std::signbit(value) && n != 0;
-    bool sign = negative || plus_signs;
-    std::uint32_t whole = n / whole_powers[d];
-    // "0." for a value that rounds to zero under F w.0; no digit in front of the point
-    // otherwise.
-    int front = whole != 0 ? digit_count(whole) : d == 0 ? 1 : 0;
-    int count = (sign ? 1 : 0) + front + 1 + d;
-    char* end = area + count;
-    put_digits_before(end, n, d);
-    end[-d - 1] = '.';
-    put_digits_before(end - d - 1, whole, front);
-    if (sign)
-        area[0] = negative ? '-' : '+';
+    if (std::signbit(value) && n != 0)
+        *--start = '-';
+    else if (plus_signs)
+        *--start = '+';
+    auto count = static_cast<int>(end - start);
+    copy_chars(area, start, count);
     return count;
 }
 
