@@ -23,25 +23,19 @@ unit_record& output_unit(io_state& io, statement_record& statement, int number)
     return connected_unit(io, statement, number);
 }
 
-void begin_output(io_state& io, int number, std::optional<std::string_view> format_text)
+// An output statement on unit `number`, its record starting where the unit's buffer
+// stands.
+statement_record& open_output(io_state& io, int number)
 {
     statement_record& statement =
         open_statement(io, runtime::statement_kind::none, number, nullptr);
     unit_record& unit = output_unit(io, statement, number);
     statement.record.unit = &unit;
     statement.record.kind = runtime::statement_kind::write;
-    statement.formatted = format_text.has_value();
+    statement.record.record_start = unit.position;
     if (unit.kind == unit_kind::file)
         unit.last = unit.buffer_size - 1;
-    // Only a formatted statement has a format and a cursor to walk it.
-    if (format_text) {
-        statement.format = &compiled_for(statement.formats, *format_text);
-        reset_cursor(statement.cursor);
-    } else if (unit.kind == unit_kind::console) {
-        statement.direct = true;
-        statement.record.record_start = unit.position;
-        list_begin(statement.record, statement.layout);
-    }
+    return statement;
 }
 
 // A direct statement goes on as one that waits for its end: what it placed leaves
@@ -158,11 +152,22 @@ unit_record& connected_unit(io_state& io, statement_record& statement, int numbe
     return *unit;
 }
 
-void begin_write(io_state& io, int unit) { begin_output(io, unit, std::nullopt); }
+void begin_write(io_state& io, int unit)
+{
+    statement_record& statement = open_output(io, unit);
+    if (statement.record.unit->kind == unit_kind::console) {
+        statement.direct = true;
+        list_begin(statement.record, statement.layout);
+    }
+}
 
+// Only a formatted statement has a format and a cursor to walk it.
 void begin_write(io_state& io, int unit, std::string_view format_text)
 {
-    begin_output(io, unit, format_text);
+    statement_record& statement = open_output(io, unit);
+    statement.formatted = true;
+    statement.format = &compiled_for(statement.formats, format_text);
+    reset_cursor(statement.cursor);
 }
 
 void write_text_item(io_state& io, const char* characters, int length)
@@ -198,16 +203,16 @@ void end_write(io_state& io)
 {
     statement_record& statement = current_statement(io);
     transfer& on = statement.record;
+    if (statement.direct) { // a console statement whose items are all placed
+        end_record(on);
+        close_statement(io);
+        return;
+    }
     // A file unit's buffer only ever holds whole records when an interrupt can strike.
     std::optional<platform::interrupt_block> hold;
     if (on.unit->kind == unit_kind::file) {
         hold.emplace();
         cut_at_first_write(on);
-    }
-    if (statement.direct) {
-        end_record(on);
-        close_statement(io);
-        return;
     }
     on.record_start = on.unit->position;
     if (statement.formatted)
