@@ -100,17 +100,6 @@ void forget_line_ends(const transfer& on, const sink& out)
         forget(slot.get());
 }
 
-// No room and no permission are reported; a reader gone (EPIPE), a hung-up terminal
-// (EIO) and any other failure cost only the console's own output.
-void console_failure(const transfer& on, const sink& out, int error)
-{
-    int number = access_denied(error) ? 6421 : device_full(error) ? 6422 : 0;
-    if (number == 0)
-        return;
-    forget_line_ends(on, out);
-    transfer_error(on, number);
-}
-
 void reset_record_state(transfer& on)
 {
     on.pending_blanks = 0;
@@ -134,12 +123,15 @@ void transfer_error(const transfer& on, int number, std::string_view detail)
     runtime::raise_error(number, on.kind, name, detail);
 }
 
-void write_console_bytes(transfer& on, sink& out, const char* bytes, int count)
+// No room and no permission are reported; a reader gone (EPIPE), a hung-up terminal
+// (EIO) and any other failure cost only the console's own output.
+void console_write_failed(const transfer& on, const sink& out, int error)
 {
-    if (count <= 0)
+    int number = access_denied(error) ? 6421 : device_full(error) ? 6422 : 0;
+    if (number == 0)
         return;
-    if (int error = out.write(bytes, static_cast<std::size_t>(count)))
-        console_failure(on, out, error);
+    forget_line_ends(on, out);
+    transfer_error(on, number);
 }
 
 void write_console_piece(transfer& on, const char* characters, int count)

@@ -104,8 +104,16 @@ void write_console_piece(transfer& on, const char* characters, int count);
 // Bytes straight to a console sink (a record piece, a line end owed, a prompt) for the
 // transfer's statement: no room is F6422, no permission (or a closed handle) F6421;
 // any other failure (a reader gone, a hung-up terminal) costs only the console's own
-// output.
-void write_console_bytes(transfer& on, sink& out, const char* bytes, int count);
+// output (console_write_failed).
+void console_write_failed(const transfer& on, const sink& out, int error);
+
+inline void write_console_bytes(transfer& on, sink& out, const char* bytes, int count)
+{
+    if (count <= 0)
+        return;
+    if (int error = out.write(bytes, static_cast<std::size_t>(count)))
+        console_write_failed(on, out, error);
+}
 
 // Hands the file unit's buffer to its sink (a failure raises F6421 or F6422).
 void write_file_buffer(transfer& on);
