@@ -31,32 +31,40 @@ struct real_parts {
     long long exponent = 0; // held within a bound beyond which nothing changes
 };
 
-// Mantissa: digits with at most one point, at least one digit. Leading zeros are not
-// significant; digits past the first 24 only scale the value before the point and are
-// dropped after it. Returns the index after the mantissa, or 0 when it has no digit.
-std::size_t parse_mantissa(std::string_view text, std::size_t i, real_parts& parts)
+// A run of mantissa digits from `i`, in front of the point or after it; returns the
+// index after the run. Leading zeros are not significant; digits past the first 24
+// only scale the value before the point and are dropped after it.
+std::size_t take_digits(std::string_view text, std::size_t i, bool after_point, real_parts& parts)
 {
-    bool any_digit = false;
-    for (; i < text.size(); ++i) {
+    for (; i < text.size() && is_digit(text[i]); ++i) {
         char c = text[i];
-        if (c == '.' && !parts.has_point) {
-            parts.has_point = true;
-            continue;
-        }
-        if (!is_digit(c))
-            break;
-        any_digit = true;
         if (c == '0' && parts.digit_count == 0) {
-            if (parts.has_point)
+            if (after_point)
                 --parts.point_exponent;
             continue;
         }
-        if (!parts.has_point)
+        if (!after_point)
             ++parts.point_exponent;
         if (parts.digit_count < most_significant_digits)
             parts.digits[parts.digit_count++] = c;
     }
-    return any_digit ? i : 0;
+    return i;
+}
+
+// Mantissa: digits with at most one point, at least one digit. Returns the index after
+// the mantissa, or 0 when it has no digit.
+std::size_t parse_mantissa(std::string_view text, std::size_t i, real_parts& parts)
+{
+    std::size_t start = i;
+    i = take_digits(text, i, false, parts);
+    std::size_t digits = i - start;
+    if (i < text.size() && text[i] == '.') {
+        parts.has_point = true;
+        std::size_t after = i + 1;
+        i = take_digits(text, after, true, parts);
+        digits += i - after;
+    }
+    return digits > 0 ? i : 0;
 }
 
 // Exponent: E, e, D or d with an optional sign, or a sign alone; at least one digit.
