@@ -182,12 +182,24 @@ void cut_at_first_write(transfer& on)
         file_failure(on, error);
 }
 
-void put_chars_in_pieces(transfer& on, int count, const char* characters)
+void put_chars_general(transfer& on, int count, const char* characters)
 {
+    unit_record& unit = *on.unit;
     int blanks = on.pending_blanks;
     on.pending_blanks = 0;
-    put_run(on, nullptr, ' ', blanks);
-    put_run(on, characters, 0, count);
+    if (blanks + count > unit.buffer_size - unit.position) {
+        put_run(on, nullptr, ' ', blanks);
+        put_run(on, characters, 0, count);
+        return;
+    }
+    char* at = unit.buffer.get() + unit.position;
+    std::memset(at, ' ', static_cast<std::size_t>(blanks));
+    if (count > 0)
+        std::memcpy(at + blanks, characters, static_cast<std::size_t>(count));
+    unit.position += blanks + count;
+    unit.state.data_pending = true;
+    on.record_column += blanks + count;
+    on.record_extent = std::max(on.record_extent, on.record_column);
 }
 
 void end_record(transfer& on)

@@ -45,16 +45,14 @@ inline transfer start_transfer(runtime::statement_kind kind, unit_record* unit,
 
 // Writes the pending blanks, then the characters, into the unit's buffer; a full
 // buffer is written out at once and filling goes on. With a count of 0, `characters`
-// may be null. Everything fitting in the buffer is the common case, kept inline.
-void put_chars_in_pieces(transfer& on, int count, const char* characters);
+// may be null. Short pieces with room to spare, most of every record, are placed
+// inline with fixed-size moves; put_chars_general does the rest.
+void put_chars_general(transfer& on, int count, const char* characters);
 
-// Copies `count` bytes; up to 16 with a few fixed-size moves, which cost less than a
-// call for the short pieces that most records are made of.
-inline void copy_bytes(char* to, const char* from, int count)
+// Up to 16 bytes with two overlapping fixed-size moves (or three single ones).
+inline void copy_short(char* to, const char* from, int count)
 {
-    if (count > 16) {
-        std::memcpy(to, from, static_cast<std::size_t>(count));
-    } else if (count >= 8) {
+    if (count >= 8) {
         std::memcpy(to, from, 8);
         std::memcpy(to + count - 8, from + count - 8, 8);
     } else if (count >= 4) {
@@ -67,26 +65,18 @@ inline void copy_bytes(char* to, const char* from, int count)
     }
 }
 
-inline void put_blanks(char* to, int count)
-{
-    static constexpr char blanks[] = "                ";
-    if (count > 16)
-        std::memset(to, ' ', static_cast<std::size_t>(count));
-    else
-        copy_bytes(to, blanks, count);
-}
-
 inline void put_chars(transfer& on, int count, const char* characters)
 {
+    static constexpr char sixteen_blanks[] = "                ";
     unit_record& unit = *on.unit;
     int blanks = on.pending_blanks;
-    if (blanks + count > unit.buffer_size - unit.position) {
-        put_chars_in_pieces(on, count, characters);
+    if (blanks > 16 || count > 16 || blanks + count > unit.buffer_size - unit.position) {
+        put_chars_general(on, count, characters);
         return;
     }
     char* at = unit.buffer.get() + unit.position;
-    put_blanks(at, blanks);
-    copy_bytes(at + blanks, characters, count);
+    copy_short(at, sixteen_blanks, blanks);
+    copy_short(at + blanks, characters, count);
     unit.position += blanks + count;
     unit.state.data_pending = true;
     on.pending_blanks = 0;
