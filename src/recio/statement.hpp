@@ -47,6 +47,31 @@ void abandon_statements(io_state& io);
 std::string format_record(std::string_view format_text, std::span<const item_value> items);
 std::string format_record(std::string_view format_text, std::initializer_list<item_value> items);
 
+// A format text compiled once for the many records a caller edits with it, each the
+// bytes and the errors format_record gives for the same items. The bytes stay valid
+// until the next record is edited:
+//
+//     recio::record_format data("(A5,F6.2,I3)");
+//     std::string_view line = data.edit({{"fix"}, {43.5f}, {10}});
+class record_format {
+public:
+    explicit record_format(std::string_view format_text);
+    record_format(const record_format&) = delete;
+    record_format& operator=(const record_format&) = delete;
+
+    std::string_view edit(std::span<const item_value> items);
+    std::string_view edit(std::initializer_list<item_value> items)
+    {
+        return edit(std::span<const item_value>(items.begin(), items.size()));
+    }
+
+private:
+    compiled_format format_;
+    format_cursor cursor_;
+    memory_sink out_;
+    unit_record unit_; // a file unit in memory, with no name
+};
+
 // ---- for the statements' own editors ----
 
 // The innermost statement in progress.
