@@ -6,7 +6,6 @@
 #include "recio/units/console_input.hpp"
 
 #include <algorithm>
-#include <optional>
 #include <string>
 
 namespace recio {
@@ -45,22 +44,15 @@ unit_record& input_unit(io_state& io, statement_record& statement, int number)
     statement_error(statement, 6419, "only the console unit is read");
 }
 
-void begin_input(io_state& io, int number, std::optional<std::string_view> format_text)
+// An input statement on unit `number` (only the console is read).
+statement_record& open_input(io_state& io, int number)
 {
     statement_record& statement =
         open_statement(io, runtime::statement_kind::none, number, nullptr);
     unit_record& unit = input_unit(io, statement, number);
     statement.record.unit = &unit;
     statement.record.kind = runtime::statement_kind::read;
-    statement.formatted = format_text.has_value();
-    // Only a formatted statement has a format and a cursor to walk it.
-    if (format_text) {
-        statement.format = &compiled_for(statement.formats, *format_text);
-        reset_cursor(statement.cursor);
-    }
-    begin_console_read(statement.record);
-    if (!statement.formatted)
-        list_read_begin(statement);
+    return statement;
 }
 
 // A real through F, E, D or G: the field's w characters (fewer at a record end),
@@ -99,11 +91,21 @@ void formatted_real(statement_record& statement, float& value)
 
 } // namespace
 
-void begin_read(io_state& io, int unit) { begin_input(io, unit, std::nullopt); }
+void begin_read(io_state& io, int unit)
+{
+    statement_record& statement = open_input(io, unit);
+    begin_console_read(statement.record);
+    list_read_begin(statement);
+}
 
+// Only a formatted statement has a format and a cursor to walk it.
 void begin_read(io_state& io, int unit, std::string_view format_text)
 {
-    begin_input(io, unit, format_text);
+    statement_record& statement = open_input(io, unit);
+    statement.formatted = true;
+    statement.format = &compiled_for(statement.formats, format_text);
+    reset_cursor(statement.cursor);
+    begin_console_read(statement.record);
 }
 
 void read_text_item(io_state& io, char* text, int length)

@@ -112,7 +112,7 @@ statement_record& open_statement(io_state& io, runtime::statement_kind kind, int
     if (io.depth > 0 && current_statement(io).direct)
         defer(current_statement(io));
     statement_record& statement = io.statements[io.depth++];
-    statement.record = start_transfer(kind, unit, &io.units);
+    reset_transfer(statement.record, kind, unit, &io.units);
     statement.unit_number = unit_number;
     statement.formatted = false;
     statement.direct = false;

@@ -28,14 +28,25 @@ struct transfer {
 };
 
 // A transfer of `kind` on `unit`, its record starting where the unit's buffer stands.
+inline void reset_transfer(transfer& on, runtime::statement_kind kind, unit_record* unit,
+                           unit_state* units = nullptr)
+{
+    on.kind = kind;
+    on.unit = unit;
+    on.units = units;
+    on.open_name = nullptr;
+    on.pending_blanks = 0;
+    on.record_extent = 0;
+    on.record_column = 0;
+    on.record_start = unit ? unit->position : 0;
+    on.positioned = false;
+}
+
 inline transfer start_transfer(runtime::statement_kind kind, unit_record* unit,
                                unit_state* units = nullptr)
 {
     transfer on;
-    on.kind = kind;
-    on.unit = unit;
-    on.units = units;
-    on.record_start = unit ? unit->position : 0;
+    reset_transfer(on, kind, unit, units);
     return on;
 }
 
