@@ -19,7 +19,7 @@ namespace {
 
 constexpr double powers_of_ten[] = {1e0, 1e1, 1e2, 1e3,  1e4,  1e5, 1e6,
                                     1e7, 1e8, 1e9, 1e10, 1e11, 1e12};
-constexpr std::uint32_t whole_powers[] = {1, 10, 100, 1000, 10000};
+constexpr std::uint32_t whole_powers[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
 constexpr int max_f_decimals = 4;
 constexpr double seven_digits = 1e7; // 10^7: the first value with 8 digits in front
 
@@ -102,16 +102,18 @@ char* put_seven_with_point(char* out, std::uint32_t n)
 }
 
 // Fixed form: X digits in front of the point and 6 after it; the 7 digits of `n`
-// come first, zeros after them.
+// come first, zeros after them. Written right to left: the zeros (6 at most, those
+// that land too far left are written over), the digits after the point, the point,
+// the digits in front of it.
 char* put_list_fixed(char* out, std::uint32_t n, int x)
 {
-    put_digits_before(out + 8, n, 7); // at 1 to 7, then moved left over the point
-    for (int j = 0; j < x; ++j)
-        out[j] = out[j + 1];
+    int length = x + list_decimals + 1;
+    std::memcpy(out + length - 6, "000000", 6);
+    std::uint32_t scale = whole_powers[7 - x];
+    put_digits_before(out + 8, n % scale, 7 - x);
     out[x] = '.';
-    for (int j = 8; j < x + 7; ++j)
-        out[j] = '0';
-    return out + x + 7;
+    put_digits_before(out + x, n / scale, x);
+    return out + length;
 }
 
 // Exponent form: d.ddddddE+xx with the exponent X - 1 in two digits.
