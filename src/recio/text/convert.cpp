@@ -215,7 +215,62 @@ int repeat_count_from_text(std::string_view text, std::int32_t& count)
     return 0;
 }
 
+// A real of at most 15 significant digits and no exponent, the way people type one,
+// read in one pass: its digits as one integer and the power of ten that scales it, the
+// very operands exact_quotient forms from the digits the general parse keeps. Anything
+// else (an exponent, more digits, a power beyond 10^22, no digit at all, a stray
+// character) is left to the general parse.
+bool short_real_from_text(std::string_view text, float& value, int implied_digits, int scale_factor)
+{
+    const char* p = text.data();
+    const char* end = p + text.size();
+    bool negative = false;
+    if (p != end && is_sign(*p))
+        negative = *p++ == '-';
+    std::uint64_t whole = 0;
+    int significant = 0;
+    int digit_count = 0;
+    int after_point = 0;
+    bool has_point = false;
+    for (; p != end; ++p) {
+        char c = *p;
+        if (is_digit(c)) {
+            whole = whole * 10 + static_cast<std::uint64_t>(c - '0');
+            significant += whole != 0;
+            if (significant > exact_digits)
+                return false;
+            after_point += has_point;
+            ++digit_count;
+        } else if (c == '.' && !has_point) {
+            has_point = true;
+        } else {
+            return false;
+        }
+    }
+    if (digit_count == 0)
+        return false;
+    long long power = -static_cast<long long>(after_point) - scale_factor;
+    if (!has_point)
+        power -= implied_digits;
+    double magnitude = 0;
+    if (whole != 0) {
+        if (power < -exact_power || power > exact_power)
+            return false;
+        auto m = static_cast<double>(whole);
+        magnitude = power < 0 ? m / exact_powers_of_ten[-power] : m * exact_powers_of_ten[power];
+    }
+    value = static_cast<float>(negative ? -magnitude : magnitude);
+    return true;
+}
+
 int real_from_text(std::string_view text, float& value, int implied_digits, int scale_factor)
+{
+    if (short_real_from_text(text, value, implied_digits, scale_factor))
+        return 0;
+    return parsed_real_from_text(text, value, implied_digits, scale_factor);
+}
+
+int parsed_real_from_text(std::string_view text, float& value, int implied_digits, int scale_factor)
 {
     real_parts parts;
     if (!parse_real(text, parts))
