@@ -114,6 +114,43 @@ bool plain_character(statement_record& statement, int c)
     return false;
 }
 
+// Outside quotes and parentheses every other byte only joins the value.
+bool stops_plain_run(char c)
+{
+    switch (c) {
+    case ' ':
+    case '\t':
+    case '\r':
+    case '\n':
+    case '(':
+    case ')':
+    case '\'':
+    case '"':
+    case '*':
+    case ',':
+    case '/':
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The bytes in hand that plain_character would append one by one, appended at once;
+// the byte that would raise F6103 is left for it. Values are short: a loop copies them.
+void take_plain_run(statement_record& statement)
+{
+    list_read_state& state = statement.list_read;
+    std::string_view bytes = bytes_in_hand(statement.record);
+    std::size_t room = static_cast<std::size_t>(value_text_size - 1 - state.value_length);
+    std::size_t limit = std::min(bytes.size(), room);
+    char* to = state.value_text + state.value_length;
+    std::size_t n = 0;
+    for (; n < limit && !stops_plain_run(bytes[n]); ++n)
+        to[n] = bytes[n];
+    state.value_length += static_cast<int>(n);
+    skip_bytes(statement.record, static_cast<int>(n));
+}
+
 // Scans one value into the value text, up to and including what ends it.
 void scan_value(statement_record& statement)
 {
@@ -122,6 +159,8 @@ void scan_value(statement_record& statement)
     state.value_length = 0;
     state.mode = scan_mode::plain;
     for (;;) {
+        if (state.mode == scan_mode::plain)
+            take_plain_run(statement);
         int c = fetch_character(on);
         if (c == '\r' || c == '\n') {
             put_back(on);

@@ -137,6 +137,17 @@ void put_back(transfer& on)
         --on.unit->position;
 }
 
+std::string_view bytes_in_hand(const transfer& on)
+{
+    const unit_record& unit = *on.unit;
+    if (unit.position > unit.last)
+        return {};
+    return {unit.buffer.get() + unit.position,
+            static_cast<std::size_t>(unit.last - unit.position + 1)};
+}
+
+void skip_bytes(transfer& on, int count) { on.unit->position += count; }
+
 void finish_record(transfer& on)
 {
     unit_record& unit = *on.unit;

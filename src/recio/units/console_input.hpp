@@ -5,6 +5,8 @@
 
 #include "recio/units/records.hpp"
 
+#include <string_view>
+
 namespace recio {
 
 // Start of a READ statement on the console unit: the line end the last console
@@ -18,6 +20,12 @@ int fetch_character(transfer& on);
 
 // The byte just fetched is fetched again.
 void put_back(transfer& on);
+
+// The bytes of the current record already read and not yet fetched (none when it is
+// used up: fetch_character reads the next record then), and fetching `count` of them
+// at once.
+std::string_view bytes_in_hand(const transfer& on);
+void skip_bytes(transfer& on, int count);
 
 // Ends the current record. On a terminal the rest of the line is dropped (a line is
 // read and dropped when none is in hand); from redirected input everything up to and
