@@ -222,35 +222,34 @@ int repeat_count_from_text(std::string_view text, std::int32_t& count)
 // character) is left to the general parse.
 bool short_real_from_text(std::string_view text, float& value, int implied_digits, int scale_factor)
 {
+    // Fifteen significant digits make an integer below 10^15.
+    constexpr std::uint64_t most_exact_whole = 999999999999999;
     const char* p = text.data();
     const char* end = p + text.size();
     bool negative = false;
     if (p != end && is_sign(*p))
         negative = *p++ == '-';
+    const char* first = p;
+    const char* point = nullptr;
     std::uint64_t whole = 0;
-    int significant = 0;
-    int digit_count = 0;
-    int after_point = 0;
-    bool has_point = false;
     for (; p != end; ++p) {
-        char c = *p;
-        if (is_digit(c)) {
-            whole = whole * 10 + static_cast<std::uint64_t>(c - '0');
-            significant += whole != 0;
-            if (significant > exact_digits)
+        auto digit = static_cast<unsigned>(static_cast<unsigned char>(*p)) - '0';
+        if (digit <= 9) {
+            whole = whole * 10 + digit;
+            if (whole > most_exact_whole)
                 return false;
-            after_point += has_point;
-            ++digit_count;
-        } else if (c == '.' && !has_point) {
-            has_point = true;
+        } else if (*p == '.' && point == nullptr) {
+            point = p;
         } else {
             return false;
         }
     }
-    if (digit_count == 0)
-        return false;
-    long long power = -static_cast<long long>(after_point) - scale_factor;
-    if (!has_point)
+    // Only digits follow the point.
+    long long after_point = point != nullptr ? end - point - 1 : 0;
+    if (end - first == (point != nullptr ? 1 : 0))
+        return false; // no digit
+    long long power = -after_point - scale_factor;
+    if (point == nullptr)
         power -= implied_digits;
     double magnitude = 0;
     if (whole != 0) {
