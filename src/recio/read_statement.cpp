@@ -89,6 +89,15 @@ void formatted_real(statement_record& statement, float& value)
         statement_error(statement, error);
 }
 
+// Apart from end_read, so that a list-directed statement does not set up the format
+// walk's actions.
+[[gnu::noinline]] void end_formatted_read(statement_record& statement)
+{
+    input_actions actions(statement);
+    finish_format({*statement.format, statement.cursor, actions});
+    finish_record(statement.record);
+}
+
 } // namespace
 
 void begin_read(io_state& io, int unit)
@@ -135,13 +144,10 @@ void read_real4_item(io_state& io, float& value)
 void end_read(io_state& io)
 {
     statement_record& statement = current_statement(io);
-    if (statement.formatted) {
-        input_actions actions(statement);
-        finish_format({*statement.format, statement.cursor, actions});
-        finish_record(statement.record);
-    } else {
+    if (statement.formatted)
+        end_formatted_read(statement);
+    else
         list_read_end(statement);
-    }
     close_statement(io);
 }
 
