@@ -56,8 +56,9 @@ statement_record& open_input(io_state& io, int number)
 }
 
 // A real through F, E, D or G: the field's w characters (fewer at a record end),
-// blanks dropped, or taken as zeros after BZ; an empty field is zero.
-void formatted_real(statement_record& statement, float& value)
+// blanks dropped, or taken as zeros after BZ; an empty field is zero. Out of line, like
+// the formatted text below, so that list-directed items do not carry it.
+[[gnu::noinline]] void formatted_real(statement_record& statement, float& value)
 {
     const format_descriptor& descriptor = next_descriptor(statement, item_class::real);
     if (!edits_reals(descriptor))
@@ -98,6 +99,16 @@ void formatted_real(statement_record& statement, float& value)
     finish_record(statement.record);
 }
 
+// A text through A (of width w, or the text's length without one).
+[[gnu::noinline]] void formatted_text(statement_record& statement, char* text, int length)
+{
+    const format_descriptor& descriptor = next_descriptor(statement, item_class::text);
+    if (descriptor.kind != entry_kind::a)
+        statement_error(statement, 6205);
+    int width = descriptor.w == 0 ? length : descriptor.w;
+    a_input(statement.record, width, text, length);
+}
+
 } // namespace
 
 void begin_read(io_state& io, int unit)
@@ -121,15 +132,10 @@ void read_text_item(io_state& io, char* text, int length)
 {
     statement_record& statement = current_statement(io);
     length = std::max(length, 0);
-    if (!statement.formatted) {
+    if (statement.formatted)
+        formatted_text(statement, text, length);
+    else
         list_read_text(statement, text, length);
-        return;
-    }
-    const format_descriptor& descriptor = next_descriptor(statement, item_class::text);
-    if (descriptor.kind != entry_kind::a)
-        statement_error(statement, 6205);
-    int width = descriptor.w == 0 ? length : descriptor.w;
-    a_input(statement.record, width, text, length);
 }
 
 void read_real4_item(io_state& io, float& value)
