@@ -6,15 +6,20 @@
 // read, a Ctrl-D ending a line), otherwise the bytes are a file; bits 1-2 choose the
 // statements (one real each, three reals each, "(A15)" and a real by turns, a
 // list-directed text and a real by turns). The console is in memory, fresh per input.
+// The same bytes, taken as one value text, check the short way of reading a real
+// against the general parse.
 #include "recio/statement.hpp"
+#include "recio/text/convert.hpp"
 #include "runtime/errors.hpp"
 #include "support/memory_console.hpp"
 
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -92,6 +97,19 @@ void run_statements(recio::io_state& io, int pattern)
     std::abort(); // a read that never ends input
 }
 
+// The bytes as one value text: the short way of reading a real, when it takes the
+// text, gives the float and the success the general parse gives.
+void check_short_real(std::string_view text)
+{
+    float short_value = 0.0f;
+    if (!recio::short_real_from_text(text, short_value, 0, 0))
+        return;
+    float parsed_value = 0.0f;
+    if (recio::parsed_real_from_text(text, parsed_value, 0, 0) != 0 ||
+        std::bit_cast<std::uint32_t>(short_value) != std::bit_cast<std::uint32_t>(parsed_value))
+        std::abort();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -100,6 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     int choice = data[0];
     std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
+    check_short_real(bytes);
     support::memory_console console(bytes, (choice & 1) != 0);
     run_statements(console.io, (choice >> 1) & 3);
     return 0;
