@@ -222,6 +222,31 @@ void end_write(io_state& io)
     close_statement(io);
 }
 
+// A console line of one text item that fits its record, its control the record's
+// leading blank, needs no buffer: the line end owed, then the text, straight to the
+// console's sink. Anything else (a file unit, a statement in progress, a longer text,
+// a record already begun) goes the general way.
+void write_text_statement(io_state& io, int unit, const char* characters, int length)
+{
+    unit_record& console = console_output_unit(io.units);
+    if (unit != console_unit || io.depth != 0 || console.state.control_done ||
+        static_cast<unsigned>(length) >= static_cast<unsigned>(list_record_room)) {
+        begin_write(io, unit);
+        write_text_item(io, characters, length);
+        end_write(io);
+        return;
+    }
+    console.position = 0;
+    transfer& on = io.statements[0].record;
+    reset_transfer(on, runtime::statement_kind::write, &console, &io.units);
+    io.depth = 1;
+    if (console.state.line_end_pending)
+        write_console_bytes(on, *console.output, "\r\n", 2);
+    write_console_bytes(on, *console.output, characters, length);
+    console.state.line_end_pending = true;
+    close_statement(io);
+}
+
 void open_unit(io_state& io, int unit, const char* file_text, int length)
 {
     recio::open_unit(io.units, unit, file_text, length);
