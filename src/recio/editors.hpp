@@ -17,6 +17,8 @@ void list_write(transfer& on, std::span<const item_value> items);
 // with the rest, going on from `layout`.
 void list_begin(transfer& on, list_layout& layout);
 bool list_place(transfer& on, list_layout& layout, const item_value& entry);
+// list_place of a text item of `length` (at least 0) characters.
+bool list_place_text(transfer& on, list_layout& layout, const char* characters, int length);
 void list_write(transfer& on, list_layout& layout, std::span<const item_value> items);
 
 // Formatted output: edits `items` by the compiled format, then ends the last record

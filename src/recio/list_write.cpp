@@ -111,6 +111,20 @@ bool list_place(transfer& on, list_layout& layout, const item_value& entry)
     return true;
 }
 
+bool list_place_text(transfer& on, list_layout& layout, const char* characters, int length)
+{
+    if (length >= layout.room)
+        return false;
+    if (on.pending_blanks != 1)
+        on.pending_blanks = 0;
+    if (length > 0) {
+        put_chars(on, length, characters);
+        layout.room -= length;
+    }
+    layout.after_number = false;
+    return true;
+}
+
 void list_write(transfer& on, list_layout& layout, std::span<const item_value> items)
 {
     for (const item_value& entry : items)

@@ -173,9 +173,13 @@ void begin_write(io_state& io, int unit, std::string_view format_text)
 void write_text_item(io_state& io, const char* characters, int length)
 {
     statement_record& statement = current_statement(io);
-    auto count = static_cast<std::size_t>(std::max(length, 0));
-    if (placed_at_once(statement, std::string_view(characters, count)))
-        return;
+    length = std::max(length, 0);
+    if (statement.direct) {
+        if (list_place_text(statement.record, statement.layout, characters, length))
+            return;
+        defer(statement);
+    }
+    auto count = static_cast<std::size_t>(length);
     make_room(statement, count);
     text_store& copies = statement.text_copies;
     char* copy = copies.chars.get() + copies.size;
