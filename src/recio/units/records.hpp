@@ -58,7 +58,7 @@ inline transfer start_transfer(runtime::statement_kind kind, unit_record* unit,
 // buffer is written out at once and filling goes on. With a count of 0, `characters`
 // may be null. Short pieces with room to spare, most of every record, are placed
 // inline with fixed-size moves; put_chars_general does the rest.
-void put_chars_general(transfer& on, int count, const char* characters);
+[[gnu::noinline]] void put_chars_general(transfer& on, int count, const char* characters);
 
 // Up to 16 bytes with two overlapping fixed-size moves (or three single ones).
 inline void copy_short(char* to, const char* from, int count)
