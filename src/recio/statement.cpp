@@ -102,6 +102,29 @@ void make_room(statement_record& statement, std::size_t length)
     copies.capacity = capacity;
 }
 
+// A text item that waits for the statement's end, as a copy: out of line, so that
+// the items placed at once save no registers for it.
+[[gnu::noinline]] void add_text_copy(statement_record& statement, const char* characters,
+                                     std::size_t count)
+{
+    make_room(statement, count);
+    text_store& copies = statement.text_copies;
+    char* copy = copies.chars.get() + copies.size;
+    if (count > 0)
+        std::memcpy(copy, characters, count);
+    copies.size += count;
+    statement.items.emplace_back(std::string_view(copy, count));
+}
+
+// Out of line, so that the console line saves no registers for it.
+[[gnu::noinline]] void write_text_statement_general(io_state& io, int unit, const char* characters,
+                                                    int length)
+{
+    begin_write(io, unit);
+    write_text_item(io, characters, length);
+    end_write(io);
+}
+
 } // namespace
 
 statement_record& open_statement(io_state& io, runtime::statement_kind kind, int unit_number,
@@ -179,14 +202,7 @@ void write_text_item(io_state& io, const char* characters, int length)
             return;
         defer(statement);
     }
-    auto count = static_cast<std::size_t>(length);
-    make_room(statement, count);
-    text_store& copies = statement.text_copies;
-    char* copy = copies.chars.get() + copies.size;
-    if (count > 0)
-        std::memcpy(copy, characters, count);
-    copies.size += count;
-    statement.items.emplace_back(std::string_view(copy, count));
+    add_text_copy(statement, characters, static_cast<std::size_t>(length));
 }
 
 void write_real4_item(io_state& io, float value)
@@ -235,9 +251,7 @@ void write_text_statement(io_state& io, int unit, const char* characters, int le
     unit_record& console = console_output_unit(io.units);
     if (unit != console_unit || io.depth != 0 || console.state.control_done ||
         static_cast<unsigned>(length) >= static_cast<unsigned>(list_record_room)) {
-        begin_write(io, unit);
-        write_text_item(io, characters, length);
-        end_write(io);
+        write_text_statement_general(io, unit, characters, length);
         return;
     }
     console.position = 0;
@@ -248,7 +262,7 @@ void write_text_statement(io_state& io, int unit, const char* characters, int le
         write_console_bytes(on, *console.output, "\r\n", 2);
     write_console_bytes(on, *console.output, characters, length);
     console.state.line_end_pending = true;
-    close_statement(io);
+    io.depth = 0; // the statement took no items and no text copies
 }
 
 void open_unit(io_state& io, int unit, const char* file_text, int length)
