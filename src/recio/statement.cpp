@@ -55,17 +55,6 @@ void defer(statement_record& statement)
     statement.direct = false;
 }
 
-// An item of a direct statement is placed at once unless it would end the record.
-bool placed_at_once(statement_record& statement, const item_value& entry)
-{
-    if (!statement.direct)
-        return false;
-    if (list_place(statement.record, statement.layout, entry))
-        return true;
-    defer(statement);
-    return false;
-}
-
 // A list-directed statement that waited: what it placed first, then its items.
 void write_list(statement_record& statement)
 {
@@ -208,15 +197,23 @@ void write_text_item(io_state& io, const char* characters, int length)
 void write_real4_item(io_state& io, float value)
 {
     statement_record& statement = current_statement(io);
-    if (!placed_at_once(statement, value))
-        statement.items.emplace_back(value);
+    if (statement.direct) {
+        if (list_place_real(statement.record, statement.layout, value))
+            return;
+        defer(statement);
+    }
+    statement.items.emplace_back(value);
 }
 
 void write_int4_item(io_state& io, std::int32_t value)
 {
     statement_record& statement = current_statement(io);
-    if (!placed_at_once(statement, value))
-        statement.items.emplace_back(value);
+    if (statement.direct) {
+        if (list_place_int(statement.record, statement.layout, value))
+            return;
+        defer(statement);
+    }
+    statement.items.emplace_back(value);
 }
 
 void end_write(io_state& io)
