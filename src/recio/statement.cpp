@@ -221,7 +221,7 @@ void end_write(io_state& io)
     statement_record& statement = current_statement(io);
     transfer& on = statement.record;
     if (statement.direct) { // a console statement whose items are all placed
-        end_record(on);
+        end_console_record(on);
         close_statement(io);
         return;
     }
