@@ -166,6 +166,23 @@ unit_record& connected_unit(io_state& io, statement_record& statement, int numbe
 
 void begin_write(io_state& io, int unit)
 {
+    // With no statement in progress, a console statement has nothing to defer and no
+    // unit to look up.
+    if (unit == console_unit && io.depth == 0) {
+        unit_record& console = console_output_unit(io.units);
+        console.position = 0;
+        statement_record& statement = io.statements[0];
+        io.depth = 1;
+        reset_transfer(statement.record, runtime::statement_kind::write, &console, &io.units);
+        statement.unit_number = unit;
+        statement.formatted = false;
+        statement.placed_count = 0;
+        statement.items.clear();
+        statement.text_copies.size = 0;
+        statement.direct = true;
+        list_begin(statement.record, statement.layout);
+        return;
+    }
     statement_record& statement = open_output(io, unit);
     if (statement.record.unit->kind == unit_kind::console) {
         statement.direct = true;
