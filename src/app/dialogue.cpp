@@ -54,9 +54,8 @@ struct dialogue {
 
     void say(std::string_view text)
     {
-        recio::begin_write(io, recio::console_unit);
-        add_text(text);
-        recio::end_write(io);
+        recio::write_text_statement(io, recio::console_unit, text.data(),
+                                    static_cast<int>(text.size()));
     }
 
     void read_text(fixed_text& text)

@@ -12,11 +12,14 @@ namespace recio {
 void list_write(transfer& on, std::span<const item_value> items);
 
 // The same one item at a time, for a statement that places each item when it is
-// given: list_begin, then list_place for each item while it stays in the current
-// record (false, and nothing placed, for an item that would end it), then list_write
-// with the rest, going on from `layout`.
+// given: list_begin, then list_place_text, _real or _int for each item while it stays
+// in the current record (false, and nothing placed, for an item that would end it),
+// then list_write with the rest, going on from `layout`. A text has `length` (at
+// least 0) characters.
 void list_begin(transfer& on, list_layout& layout);
-bool list_place(transfer& on, list_layout& layout, const item_value& entry);
+bool list_place_text(transfer& on, list_layout& layout, const char* characters, int length);
+bool list_place_real(transfer& on, list_layout& layout, float value);
+bool list_place_int(transfer& on, list_layout& layout, std::int32_t value);
 void list_write(transfer& on, list_layout& layout, std::span<const item_value> items);
 
 // Formatted output: edits `items` by the compiled format, then ends the last record

@@ -75,8 +75,6 @@ void put_number(transfer& on, list_layout& layout, const number_text& text, int 
     layout.room -= field;
 }
 
-int number_width(item_type type) { return type == item_type::int4 ? integer_width : real_width; }
-
 // One item, into as many records as it takes.
 void put_item(transfer& on, list_layout& layout, const item_value& entry)
 {
@@ -101,13 +99,33 @@ void list_begin(transfer& on, list_layout& layout)
     on.pending_blanks = 1;
 }
 
-bool list_place(transfer& on, list_layout& layout, const item_value& entry)
+bool list_place_text(transfer& on, list_layout& layout, const char* characters, int length)
 {
-    int width = entry.type == item_type::text ? static_cast<int>(entry.text.size())
-                                              : field_length(layout, number_width(entry.type));
-    if (width >= layout.room)
+    if (length >= layout.room)
         return false;
-    put_item(on, layout, entry);
+    if (on.pending_blanks != 1)
+        on.pending_blanks = 0;
+    if (length > 0) {
+        put_chars(on, length, characters);
+        layout.room -= length;
+    }
+    layout.after_number = false;
+    return true;
+}
+
+bool list_place_real(transfer& on, list_layout& layout, float value)
+{
+    if (field_length(layout, real_width) >= layout.room)
+        return false;
+    put_number(on, layout, real_text(value), real_width);
+    return true;
+}
+
+bool list_place_int(transfer& on, list_layout& layout, std::int32_t value)
+{
+    if (field_length(layout, integer_width) >= layout.room)
+        return false;
+    put_number(on, layout, integer_text(value), integer_width);
     return true;
 }
 

@@ -55,17 +55,6 @@ void defer(statement_record& statement)
     statement.direct = false;
 }
 
-// An item of a direct statement is placed at once unless it would end the record.
-bool placed_at_once(statement_record& statement, const item_value& entry)
-{
-    if (!statement.direct)
-        return false;
-    if (list_place(statement.record, statement.layout, entry))
-        return true;
-    defer(statement);
-    return false;
-}
-
 // A list-directed statement that waited: what it placed first, then its items.
 void write_list(statement_record& statement)
 {
@@ -100,6 +89,29 @@ void make_room(statement_record& statement, std::size_t length)
                                           entry.text.size());
     copies.chars = std::move(chars);
     copies.capacity = capacity;
+}
+
+// A text item that waits for the statement's end, as a copy: out of line, so that
+// the items placed at once save no registers for it.
+[[gnu::noinline]] void add_text_copy(statement_record& statement, const char* characters,
+                                     std::size_t count)
+{
+    make_room(statement, count);
+    text_store& copies = statement.text_copies;
+    char* copy = copies.chars.get() + copies.size;
+    if (count > 0)
+        std::memcpy(copy, characters, count);
+    copies.size += count;
+    statement.items.emplace_back(std::string_view(copy, count));
+}
+
+// Out of line, so that the console line saves no registers for it.
+[[gnu::noinline]] void write_text_statement_general(io_state& io, int unit, const char* characters,
+                                                    int length)
+{
+    begin_write(io, unit);
+    write_text_item(io, characters, length);
+    end_write(io);
 }
 
 } // namespace
@@ -154,6 +166,23 @@ unit_record& connected_unit(io_state& io, statement_record& statement, int numbe
 
 void begin_write(io_state& io, int unit)
 {
+    // With no statement in progress, a console statement has nothing to defer and no
+    // unit to look up.
+    if (unit == console_unit && io.depth == 0) {
+        unit_record& console = console_output_unit(io.units);
+        console.position = 0;
+        statement_record& statement = io.statements[0];
+        io.depth = 1;
+        reset_transfer(statement.record, runtime::statement_kind::write, &console, &io.units);
+        statement.unit_number = unit;
+        statement.formatted = false;
+        statement.placed_count = 0;
+        statement.items.clear();
+        statement.text_copies.size = 0;
+        statement.direct = true;
+        list_begin(statement.record, statement.layout);
+        return;
+    }
     statement_record& statement = open_output(io, unit);
     if (statement.record.unit->kind == unit_kind::console) {
         statement.direct = true;
@@ -173,30 +202,35 @@ void begin_write(io_state& io, int unit, std::string_view format_text)
 void write_text_item(io_state& io, const char* characters, int length)
 {
     statement_record& statement = current_statement(io);
-    auto count = static_cast<std::size_t>(std::max(length, 0));
-    if (placed_at_once(statement, std::string_view(characters, count)))
-        return;
-    make_room(statement, count);
-    text_store& copies = statement.text_copies;
-    char* copy = copies.chars.get() + copies.size;
-    if (count > 0)
-        std::memcpy(copy, characters, count);
-    copies.size += count;
-    statement.items.emplace_back(std::string_view(copy, count));
+    length = std::max(length, 0);
+    if (statement.direct) {
+        if (list_place_text(statement.record, statement.layout, characters, length))
+            return;
+        defer(statement);
+    }
+    add_text_copy(statement, characters, static_cast<std::size_t>(length));
 }
 
 void write_real4_item(io_state& io, float value)
 {
     statement_record& statement = current_statement(io);
-    if (!placed_at_once(statement, value))
-        statement.items.emplace_back(value);
+    if (statement.direct) {
+        if (list_place_real(statement.record, statement.layout, value))
+            return;
+        defer(statement);
+    }
+    statement.items.emplace_back(value);
 }
 
 void write_int4_item(io_state& io, std::int32_t value)
 {
     statement_record& statement = current_statement(io);
-    if (!placed_at_once(statement, value))
-        statement.items.emplace_back(value);
+    if (statement.direct) {
+        if (list_place_int(statement.record, statement.layout, value))
+            return;
+        defer(statement);
+    }
+    statement.items.emplace_back(value);
 }
 
 void end_write(io_state& io)
@@ -204,7 +238,7 @@ void end_write(io_state& io)
     statement_record& statement = current_statement(io);
     transfer& on = statement.record;
     if (statement.direct) { // a console statement whose items are all placed
-        end_record(on);
+        end_console_record(on);
         close_statement(io);
         return;
     }
@@ -220,6 +254,29 @@ void end_write(io_state& io)
     else
         write_list(statement);
     close_statement(io);
+}
+
+// A console line of one text item that fits its record, its control the record's
+// leading blank, needs no buffer: the line end owed, then the text, straight to the
+// console's sink. Anything else (a file unit, a statement in progress, a longer text,
+// a record already begun) goes the general way.
+void write_text_statement(io_state& io, int unit, const char* characters, int length)
+{
+    unit_record& console = console_output_unit(io.units);
+    if (unit != console_unit || io.depth != 0 || console.state.control_done ||
+        static_cast<unsigned>(length) >= static_cast<unsigned>(list_record_room)) {
+        write_text_statement_general(io, unit, characters, length);
+        return;
+    }
+    console.position = 0;
+    transfer& on = io.statements[0].record;
+    reset_transfer(on, runtime::statement_kind::write, &console, &io.units);
+    io.depth = 1;
+    if (console.state.line_end_pending)
+        write_console_bytes(on, *console.output, "\r\n", 2);
+    write_console_bytes(on, *console.output, characters, length);
+    console.state.line_end_pending = true;
+    io.depth = 0; // the statement took no items and no text copies
 }
 
 void open_unit(io_state& io, int unit, const char* file_text, int length)

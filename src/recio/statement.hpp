@@ -20,6 +20,10 @@ void write_real4_item(io_state& io, float value);
 void write_int4_item(io_state& io, std::int32_t value);
 void end_write(io_state& io);
 
+// A list-directed WRITE of one text item: the bytes, system calls and errors of
+// begin_write, write_text_item and end_write.
+void write_text_statement(io_state& io, int unit, const char* characters, int length);
+
 // Input statements: the transfer goes item by item, each value stored at once.
 void begin_read(io_state& io, int unit);
 void begin_read(io_state& io, int unit, std::string_view format_text);

@@ -225,6 +225,23 @@ void end_record(transfer& on)
     reset_record_state(on);
 }
 
+void end_console_record(transfer& on)
+{
+    unit_record& unit = *on.unit;
+    if (unit.position == 0 || unit.buffer[0] != ' ' || unit.state.control_done || on.positioned) {
+        end_record(on);
+        return;
+    }
+    sink& out = *unit.output;
+    if (unit.state.line_end_pending)
+        write_console_bytes(on, out, cr_lf, 2);
+    write_console_bytes(on, out, unit.buffer.get() + 1, unit.position - 1);
+    unit.position = 0;
+    unit.state.data_pending = false;
+    unit.state.line_end_pending = true;
+    reset_record_state(on);
+}
+
 void write_console_line_end(unit_state& units)
 {
     unit_record& unit = console_output_unit(units);

@@ -58,7 +58,7 @@ inline transfer start_transfer(runtime::statement_kind kind, unit_record* unit,
 // buffer is written out at once and filling goes on. With a count of 0, `characters`
 // may be null. Short pieces with room to spare, most of every record, are placed
 // inline with fixed-size moves; put_chars_general does the rest.
-void put_chars_general(transfer& on, int count, const char* characters);
+[[gnu::noinline]] void put_chars_general(transfer& on, int count, const char* characters);
 
 // Up to 16 bytes with two overlapping fixed-size moves (or three single ones).
 inline void copy_short(char* to, const char* from, int count)
@@ -98,6 +98,9 @@ inline void put_chars(transfer& on, int count, const char* characters)
 
 // The unit's end-of-record action; the next record starts with no position owed.
 void end_record(transfer& on);
+// end_record of a console unit's record, the common one (blank control, all in the
+// buffer, no position owed) without the carriage-control table.
+void end_console_record(transfer& on);
 
 // Writes a console record piece with its carriage control.
 void write_console_piece(transfer& on, const char* characters, int count);
@@ -108,7 +111,8 @@ void write_console_piece(transfer& on, const char* characters, int count);
 // output (console_write_failed).
 void console_write_failed(const transfer& on, const sink& out, int error);
 
-inline void write_console_bytes(transfer& on, sink& out, const char* bytes, int count)
+[[gnu::always_inline]] inline void write_console_bytes(transfer& on, sink& out, const char* bytes,
+                                                       int count)
 {
     if (count <= 0)
         return;
