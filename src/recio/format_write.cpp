@@ -278,11 +278,63 @@ void edit_item(transfer& on, const format_cursor& cursor, const item_value& entr
     }
 }
 
+// ---- a flat format by its plan -------------------------------------------------
+
+// What the cursor walk would do from a fresh cursor, for no more items than the plan
+// has descriptors: no reversion, and nothing in the format moves back in the record.
+bool follows_plan(const transfer& on, const compiled_format& format, const format_cursor& cursor,
+                  std::size_t items)
+{
+    const format_plan& plan = format.plan;
+    return plan.usable && static_cast<std::int64_t>(items) <= plan.descriptors &&
+           cursor.next_entry == 0 && cursor.repeats_left == 0 && cursor.group_depth == 0 &&
+           !cursor.no_record_end && !on.positioned;
+}
+
+// The literals and blanks in front of the step's descriptor, as the walk performs them.
+void put_pieces(transfer& on, const compiled_format& format, const plan_step& step)
+{
+    const plan_piece* piece = format.plan.pieces.data() + step.first_piece;
+    for (const plan_piece* end = piece + step.piece_count; piece != end; ++piece) {
+        on.pending_blanks = clamp_columns(on.pending_blanks + piece->blanks);
+        put_chars(on, piece->length, format.text.data() + piece->text_offset);
+    }
+    on.pending_blanks = clamp_columns(on.pending_blanks + step.blanks);
+}
+
+void write_by_plan(transfer& on, const compiled_format& format, const format_cursor& cursor,
+                   std::span<const item_value> items, char* area)
+{
+    const plan_step* step = format.plan.steps.data();
+    int uses_left = 0;
+    for (const item_value& entry : items) {
+        if (uses_left == 0) {
+            put_pieces(on, format, *step);
+            uses_left = step->uses;
+            ++step;
+        }
+        --uses_left;
+        const format_descriptor& descriptor = step[-1].descriptor;
+        check_type(on, class_of(entry.type), descriptor);
+        edit_item(on, cursor, entry, descriptor, area);
+    }
+    if (uses_left == 0)
+        put_pieces(on, format, *step); // up to the next descriptor, or the end
+    // Blanks from X that no character followed are never written.
+    on.pending_blanks = 0;
+    output_record_end(on);
+}
+
 } // namespace
 
 void format_write(transfer& on, const compiled_format& format, format_cursor& cursor,
                   std::span<const item_value> items)
 {
+    if (follows_plan(on, format, cursor, items.size())) {
+        char area[edit_area_size];
+        write_by_plan(on, format, cursor, items, area);
+        return;
+    }
     output_actions actions(on);
     format_walk walk{format, cursor, actions};
     char area[edit_area_size];
