@@ -165,9 +165,18 @@ void place_real(transfer& on, const format_cursor& cursor, float item_value_real
                 const format_descriptor& descriptor, char* area)
 {
     if (descriptor.kind == entry_kind::f && cursor.scale_factor == 0) {
-        if (std::optional<wide> n =
-                edit_f_direct(item_value_real, descriptor.d, cursor.plus_signs, area)) {
-            place(on, descriptor.w, area, *n, true);
+        // Built at the end of a blank field: a field that holds the characters is put
+        // whole, its blanks with them, where place would have owed those blanks.
+        char field[f_direct_size];
+        std::memset(field, ' ', sizeof field);
+        char* end = field + sizeof field;
+        if (std::optional<int> n =
+                edit_f_direct_before(item_value_real, descriptor.d, cursor.plus_signs, end)) {
+            int w = descriptor.w;
+            if (*n <= w && w <= f_direct_size && on.pending_blanks <= f_direct_size)
+                put_chars(on, w, end - w);
+            else
+                place(on, w, end - *n, *n, true);
             return;
         }
     }
