@@ -114,6 +114,31 @@ TEST(FormatPlan, FlatFormatsArePlannedWithTheirDescriptorsUnrolled)
     }
 }
 
+TEST(FormatPlan, EveryFieldWithAWidthLaysTheRecordOutInALine)
+{
+    struct line_case {
+        std::string_view text;
+        bool lined;
+        std::string_view line; // every column the plan reaches, fields blank
+    };
+    for (const line_case& c : std::initializer_list<line_case>{
+             {"(2X,A5,'|',2(F4.1,'-'),1X,I3,2X)", true, "       |    -    -      "},
+             {"('a',2X,'',3X,'bc')", true, "a     bc"},
+             {"(A,I2)", false, ""},
+             {"(I0)", false, ""},
+             {"(250X,F7.2)", false, ""},
+             {"(249X,F7.2)", true, std::string_view()},
+         }) {
+        recio::compiled_format format;
+        recio::compile_format(c.text, format);
+        EXPECT_EQ(format.plan.lined, c.lined) << c.text;
+        if (!c.line.empty()) {
+            EXPECT_EQ(std::string_view(format.plan.line.data(), format.plan.line.size()), c.line)
+                << c.text;
+        }
+    }
+}
+
 TEST(FormatPlan, FormatsThatMoveBackChangeModesOrStopKeepTheWalk)
 {
     for (std::string_view text :

@@ -96,18 +96,32 @@ struct plan_step {
     std::int64_t blanks = 0;
     int uses = 1;
     format_descriptor descriptor;
+    // In a plan with a line: the descriptor's first column, and the column after its
+    // literals (-1 with none).
+    int column = 0;
+    int literal_end = -1;
 };
+
+// The columns a plan's line may have.
+inline constexpr int max_line_columns = 256;
 
 // A compiled format with nothing but literals, nX, data edit descriptors other than G
 // and groups, unrolled: what writing the first `descriptors` items (or fewer) by it
 // does, in order. The last step has kind `end`: what follows the last descriptor.
 // A format with anything else (T and TL moves, signs, scale factors, colons, "/",
 // "$", blank modes, errors) or too long unrolled has none (`usable` false).
+//
+// When every descriptor has a width w > 0, each item's field is exactly w columns
+// (asterisks included), so every column is known before any item is edited: `line`
+// then holds every column the plan reaches, the fields blank, at most
+// max_line_columns, and `lined` is set.
 struct format_plan {
     bool usable = false;
+    bool lined = false;
     std::int64_t descriptors = 0;
     std::vector<plan_step> steps;
     std::vector<plan_piece> pieces;
+    std::vector<char> line;
 };
 
 // The last entry is always an end entry or an error entry; nothing follows an error.

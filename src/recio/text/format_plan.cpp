@@ -2,6 +2,8 @@
 // each with the blanks and literals an output statement puts in front of it.
 #include "recio/text/format.hpp"
 
+#include <algorithm>
+
 namespace recio {
 
 namespace {
@@ -90,6 +92,44 @@ int add_entries(planner& p, int index)
     }
 }
 
+// Lays the steps out in plan.line when every field has a width and the record fits.
+void lay_out_line(const compiled_format& format, format_plan& plan)
+{
+    std::int64_t column = 0;
+    for (plan_step& step : plan.steps) {
+        for (int i = 0; i < step.piece_count; ++i) {
+            const plan_piece& piece = plan.pieces[static_cast<std::size_t>(step.first_piece + i)];
+            if (piece.length < 0)
+                return;
+            column += piece.blanks + piece.length;
+            if (column > max_line_columns)
+                return;
+            step.literal_end = static_cast<int>(column);
+        }
+        column += step.blanks;
+        if (column > max_line_columns)
+            return;
+        step.column = static_cast<int>(column);
+        if (step.descriptor.kind == entry_kind::end)
+            break;
+        if (step.descriptor.w <= 0)
+            return;
+        column += std::int64_t{step.descriptor.w} * step.uses;
+    }
+    plan.line.assign(static_cast<std::size_t>(column), ' ');
+    for (const plan_step& step : plan.steps) {
+        int at = step.literal_end;
+        for (int i = step.piece_count - 1; i >= 0; --i) {
+            const plan_piece& piece = plan.pieces[static_cast<std::size_t>(step.first_piece + i)];
+            at -= piece.length;
+            std::copy_n(format.text.data() + piece.text_offset, piece.length,
+                        plan.line.data() + at);
+            at -= static_cast<int>(piece.blanks);
+        }
+    }
+    plan.lined = true;
+}
+
 } // namespace
 
 void plan_format(compiled_format& format)
@@ -99,6 +139,8 @@ void plan_format(compiled_format& format)
     plan.descriptors = 0;
     plan.steps.clear();
     plan.pieces.clear();
+    plan.line.clear();
+    plan.lined = false;
     // Without groups gone through again a plan has no more steps than entries.
     plan.steps.reserve(format.entries.size());
     plan.pieces.reserve(format.entries.size());
@@ -108,6 +150,7 @@ void plan_format(compiled_format& format)
         return;
     add_step(p, 0, format_descriptor{}); // what follows the last descriptor
     plan.usable = true;
+    lay_out_line(format, plan);
 }
 
 } // namespace recio
