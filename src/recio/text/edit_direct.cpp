@@ -138,10 +138,12 @@ std::optional<int> edit_f_direct_before(float value, int d, bool plus_signs, cha
         return std::nullopt;
     std::uint32_t n = rounded_half_up(scaled);
     // Built right to left: the decimals, the point, the digits in front of it.
-    put_digits_before(end, n % whole_powers[d], d);
-    char* start = end - d - 1;
-    *start = '.';
-    if (std::uint32_t whole = n / whole_powers[d])
+    char* start = end;
+    std::uint32_t whole = n;
+    for (int i = d; i > 0; --i, whole /= 10)
+        *--start = static_cast<char>('0' + whole % 10);
+    *--start = '.';
+    if (whole != 0)
         start = put_whole_before(start, whole);
     else if (d == 0)
         *--start = '0'; // "0." for a value that rounds to zero
