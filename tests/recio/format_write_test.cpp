@@ -527,6 +527,21 @@ TEST(FormatWrite, FShowsSevenSignificantDigitsAtMost)
     expect_fields("(F530.520)", {{r(1.0f), std::string(530, '*')}});
 }
 
+TEST(FormatWrite, FFieldsJustFittingOrNotAfterBlanksOwed)
+{
+    expect_cases({
+        {"(F4.1)", {r(99.94f)}, "99.9\r\n"},
+        {"(F4.1)", {r(-9.94f)}, "-9.9\r\n"},
+        {"(F4.1)", {r(-99.9f)}, "****\r\n"},
+        {"(F16.4)", {r(-123.4567f)}, "       -123.4567\r\n"},
+        {"(F17.4)", {r(-123.4567f)}, "        -123.4567\r\n"},
+        {"(F0.1)", {r(1.0f)}, "\r\n"},
+        {"(16X,F16.1,'|')", {r(2.5f)}, "                             2.5|\r\n"},
+        {"(17X,F17.1,'|')", {r(-2.5f)}, "                              -2.5|\r\n"},
+        {"(3X,F2.0,'|',2X,F1.0)", {r(7.0f), r(0.2f)}, "   7.|  *\r\n"},
+    });
+}
+
 TEST(FormatWrite, FWithAScaleFactor)
 {
     expect_fields("(1P,F8.2)", {{r(1.5f), "   15.00"}});

@@ -81,6 +81,11 @@ int edit_list_real_expanded(float value, char* area);
 // 10^7 (at most 7 significant digits); nothing for other values, an infinity or NaN.
 std::optional<edit_count> edit_f_direct(float value, int d, bool plus_signs, char* area);
 
+// The same characters, built right to left so that they end at `end`, where the
+// f_direct_size characters before it may be written; their count.
+inline constexpr int f_direct_size = 16;
+std::optional<int> edit_f_direct_before(float value, int d, bool plus_signs, char* end);
+
 // The list-directed form of 0 and of 10^-5 <= |v| < 10^7 (|v| x 10^(7 - X) is exact);
 // nothing for other values.
 std::optional<int> edit_list_real_direct(float value, char* area);

@@ -129,7 +129,7 @@ char* put_list_exponent(char* out, std::uint32_t n, int x)
 
 } // namespace
 
-std::optional<edit_count> edit_f_direct(float value, int d, bool plus_signs, char* area)
+std::optional<int> edit_f_direct_before(float value, int d, bool plus_signs, char* end)
 {
     if (d < 0 || d > max_f_decimals)
         return std::nullopt;
@@ -138,12 +138,12 @@ std::optional<edit_count> edit_f_direct(float value, int d, bool plus_signs, cha
         return std::nullopt;
     std::uint32_t n = rounded_half_up(scaled);
     // Built right to left: the decimals, the point, the digits in front of it.
-    char field[16];
-    char* end = field + sizeof field;
-    put_digits_before(end, n % whole_powers[d], d);
-    char* start = end - d - 1;
-    *start = '.';
-    if (std::uint32_t whole = n / whole_powers[d])
+    char* start = end;
+    std::uint32_t whole = n;
+    for (int i = d; i > 0; --i, whole /= 10)
+        *--start = static_cast<char>('0' + whole % 10);
+    *--start = '.';
+    if (whole != 0)
         start = put_whole_before(start, whole);
     else if (d == 0)
         *--start = '0'; // "0." for a value that rounds to zero
@@ -152,8 +152,15 @@ std::optional<edit_count> edit_f_direct(float value, int d, bool plus_signs, cha
         *--start = '-';
     else if (plus_signs)
         *--start = '+';
-    auto count = static_cast<int>(end - start);
-    copy_chars(area, start, count);
+    return static_cast<int>(end - start);
+}
+
+std::optional<edit_count> edit_f_direct(float value, int d, bool plus_signs, char* area)
+{
+    char field[f_direct_size];
+    std::optional<int> count = edit_f_direct_before(value, d, plus_signs, field + sizeof field);
+    if (count)
+        copy_chars(area, field + sizeof field - *count, *count);
     return count;
 }
 
