@@ -249,4 +249,79 @@ TEST(ConsoleInput, RealThroughANumericEditDescriptor)
     }
 }
 
+// A format of one A descriptor takes its item without walking the cursor. Formats that
+// the cursor must walk but that read the same ("(1A15)", "((A15))", "(A15,:)") hold it
+// to the walk: statements of every shape on the same input give the same texts,
+// values, errors and reports, leave the same input, and show the same screen.
+std::string statements_transcript(const std::string& input, bool terminal, const char* format,
+                                  const std::string& shape)
+{
+    support::memory_console console(input, terminal);
+    recio::io_state& io = console.io;
+    std::string transcript;
+    for (int statement = 0; statement < 3; ++statement) {
+        recio::write_text_statement(io, recio::console_unit, "?", 1);
+        char text[20];
+        float value = -1.0f;
+        std::fill(std::begin(text), std::end(text), '#');
+        try {
+            recio::begin_read(io, recio::console_unit, format);
+            for (char item : shape) {
+                if (item == 'r')
+                    recio::read_real4_item(io, value);
+                else if (item == 'z')
+                    recio::read_text_item(io, text, 0);
+                else if (item == 'l')
+                    recio::read_text_item(io, text, 20);
+                else
+                    recio::read_text_item(io, text, 15);
+            }
+            recio::end_read(io);
+            transcript += "[" + std::string(text, sizeof text) + "] " + std::to_string(value);
+        } catch (const runtime::run_time_error& error) {
+            recio::abandon_statements(io);
+            transcript += error_text(error.number) + " " + std::to_string(int(error.kind)) + " " +
+                          error.unit_name + " " + error.message;
+        }
+        transcript += "\n";
+    }
+    return transcript + "unread " + std::to_string(console.input.unread()) + "\nscreen " +
+           console.output.bytes;
+}
+
+TEST(ConsoleInput, LoneADescriptorReadsAsTheCursorWalks)
+{
+    const std::string letters = "abcdefghijklmnopqrstuvwxyz";
+    const std::string inputs[] = {
+        "ns\nfix\ny\n",
+        "",
+        "\x04",
+        "\n\r\nx",
+        "ab\rcd\n12\n",
+        "a\x1a\r\n",
+        "\x1a\n\x1a\r\n",
+        letters + "\n" + letters.substr(0, 15) + "\n" + letters.substr(0, 14) + "\r\n",
+        std::string(130, 'x') + "\n" + std::string(131, 'y') + "\n" + "last",
+        std::string(300, 'z') + "\n" + std::string(131, 'w') + "\r\nend\n",
+        "1.5\n2\n3\n",
+    };
+    struct format_pair {
+        const char* lone;
+        const char* walked;
+    };
+    const format_pair formats[] = {
+        {"(A15)", "(1A15)"}, {"(A15)", "((A15))"}, {"(A15)", "(A15,:)"}, {"(a15)", "(1A15)"},
+        {"(A)", "(1A)"},     {"(A3)", "(1A3)"},    {"(A20)", "(1A20)"},  {"(A1)", "((A1))"},
+    };
+    const std::string shapes[] = {"t", "", "tt", "tr", "r", "z", "l", "ttt", "rt"};
+    for (const std::string& input : inputs)
+        for (bool terminal : {false, true})
+            for (const format_pair& pair : formats)
+                for (const std::string& shape : shapes)
+                    EXPECT_EQ(statements_transcript(input, terminal, pair.lone, shape),
+                              statements_transcript(input, terminal, pair.walked, shape))
+                        << pair.lone << " " << pair.walked << " shape \"" << shape << "\" terminal "
+                        << terminal << " input \"" << input << "\"";
+}
+
 } // namespace
