@@ -2,6 +2,7 @@
 // console in memory that gives one typed line per read like a terminal, or holds the
 // bytes of redirected standard input.
 #include "recio/statement.hpp"
+#include "recio/units/console_input.hpp"
 #include "runtime/errors.hpp"
 #include "support/memory_console.hpp"
 
@@ -9,6 +10,8 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -322,6 +325,71 @@ TEST(ConsoleInput, LoneADescriptorReadsAsTheCursorWalks)
                               statements_transcript(input, terminal, pair.walked, shape))
                         << pair.lone << " " << pair.walked << " shape \"" << shape << "\" terminal "
                         << terminal << " input \"" << input << "\"";
+}
+
+// a_input's short way for a field in hand, held to the general one: every width and
+// text length around the usual ones, on lines of every kind, from a file, a pipe in
+// pieces and a terminal, give the same text, errors and input left, item after item.
+std::string a_input_transcript(const std::vector<std::string>& pieces, bool terminal, int w, int n,
+                               bool general)
+{
+    recio::memory_source source(pieces);
+    recio::memory_sink output;
+    recio::io_state io({&source, &output, &output, terminal, terminal});
+    recio::transfer on = recio::start_transfer(runtime::statement_kind::read,
+                                               &recio::console_input_unit(io.units), &io.units);
+    std::string transcript;
+    for (int item = 0; item < 6; ++item) {
+        char text[20];
+        std::fill(std::begin(text), std::end(text), '#');
+        try {
+            if (general)
+                recio::a_input_general(on, w, text, n);
+            else
+                recio::a_input(on, w, text, n);
+            transcript += "[" + std::string(text, sizeof text) + "]";
+            if (item % 2 == 1)
+                recio::finish_record(on);
+        } catch (const runtime::run_time_error& error) {
+            transcript += error_text(error.number);
+            break;
+        }
+        const recio::unit_record& unit = *on.unit;
+        transcript += " " + std::to_string(unit.position) + "/" + std::to_string(unit.last) + "\n";
+    }
+    return transcript + "unread " + std::to_string(source.unread());
+}
+
+TEST(ConsoleInput, ShortWayForAFieldInHandReadsAsTheGeneralOne)
+{
+    const std::string letters = "abcdefghijklmnopqrstuvwxyz";
+    const std::string inputs[] = {
+        "fix\ny\nns\n",
+        "\n\r\n\rx\n",
+        letters + "\n" + letters.substr(0, 16) + "\r\n" + letters.substr(0, 15) + "\n",
+        std::string(125, 'a') + "\n" + letters + "\n",
+        std::string(129, 'b') + "\r\n" + "cd\n",
+        std::string(140, 'e') + "\n" + "f",
+        "a\x1a\r\n",
+        "",
+    };
+    for (const std::string& input : inputs) {
+        std::vector<std::string> in_pieces;
+        for (std::size_t at = 0; at < input.size(); at += 5)
+            in_pieces.push_back(input.substr(at, 5));
+        const std::pair<std::vector<std::string>, bool> consoles[] = {
+            {{input}, false},
+            {in_pieces, false},
+            {support::typed_lines(input), true},
+        };
+        for (const auto& [pieces, terminal] : consoles)
+            for (int w = 0; w <= 18; ++w)
+                for (int n = 0; n <= 18; ++n)
+                    ASSERT_EQ(a_input_transcript(pieces, terminal, w, n, false),
+                              a_input_transcript(pieces, terminal, w, n, true))
+                        << "w " << w << " n " << n << " terminal " << terminal << " input \""
+                        << input << "\"";
+    }
 }
 
 } // namespace

@@ -163,7 +163,8 @@ void finish_record(transfer& on)
     unit.state.line_end_pending = false;
 }
 
-void a_input(transfer& on, int w, char* text, int n)
+// Out of line, so that the usual field saves no registers for it.
+[[gnu::noinline]] void a_input_general(transfer& on, int w, char* text, int n)
 {
     n = std::max(n, 0);
     int stored = 0;
@@ -179,6 +180,30 @@ void a_input(transfer& on, int w, char* text, int n)
             record_ended = true;
     }
     std::fill(text + stored, text + n, ' ');
+}
+
+// The usual field, of a short text no narrower than it, lies in hand up to its width or
+// to a record end: it is copied at once.
+void a_input(transfer& on, int w, char* text, int n)
+{
+    n = std::max(n, 0);
+    const unit_record& unit = *on.unit;
+    if (w > 0 && w <= n && n <= 16 && unit.position <= unit.last) {
+        const char* bytes = unit.buffer.get() + unit.position;
+        int field = std::min(w, unit.last - unit.position + 1);
+        int taken = 0;
+        while (taken < field && !is_record_end(bytes[taken]))
+            ++taken;
+        if (taken < field || taken == w) {
+            for (int i = 0; i < taken; ++i)
+                text[i] = bytes[i];
+            for (int i = taken; i < n; ++i)
+                text[i] = ' ';
+            skip_bytes(on, taken);
+            return;
+        }
+    }
+    a_input_general(on, w, text, n);
 }
 
 } // namespace recio

@@ -35,5 +35,8 @@ void finish_record(transfer& on);
 // One character item through an A edit descriptor of width w into a text of n
 // characters, blank-filled; a record end stops the transfer and stays in the record.
 void a_input(transfer& on, int w, char* text, int n);
+// The same without the short way for a field in hand, for the test that holds the two
+// equal.
+void a_input_general(transfer& on, int w, char* text, int n);
 
 } // namespace recio
