@@ -327,9 +327,10 @@ TEST(ConsoleInput, LoneADescriptorReadsAsTheCursorWalks)
                         << terminal << " input \"" << input << "\"";
 }
 
-// a_input's short way for a field in hand, held to the general one: every width and
-// text length around the usual ones, on lines of every kind, from a file, a pipe in
-// pieces and a terminal, give the same text, errors and input left, item after item.
+// The short ways of a_input for a field in hand and of finish_record for the LF next in
+// hand, held to the general ones: every width and text length around the usual ones,
+// on lines of every kind, from a file, a pipe in pieces and a terminal, give the same
+// text, errors and input left, item after item and record after record.
 std::string a_input_transcript(const std::vector<std::string>& pieces, bool terminal, int w, int n,
                                bool general)
 {
@@ -348,19 +349,24 @@ std::string a_input_transcript(const std::vector<std::string>& pieces, bool term
             else
                 recio::a_input(on, w, text, n);
             transcript += "[" + std::string(text, sizeof text) + "]";
-            if (item % 2 == 1)
+            // A record end clears the line end a prompt would owe.
+            recio::console_input_unit(io.units).state.line_end_pending = true;
+            if (item % 2 == 1 && general)
+                recio::finish_record_general(on);
+            else if (item % 2 == 1)
                 recio::finish_record(on);
         } catch (const runtime::run_time_error& error) {
             transcript += error_text(error.number);
             break;
         }
         const recio::unit_record& unit = *on.unit;
-        transcript += " " + std::to_string(unit.position) + "/" + std::to_string(unit.last) + "\n";
+        transcript += " " + std::to_string(unit.position) + "/" + std::to_string(unit.last) +
+                      (unit.state.line_end_pending ? " owed\n" : "\n");
     }
     return transcript + "unread " + std::to_string(source.unread());
 }
 
-TEST(ConsoleInput, ShortWayForAFieldInHandReadsAsTheGeneralOne)
+TEST(ConsoleInput, ShortWaysForAFieldAndARecordEndInHandReadAsTheGeneralOnes)
 {
     const std::string letters = "abcdefghijklmnopqrstuvwxyz";
     const std::string inputs[] = {

@@ -148,7 +148,8 @@ std::string_view bytes_in_hand(const transfer& on)
 
 void skip_bytes(transfer& on, int count) { on.unit->position += count; }
 
-void finish_record(transfer& on)
+// Out of line, so that the usual end saves no registers for it.
+[[gnu::noinline]] void finish_record_general(transfer& on)
 {
     unit_record& unit = *on.unit;
     if (unit.input_is_device) {
@@ -161,6 +162,19 @@ void finish_record(transfer& on)
         }
     }
     unit.state.line_end_pending = false;
+}
+
+// The usual end, the LF next in hand from redirected input, is taken at once.
+void finish_record(transfer& on)
+{
+    unit_record& unit = *on.unit;
+    if (!unit.input_is_device && unit.position <= unit.last &&
+        unit.buffer[static_cast<std::size_t>(unit.position)] == line_feed) {
+        ++unit.position;
+        unit.state.line_end_pending = false;
+        return;
+    }
+    finish_record_general(on);
 }
 
 // Out of line, so that the usual field saves no registers for it.
