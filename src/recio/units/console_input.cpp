@@ -197,7 +197,7 @@ void finish_record(transfer& on)
 }
 
 // The usual field, of a short text no narrower than it, lies in hand up to its width or
-// to a record end: it is copied at once.
+// to a record end: it is copied at once, with fixed-size moves.
 void a_input(transfer& on, int w, char* text, int n)
 {
     n = std::max(n, 0);
@@ -209,10 +209,9 @@ void a_input(transfer& on, int w, char* text, int n)
         while (taken < field && !is_record_end(bytes[taken]))
             ++taken;
         if (taken < field || taken == w) {
-            for (int i = 0; i < taken; ++i)
-                text[i] = bytes[i];
-            for (int i = taken; i < n; ++i)
-                text[i] = ' ';
+            static constexpr char sixteen_blanks[] = "                ";
+            copy_short(text, sixteen_blanks, n);
+            copy_short(text, bytes, taken);
             skip_bytes(on, taken);
             return;
         }
