@@ -31,6 +31,9 @@ void format_write(transfer& on, const compiled_format& format, format_cursor& cu
 void list_read_begin(statement_record& statement);
 // A real item: scans the next value and stores it; a null value leaves `value` as it was.
 void list_read_real4(statement_record& statement, float& value);
+// The same without the short way for a value of plain bytes up to the record end, for
+// the test that holds the two equal.
+void list_read_real4_scanned(statement_record& statement, float& value);
 // A text item of `length` characters: the value's characters, blank-filled or cut; a
 // null value leaves the text as it was.
 void list_read_text(statement_record& statement, char* text, int length);

@@ -62,6 +62,11 @@ struct text_store {
     std::size_t capacity = 0;
 };
 
+// How a formatted input statement stands to its cursor. A format of one A descriptor
+// takes its first item without walking the cursor, which is reset and brought to where
+// the walk would stand only when the statement goes on past that one item.
+enum class cursor_use : std::uint8_t { lone_a_fresh, lone_a_taken, walking };
+
 struct statement_record {
     transfer record; // the statement kind, its unit and where its record stands
     int unit_number = console_unit;
@@ -69,6 +74,7 @@ struct statement_record {
     format_cache formats;                    // the texts this statement slot has met
     const compiled_format* format = nullptr; // formatted: the statement's, in `formats`
     format_cursor cursor;
+    cursor_use cursor_state = cursor_use::walking;
     std::vector<item_value> items; // text items see their characters in text_copies
     text_store text_copies;
     list_read_state list_read;

@@ -44,8 +44,8 @@ unit_record& input_unit(io_state& io, statement_record& statement, int number)
     statement_error(statement, 6419, "only the console unit is read");
 }
 
-// An input statement on unit `number` (only the console is read).
-statement_record& open_input(io_state& io, int number)
+// Out of line, so that the console statement saves no registers for it.
+[[gnu::noinline]] statement_record& open_input_general(io_state& io, int number)
 {
     statement_record& statement =
         open_statement(io, runtime::statement_kind::none, number, nullptr);
@@ -53,6 +53,26 @@ statement_record& open_input(io_state& io, int number)
     statement.record.unit = &unit;
     statement.record.kind = runtime::statement_kind::read;
     return statement;
+}
+
+// An input statement on unit `number` (only the console is read). With no statement
+// in progress, a console statement has nothing to defer and no unit to look up.
+statement_record& open_input(io_state& io, int number)
+{
+    if (number == console_unit && io.depth == 0) {
+        statement_record& statement = io.statements[0];
+        io.depth = 1;
+        reset_transfer(statement.record, runtime::statement_kind::read, nullptr, &io.units);
+        statement.record.unit = &console_input_unit(io.units);
+        statement.unit_number = number;
+        statement.formatted = false;
+        statement.direct = false;
+        statement.placed_count = 0;
+        statement.items.clear();
+        statement.text_copies.size = 0;
+        return statement;
+    }
+    return open_input_general(io, number);
 }
 
 // A real through F, E, D or G: the field's w characters (fewer at a record end),
@@ -109,6 +129,26 @@ statement_record& open_input(io_state& io, int number)
     a_input(statement.record, width, text, length);
 }
 
+// A format of exactly one A descriptor, used once, and its end: the walk to that A
+// performs nothing before it, and the walk after its one item stops at the end.
+bool lone_a(const compiled_format& format)
+{
+    const std::vector<format_entry>& entries = format.entries;
+    return entries.size() == 2 && entries[0].kind == entry_kind::a &&
+           entries[0].repeat == no_repeat && entries[1].kind == entry_kind::end;
+}
+
+// The cursor of a statement that has not used it yet, reset and, after the one item a
+// lone A took, brought past that A as the walk would have left it.
+[[gnu::noinline]] void catch_up(statement_record& statement)
+{
+    bool item_taken = statement.cursor_state == cursor_use::lone_a_taken;
+    statement.cursor_state = cursor_use::walking;
+    reset_cursor(statement.cursor);
+    if (item_taken)
+        (void)next_descriptor(statement, item_class::text);
+}
+
 } // namespace
 
 void begin_read(io_state& io, int unit)
@@ -124,7 +164,12 @@ void begin_read(io_state& io, int unit, std::string_view format_text)
     statement_record& statement = open_input(io, unit);
     statement.formatted = true;
     statement.format = &compiled_for(statement.formats, format_text);
-    reset_cursor(statement.cursor);
+    if (lone_a(*statement.format)) {
+        statement.cursor_state = cursor_use::lone_a_fresh;
+    } else {
+        statement.cursor_state = cursor_use::walking;
+        reset_cursor(statement.cursor);
+    }
     begin_console_read(statement.record);
 }
 
@@ -132,28 +177,45 @@ void read_text_item(io_state& io, char* text, int length)
 {
     statement_record& statement = current_statement(io);
     length = std::max(length, 0);
-    if (statement.formatted)
-        formatted_text(statement, text, length);
-    else
+    if (!statement.formatted) {
         list_read_text(statement, text, length);
+        return;
+    }
+    if (statement.cursor_state == cursor_use::lone_a_fresh) {
+        statement.cursor_state = cursor_use::lone_a_taken;
+        int width = statement.format->entries[0].w;
+        a_input(statement.record, width == 0 ? length : width, text, length);
+        return;
+    }
+    if (statement.cursor_state != cursor_use::walking)
+        catch_up(statement);
+    formatted_text(statement, text, length);
 }
 
 void read_real4_item(io_state& io, float& value)
 {
     statement_record& statement = current_statement(io);
-    if (statement.formatted)
-        formatted_real(statement, value);
-    else
+    if (!statement.formatted) {
         list_read_real4(statement, value);
+        return;
+    }
+    if (statement.cursor_state != cursor_use::walking)
+        catch_up(statement);
+    formatted_real(statement, value);
 }
 
 void end_read(io_state& io)
 {
     statement_record& statement = current_statement(io);
-    if (statement.formatted)
-        end_formatted_read(statement);
-    else
+    if (!statement.formatted) {
         list_read_end(statement);
+    } else if (statement.cursor_state == cursor_use::lone_a_taken) {
+        finish_record(statement.record);
+    } else {
+        if (statement.cursor_state != cursor_use::walking)
+            catch_up(statement);
+        end_formatted_read(statement);
+    }
     close_statement(io);
 }
 

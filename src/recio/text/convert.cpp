@@ -215,6 +215,26 @@ int repeat_count_from_text(std::string_view text, std::int32_t& count)
     return 0;
 }
 
+namespace {
+
+// The digits from `first` to `end` (a point among them skipped) as an integer below
+// 10^15; false when they make a larger one.
+bool exact_whole(const char* first, const char* end, std::uint64_t& whole)
+{
+    constexpr std::uint64_t most_exact_whole = 999999999999999;
+    whole = 0;
+    for (const char* p = first; p != end; ++p) {
+        if (*p == '.')
+            continue;
+        whole = whole * 10 + static_cast<std::uint64_t>(*p - '0');
+        if (whole > most_exact_whole)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 // A real of at most 15 significant digits and no exponent, the way people type one,
 // read in one pass: its digits as one integer and the power of ten that scales it, the
 // very operands exact_quotient forms from the digits the general parse keeps. Anything
@@ -222,8 +242,6 @@ int repeat_count_from_text(std::string_view text, std::int32_t& count)
 // character) is left to the general parse.
 bool short_real_from_text(std::string_view text, float& value, int implied_digits, int scale_factor)
 {
-    // Fifteen significant digits make an integer below 10^15.
-    constexpr std::uint64_t most_exact_whole = 999999999999999;
     const char* p = text.data();
     const char* end = p + text.size();
     bool negative = false;
@@ -234,20 +252,19 @@ bool short_real_from_text(std::string_view text, float& value, int implied_digit
     std::uint64_t whole = 0;
     for (; p != end; ++p) {
         auto digit = static_cast<unsigned>(static_cast<unsigned char>(*p)) - '0';
-        if (digit <= 9) {
-            whole = whole * 10 + digit;
-            if (whole > most_exact_whole)
-                return false;
-        } else if (*p == '.' && point == nullptr) {
+        if (digit <= 9)
+            whole = whole * 10 + digit; // may wrap: see below
+        else if (*p == '.' && point == nullptr)
             point = p;
-        } else {
+        else
             return false;
-        }
     }
+    // Fifteen digits make an integer below 10^15; more may still, after leading zeros.
+    long long digit_count = (end - first) - (point != nullptr ? 1 : 0);
+    if (digit_count == 0 || (digit_count > exact_digits && !exact_whole(first, end, whole)))
+        return false;
     // Only digits follow the point.
     long long after_point = point != nullptr ? end - point - 1 : 0;
-    if (end - first == (point != nullptr ? 1 : 0))
-        return false; // no digit
     long long power = -after_point - scale_factor;
     if (point == nullptr)
         power -= implied_digits;
@@ -269,7 +286,9 @@ int real_from_text(std::string_view text, float& value, int implied_digits, int 
     return parsed_real_from_text(text, value, implied_digits, scale_factor);
 }
 
-int parsed_real_from_text(std::string_view text, float& value, int implied_digits, int scale_factor)
+// Out of line, so that the short way saves no registers for it.
+[[gnu::noinline]] int parsed_real_from_text(std::string_view text, float& value, int implied_digits,
+                                            int scale_factor)
 {
     real_parts parts;
     if (!parse_real(text, parts))

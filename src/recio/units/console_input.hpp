@@ -31,9 +31,15 @@ void skip_bytes(transfer& on, int count);
 // read and dropped when none is in hand); from redirected input everything up to and
 // including the next LF is dropped and what follows stays for the next statement.
 void finish_record(transfer& on);
+// The same without the short way for the LF next in hand, for the test that holds the
+// two equal.
+void finish_record_general(transfer& on);
 
 // One character item through an A edit descriptor of width w into a text of n
 // characters, blank-filled; a record end stops the transfer and stays in the record.
 void a_input(transfer& on, int w, char* text, int n);
+// The same without the short way for a field in hand, for the test that holds the two
+// equal.
+void a_input_general(transfer& on, int w, char* text, int n);
 
 } // namespace recio
