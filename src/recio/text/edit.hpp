@@ -82,8 +82,18 @@ int edit_list_real_expanded(float value, char* area);
 std::optional<edit_count> edit_f_direct(float value, int d, bool plus_signs, char* area);
 
 // The list-directed form of 0 and of 10^-5 <= |v| < 10^7 (|v| x 10^(7 - X) is exact);
-// nothing for other values.
+// nothing for other values. `area` takes 16 bytes, whatever the count.
 std::optional<int> edit_list_real_direct(float value, char* area);
+
+// The same characters as two words to store, the field's first 8 bytes in `low`
+// (little-endian) and the rest in `high`; `count` of the 16 are the field, 0 where
+// edit_list_real_direct gives nothing.
+struct list_real_chars {
+    std::uint64_t low = 0;
+    std::uint64_t high = 0;
+    int count = 0;
+};
+list_real_chars edit_list_real_chars(float value);
 
 // The one placement of an infinity or NaN: the first w characters of its text, then
 // "." up to w. `area` holds w characters.
