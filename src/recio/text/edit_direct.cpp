@@ -126,19 +126,23 @@ static_assert(std::endian::native == std::endian::little, "the field words are l
 
 constexpr std::uint64_t eight_zeros = 0x3030303030303030; // "00000000"
 
-// The 7 digits of 10^6 <= n < 10^7 as characters in bytes 0 to 6, byte 7 zero: a
-// division by 10^4, then by 100 and by 10 in every lane at once. 10486 / 2^20 is 1/100
-// for lanes below 10^4, 103 / 2^10 is 1/10 for lanes below 100, and no lane's product
-// reaches the next lane.
-std::uint64_t seven_digit_chars(std::uint32_t n)
+// The 8 digits of n < 10^8, leading zeros included, as values 0 to 9 in bytes 0 to 7,
+// the first digit in byte 0: a division by 10^4, then by 100 and by 10 in every lane
+// at once. 10486 / 2^20 is 1/100 for lanes below 10^4, 103 / 2^10 is 1/10 for lanes
+// below 100, and no lane's product reaches the next lane.
+std::uint64_t eight_digit_values(std::uint32_t n)
 {
     std::uint64_t v = (n / 10000) | (std::uint64_t{n % 10000} << 32);
     std::uint64_t q = ((v * 10486) >> 20) & 0x0000007F0000007F;
     v = q | ((v - q * 100) << 16);
     q = ((v * 103) >> 10) & 0x000F000F000F000F;
-    v = q | ((v - q * 10) << 8);
-    // Byte 0 is the thousands of n / 10^4, always 0.
-    return (v >> 8) | (eight_zeros >> 8);
+    return q | ((v - q * 10) << 8);
+}
+
+// The 7 digits of 10^6 <= n < 10^7 as characters in bytes 0 to 6, byte 7 zero.
+std::uint64_t seven_digit_chars(std::uint32_t n)
+{
+    return (eight_digit_values(n) >> 8) | (eight_zeros >> 8);
 }
 
 // The 7 digit characters with the point after the first `before` (1 to 7) of them.
@@ -159,10 +163,10 @@ std::uint64_t exponent_chars(int exponent)
 
 } // namespace
 
-list_real_chars edit_list_real_chars(float value)
+number_words edit_list_real_words(float value)
 {
     constexpr double smallest = 1e-5;
-    list_real_chars field;
+    number_words field;
     double m = std::fabs(static_cast<double>(value));
     if (m == 0.0) { // also -0
         std::memcpy(&field.low, "0.000000", 8);
@@ -203,12 +207,32 @@ list_real_chars edit_list_real_chars(float value)
 
 std::optional<int> edit_list_real_direct(float value, char* area)
 {
-    list_real_chars field = edit_list_real_chars(value);
+    number_words field = edit_list_real_words(value);
     if (field.count == 0)
         return std::nullopt;
     std::memcpy(area, &field.low, 8);
     std::memcpy(area + 8, &field.high, 8);
     return field.count;
+}
+
+number_words edit_list_integer_words(std::int32_t value)
+{
+    number_words field;
+    std::uint32_t magnitude =
+        value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
+    if (magnitude >= 100'000'000)
+        return field;
+    std::uint64_t digits = eight_digit_values(magnitude);
+    // The leading zeros are the zero bytes in front; 0 keeps its last digit.
+    int zeros = digits == 0 ? 7 : std::countr_zero(digits) / 8;
+    field.low = (digits | eight_zeros) >> (8 * zeros);
+    field.count = 8 - zeros;
+    if (value < 0) {
+        field.high = field.low >> 56;
+        field.low = (field.low << 8) | '-';
+        ++field.count;
+    }
+    return field;
 }
 
 } // namespace recio
