@@ -161,27 +161,43 @@ std::uint64_t exponent_chars(int exponent)
     return 'E' | (sign << 8) | (std::uint64_t{'0'} << 16) | (('0' + magnitude) << 24);
 }
 
+// An exact product below 10^7 rounded half up as the whole part of it plus 1/2: the
+// product, a double below 2^24, has no bit below 2^-29, so neither has the sum, and
+// the sum is exact too.
+std::uint32_t plus_half_truncated(double scaled)
+{
+    return static_cast<std::uint32_t>(scaled + 0.5);
+}
+
+// The bits of the least float not below 10^-5, and of 10^7.
+constexpr std::uint32_t smallest_direct_bits =
+    std::bit_cast<std::uint32_t>(1e-5f) + (static_cast<double>(1e-5f) < 1e-5 ? 1 : 0);
+constexpr std::uint32_t seven_digit_bits = std::bit_cast<std::uint32_t>(1e7f);
+static_assert(static_cast<double>(std::bit_cast<float>(smallest_direct_bits)) >= 1e-5 &&
+              static_cast<double>(std::bit_cast<float>(smallest_direct_bits - 1)) < 1e-5);
+
 } // namespace
 
 number_words edit_list_real_words(float value)
 {
-    constexpr double smallest = 1e-5;
     number_words field;
-    double m = std::fabs(static_cast<double>(value));
-    if (m == 0.0) { // also -0
+    // The range by the magnitude's bits, which order as the magnitudes do (an infinity
+    // and a NaN above them all).
+    std::uint32_t magnitude = std::bit_cast<std::uint32_t>(value) & 0x7FFF'FFFF;
+    if (magnitude == 0) { // also -0
         std::memcpy(&field.low, "0.000000", 8);
         field.high = exponent_chars(0);
         field.count = 12;
         return field;
     }
-    if (!(m >= smallest && m < seven_digits))
+    if (magnitude - smallest_direct_bits >= seven_digit_bits - smallest_direct_bits)
         return field;
     double scaled = 0.0;
     int x = seven_digit_exponent(value, scaled);
     // The form is chosen by X before rounding. The carry cannot reach 10^7 in the
     // fixed form: the floats below 10^7 with 7 digits in front are whole numbers.
     bool fixed = x >= 1;
-    std::uint32_t n = rounded_half_up(scaled);
+    std::uint32_t n = plus_half_truncated(scaled);
     if (n == 10'000'000) { // the carry ran out of the first digit
         n = 1'000'000;
         ++x;
