@@ -195,7 +195,7 @@ number_words edit_list_real_words(float value)
     double scaled = 0.0;
     int x = seven_digit_exponent(value, scaled);
     // The form is chosen by X before rounding. The carry cannot reach 10^7 in the
-    // fixed form: the floats below 10^7 with 7 digits in front are whole numbers.
+    // fixed form: from 2^23 on the floats are whole numbers, so none rounds up to it.
     bool fixed = x >= 1;
     std::uint32_t n = plus_half_truncated(scaled);
     if (n == 10'000'000) { // the carry ran out of the first digit
