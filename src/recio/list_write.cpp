@@ -4,6 +4,8 @@
 #include "recio/text/edit.hpp"
 
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 
 namespace recio {
 
@@ -75,6 +77,33 @@ void put_number(transfer& on, list_layout& layout, const number_text& text, int 
     layout.room -= field;
 }
 
+// A number's field of `field` columns, its characters as two words, straight into the
+// unit's buffer as put_chars would place them: the blanks owed and those in front of
+// the characters, then the characters. Both words are stored whole, so this is only
+// for a record that ends where it is written, with room for 16 blanks and 16 bytes; false,
+// having placed nothing, otherwise.
+bool place_field_words(transfer& on, const number_words& chars, int field)
+{
+    constexpr std::uint64_t eight_blanks = 0x2020202020202020;
+    unit_record& unit = *on.unit;
+    int blanks = on.pending_blanks + field - chars.count;
+    if (chars.count == 0 || blanks > 16 || unit.buffer_size - unit.position < 32 ||
+        on.record_column != on.record_extent)
+        return false;
+    char* at = unit.buffer.get() + unit.position;
+    std::memcpy(at, &eight_blanks, 8);
+    std::memcpy(at + 8, &eight_blanks, 8);
+    std::memcpy(at + blanks, &chars.low, 8);
+    std::memcpy(at + blanks + 8, &chars.high, 8);
+    int placed = blanks + chars.count;
+    unit.position += placed;
+    unit.state.data_pending = true;
+    on.pending_blanks = 0;
+    on.record_column += placed;
+    on.record_extent = on.record_column;
+    return true;
+}
+
 // One item, into as many records as it takes.
 void put_item(transfer& on, list_layout& layout, const item_value& entry)
 {
@@ -115,17 +144,31 @@ bool list_place_text(transfer& on, list_layout& layout, const char* characters, 
 
 bool list_place_real(transfer& on, list_layout& layout, float value)
 {
-    if (field_length(layout, real_width) >= layout.room)
+    int field = field_length(layout, real_width);
+    if (field >= layout.room)
         return false;
-    put_number(on, layout, real_text(value), real_width);
+    number_words chars = edit_list_real_words(value);
+    if (!place_field_words(on, chars, field)) {
+        put_number(on, layout, real_text(value), real_width);
+        return true;
+    }
+    layout.after_number = true;
+    layout.room -= field;
     return true;
 }
 
 bool list_place_int(transfer& on, list_layout& layout, std::int32_t value)
 {
-    if (field_length(layout, integer_width) >= layout.room)
+    int field = field_length(layout, integer_width);
+    if (field >= layout.room)
         return false;
-    put_number(on, layout, integer_text(value), integer_width);
+    number_words chars = edit_list_integer_words(value);
+    if (!place_field_words(on, chars, field)) {
+        put_number(on, layout, integer_text(value), integer_width);
+        return true;
+    }
+    layout.after_number = true;
+    layout.room -= field;
     return true;
 }
 

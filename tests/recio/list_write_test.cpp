@@ -99,7 +99,8 @@ TEST(ListWrite, AStatementInsideAnotherWritesItsRecordFirst)
 TEST(ListWrite, ItemsPlacedAtOnceMakeTheRecordsOfItemsEditedAtTheEnd)
 {
     std::mt19937 random(20261222);
-    const float reals[] = {0.0f, -1.5f, 43.25f, 1.0e-5f, -3.4e38f, 123456.7f, 0.1f};
+    const float reals[] = {0.0f,      -1.5f, 43.25f,      1.0e-5f, -3.4e38f,
+                           123456.7f, 0.1f,  -9999999.0f, -2.5e-5f};
     for (int statement = 0; statement < 400; ++statement) {
         support::memory_console console("");
         recio::io_state& io = console.io;

@@ -7,7 +7,8 @@
 // F editing (edit_f_direct against expand_real4 and edit_f): for d = 0 to 4, with and
 // without plus signs, the characters and their count; and the results file's fields
 // F4.0, F4.1, F5.1 and F5.2 as they are placed, right-justified or asterisks.
-// List-directed editing: edit_list_real against edit_list_real_expanded.
+// List-directed editing: edit_list_real against edit_list_real_expanded; and of every
+// bit pattern taken as an integer, edit_list_integer_words against std::to_chars.
 // Exit status 0 when every value agrees, 1 when one does not (the first are listed),
 // 2 for a bad command line.
 #include "recio/text/decimal.hpp"
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -47,6 +49,8 @@ struct tally {
     std::uint64_t f_direct = 0;   // ... of them edited straight from the value
     std::uint64_t fields_compared = 0;
     std::uint64_t list_direct = 0;
+    std::uint64_t integers = 0;
+    std::uint64_t integer_words = 0; // ... of them given as words
     std::uint64_t differences = 0;
 
     void add(const tally& other)
@@ -56,6 +60,8 @@ struct tally {
         f_direct += other.f_direct;
         fields_compared += other.fields_compared;
         list_direct += other.list_direct;
+        integers += other.integers;
+        integer_words += other.integer_words;
         differences += other.differences;
     }
 };
@@ -167,6 +173,32 @@ void check_list(shared_state& shared, tally& counts, std::uint32_t bits, float v
         report(shared, counts, bits, "list-directed", direct, general);
 }
 
+// The words' characters, or "-" when they are nothing.
+std::string words_text(const recio::number_words& words)
+{
+    if (words.count == 0)
+        return "-";
+    char chars[16];
+    std::memcpy(chars, &words.low, 8);
+    std::memcpy(chars + 8, &words.high, 8);
+    return std::string(chars, static_cast<std::size_t>(words.count));
+}
+
+void check_integer(shared_state& shared, tally& counts, std::uint32_t bits)
+{
+    auto value = static_cast<std::int32_t>(bits);
+    ++counts.integers;
+    recio::number_words words = recio::edit_list_integer_words(value);
+    if (words.count == 0)
+        return;
+    ++counts.integer_words;
+    char chars[16];
+    std::string general(chars, std::to_chars(chars, chars + sizeof chars, value).ptr);
+    std::string direct = words_text(words);
+    if (direct != general)
+        report(shared, counts, bits, "list-directed integer", direct, general);
+}
+
 void worker(shared_state& shared)
 {
     tally counts;
@@ -177,6 +209,7 @@ void worker(shared_state& shared)
         std::uint64_t start = (first + shared.stride - 1) / shared.stride * shared.stride;
         for (std::uint64_t p = start; p < first + chunk; p += shared.stride) {
             auto bits = static_cast<std::uint32_t>(p);
+            check_integer(shared, counts, bits);
             float value = std::bit_cast<float>(bits);
             if (!std::isfinite(value))
                 continue;
@@ -238,6 +271,10 @@ int main(int argc, char** argv)
     std::printf("  list-directed: %llu values compared, %llu of them straight from the value\n",
                 static_cast<unsigned long long>(total.finite),
                 static_cast<unsigned long long>(total.list_direct));
+    std::printf("  list-directed integers: %llu compared with std::to_chars, %llu of them given as "
+                "words\n",
+                static_cast<unsigned long long>(total.integers),
+                static_cast<unsigned long long>(total.integer_words));
     std::printf("  differences: %llu\n", static_cast<unsigned long long>(total.differences));
     for (const std::string& line : shared.shown)
         std::printf("    %s\n", line.c_str());

@@ -87,8 +87,24 @@ inline constexpr int f_direct_size = 16;
 std::optional<int> edit_f_direct_before(float value, int d, bool plus_signs, char* end);
 
 // The list-directed form of 0 and of 10^-5 <= |v| < 10^7 (|v| x 10^(7 - X) is exact);
-// nothing for other values.
+// nothing for other values. `area` takes 16 bytes, whatever the count.
 std::optional<int> edit_list_real_direct(float value, char* area);
+
+// A number's characters as two words to store, its first 8 bytes in `low`
+// (little-endian) and the rest in `high`; `count` of the 16 are the number, 0 where
+// there is nothing.
+struct number_words {
+    std::uint64_t low = 0;
+    std::uint64_t high = 0;
+    int count = 0;
+};
+
+// The characters of edit_list_real_direct as words.
+number_words edit_list_real_words(float value);
+
+// The decimal characters of |value| < 10^8 with its minus sign, as std::to_chars gives
+// them; nothing for other values.
+number_words edit_list_integer_words(std::int32_t value);
 
 // The one placement of an infinity or NaN: the first w characters of its text, then
 // "." up to w. `area` holds w characters.

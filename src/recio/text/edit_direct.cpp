@@ -90,43 +90,6 @@ int seven_digit_exponent(float value, double& scaled)
     return x;
 }
 
-constexpr int list_decimals = 6;
-
-// The 7 digits of `n` as d.dddddd at `out`: its first digit, the point, the rest.
-char* put_seven_with_point(char* out, std::uint32_t n)
-{
-    put_digits_before(out + 8, n, 7);
-    out[0] = out[1];
-    out[1] = '.';
-    return out + 8;
-}
-
-// Fixed form: X digits in front of the point and 6 after it; the 7 digits of `n`
-// come first, zeros after them. Written right to left: the zeros (6 at most, those
-// that land too far left are written over), the digits after the point, the point,
-// the digits in front of it.
-char* put_list_fixed(char* out, std::uint32_t n, int x)
-{
-    int length = x + list_decimals + 1;
-    std::memcpy(out + length - 6, "000000", 6);
-    std::uint32_t scale = whole_powers[7 - x];
-    put_digits_before(out + 8, n % scale, 7 - x);
-    out[x] = '.';
-    put_digits_before(out + x, n / scale, x);
-    return out + length;
-}
-
-// Exponent form: d.ddddddE+xx with the exponent X - 1 in two digits.
-char* put_list_exponent(char* out, std::uint32_t n, int x)
-{
-    out = put_seven_with_point(out, n);
-    *out++ = 'E';
-    int exponent = x - 1;
-    *out++ = exponent < 0 ? '-' : '+';
-    put_digits_before(out + 2, static_cast<std::uint32_t>(exponent < 0 ? -exponent : exponent), 2);
-    return out + 2;
-}
-
 } // namespace
 
 std::optional<int> edit_f_direct_before(float value, int d, bool plus_signs, char* end)
@@ -164,30 +127,135 @@ std::optional<edit_count> edit_f_direct(float value, int d, bool plus_signs, cha
     return count;
 }
 
-std::optional<int> edit_list_real_direct(float value, char* area)
+namespace {
+
+static_assert(std::endian::native == std::endian::little, "the field words are little-endian");
+
+constexpr std::uint64_t eight_zeros = 0x3030303030303030; // "00000000"
+
+// The 8 digits of n < 10^8, leading zeros included, as values 0 to 9 in bytes 0 to 7,
+// the first digit in byte 0: a division by 10^4, then by 100 and by 10 in every lane
+// at once. 10486 / 2^20 is 1/100 for lanes below 10^4, 103 / 2^10 is 1/10 for lanes
+// below 100, and no lane's product reaches the next lane.
+std::uint64_t eight_digit_values(std::uint32_t n)
 {
-    constexpr double smallest = 1e-5;
-    double m = std::fabs(static_cast<double>(value));
-    if (m == 0.0) {
-        constexpr std::string_view zero = "0.000000E+00"; // also for -0
-        return static_cast<int>(zero.copy(area, zero.size()));
+    std::uint64_t v = (n / 10000) | (std::uint64_t{n % 10000} << 32);
+    std::uint64_t q = ((v * 10486) >> 20) & 0x0000007F0000007F;
+    v = q | ((v - q * 100) << 16);
+    q = ((v * 103) >> 10) & 0x000F000F000F000F;
+    return q | ((v - q * 10) << 8);
+}
+
+// The 7 digits of 10^6 <= n < 10^7 as characters in bytes 0 to 6, byte 7 zero.
+std::uint64_t seven_digit_chars(std::uint32_t n)
+{
+    return (eight_digit_values(n) >> 8) | (eight_zeros >> 8);
+}
+
+// The 7 digit characters with the point after the first `before` (1 to 7) of them.
+std::uint64_t with_point(std::uint64_t digits, int before)
+{
+    int shift = 8 * before;
+    std::uint64_t front = (std::uint64_t{1} << shift) - 1;
+    return (digits & front) | (std::uint64_t{'.'} << shift) | ((digits & ~front) << 8);
+}
+
+// The exponent field E-xx or E+xx of a magnitude below 10, as the word's first bytes.
+std::uint64_t exponent_chars(int exponent)
+{
+    std::uint64_t sign = exponent < 0 ? '-' : '+';
+    auto magnitude = static_cast<std::uint64_t>(exponent < 0 ? -exponent : exponent);
+    return 'E' | (sign << 8) | (std::uint64_t{'0'} << 16) | (('0' + magnitude) << 24);
+}
+
+// An exact product below 10^7 rounded half up as the whole part of it plus 1/2: the
+// product, a double below 2^24, has no bit below 2^-29, so neither has the sum, and
+// the sum is exact too.
+std::uint32_t plus_half_truncated(double scaled)
+{
+    return static_cast<std::uint32_t>(scaled + 0.5);
+}
+
+// The bits of the least float not below 10^-5, and of 10^7.
+constexpr std::uint32_t smallest_direct_bits =
+    std::bit_cast<std::uint32_t>(1e-5f) + (static_cast<double>(1e-5f) < 1e-5 ? 1 : 0);
+constexpr std::uint32_t seven_digit_bits = std::bit_cast<std::uint32_t>(1e7f);
+static_assert(static_cast<double>(std::bit_cast<float>(smallest_direct_bits)) >= 1e-5 &&
+              static_cast<double>(std::bit_cast<float>(smallest_direct_bits - 1)) < 1e-5);
+
+} // namespace
+
+number_words edit_list_real_words(float value)
+{
+    number_words field;
+    // The range by the magnitude's bits, which order as the magnitudes do (an infinity
+    // and a NaN above them all).
+    std::uint32_t magnitude = std::bit_cast<std::uint32_t>(value) & 0x7FFF'FFFF;
+    if (magnitude == 0) { // also -0
+        std::memcpy(&field.low, "0.000000", 8);
+        field.high = exponent_chars(0);
+        field.count = 12;
+        return field;
     }
-    if (!(m >= smallest && m < seven_digits))
-        return std::nullopt;
+    if (magnitude - smallest_direct_bits >= seven_digit_bits - smallest_direct_bits)
+        return field;
     double scaled = 0.0;
     int x = seven_digit_exponent(value, scaled);
-    // The form is chosen by X before rounding.
+    // The form is chosen by X before rounding. The carry cannot reach 10^7 in the
+    // fixed form: from 2^23 on the floats are whole numbers, so none rounds up to it.
     bool fixed = x >= 1;
-    std::uint32_t n = rounded_half_up(scaled);
+    std::uint32_t n = plus_half_truncated(scaled);
     if (n == 10'000'000) { // the carry ran out of the first digit
         n = 1'000'000;
         ++x;
     }
-    char* out = area;
-    if (value < 0)
-        *out++ = '-';
-    out = fixed ? put_list_fixed(out, n, x) : put_list_exponent(out, n, x);
-    return static_cast<int>(out - area);
+    std::uint64_t digits = seven_digit_chars(n);
+    if (fixed) {
+        // X digits in front of the point, 7 - X after it, then X - 1 zeros.
+        field.low = with_point(digits, x);
+        field.high = eight_zeros;
+        field.count = x + 7;
+    } else {
+        field.low = with_point(digits, 1);
+        field.high = exponent_chars(x - 1);
+        field.count = 12;
+    }
+    if (value < 0) { // the minus sign in front moves every byte up by one
+        field.high = (field.high << 8) | (field.low >> 56);
+        field.low = (field.low << 8) | '-';
+        ++field.count;
+    }
+    return field;
+}
+
+std::optional<int> edit_list_real_direct(float value, char* area)
+{
+    number_words field = edit_list_real_words(value);
+    if (field.count == 0)
+        return std::nullopt;
+    std::memcpy(area, &field.low, 8);
+    std::memcpy(area + 8, &field.high, 8);
+    return field.count;
+}
+
+number_words edit_list_integer_words(std::int32_t value)
+{
+    number_words field;
+    std::uint32_t magnitude =
+        value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
+    if (magnitude >= 100'000'000)
+        return field;
+    std::uint64_t digits = eight_digit_values(magnitude);
+    // The leading zeros are the zero bytes in front; 0 keeps its last digit.
+    int zeros = digits == 0 ? 7 : std::countr_zero(digits) / 8;
+    field.low = (digits | eight_zeros) >> (8 * zeros);
+    field.count = 8 - zeros;
+    if (value < 0) {
+        field.high = field.low >> 56;
+        field.low = (field.low << 8) | '-';
+        ++field.count;
+    }
+    return field;
 }
 
 } // namespace recio

@@ -7,8 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -41,6 +44,24 @@ std::string direct_list(float value)
     char area[32];
     std::optional<int> n = recio::edit_list_real_direct(value, area);
     return n ? std::string(area, static_cast<std::size_t>(*n)) : "-";
+}
+
+// The characters of an integer's words, or "-" when they are nothing.
+std::string integer_words(std::int32_t value)
+{
+    recio::number_words words = recio::edit_list_integer_words(value);
+    if (words.count == 0)
+        return "-";
+    char chars[16];
+    std::memcpy(chars, &words.low, 8);
+    std::memcpy(chars + 8, &words.high, 8);
+    return std::string(chars, static_cast<std::size_t>(words.count));
+}
+
+std::string integer_chars(std::int32_t value)
+{
+    char chars[16];
+    return std::string(chars, std::to_chars(chars, chars + sizeof chars, value).ptr);
 }
 
 // Ties and their neighbours, carries, zeros, the ends of the direct ranges.
@@ -127,6 +148,28 @@ TEST(EditDirect, AgreesWithTheExpansionOnASampleOfAllValues)
             if (f != "-" && f != general_f(value, d, false) && differences++ < 5)
                 ADD_FAILURE() << "F d=" << d << " of " << std::hexfloat << value;
         }
+    }
+    EXPECT_EQ(differences, 0);
+}
+
+// Every digit count, zeros inside and in front of the lanes, both signs, the ends of
+// the range the words cover; then a sample of all integers.
+TEST(EditDirect, IntegerWordsAreTheDecimalCharacters)
+{
+    for (std::int32_t value :
+         {0,        1,        -1,        7,        10,        -10,      99,      100,
+          -305,     1000,     9999,      10000,    -10001,    123456,   7000007, -9999999,
+          10000000, 12345678, -12345678, 99999999, -99999999, 50000000, -1000000})
+        EXPECT_EQ(integer_words(value), integer_chars(value)) << value;
+    EXPECT_EQ(integer_words(100000000), "-");
+    EXPECT_EQ(integer_words(-100000000), "-");
+    EXPECT_EQ(integer_words(std::numeric_limits<std::int32_t>::min()), "-");
+    int differences = 0;
+    for (std::int64_t value = -100000000; value <= 100000000; value += 9973) {
+        auto v = static_cast<std::int32_t>(value);
+        std::string words = integer_words(v);
+        if (words != "-" && words != integer_chars(v) && differences++ < 5)
+            ADD_FAILURE() << "integer " << v;
     }
     EXPECT_EQ(differences, 0);
 }
