@@ -47,18 +47,6 @@ void copy_chars(char* to, const char* from, int count)
     }
 }
 
-// The lowest `count` digits of `n`, with leading zeros, ending at `end`; two at a time.
-void put_digits_before(char* end, std::uint32_t n, int count)
-{
-    for (; count >= 2; count -= 2) {
-        end -= 2;
-        std::memcpy(end, digit_pairs + 2 * (n % 100), 2);
-        n /= 100;
-    }
-    if (count > 0)
-        end[-1] = static_cast<char>('0' + n % 10);
-}
-
 // The digits of n > 0 without leading zeros, ending at `end`; returns where they start.
 char* put_whole_before(char* end, std::uint32_t n)
 {
