@@ -449,6 +449,26 @@ void edit_in_field(const format_cursor& cursor, const item_value& entry,
     }
 }
 
+// A file record of `length` columns at `line`, with room for its CR LF after them,
+// copied into the unit's buffer at once when the buffer has room for the whole: the
+// unit and the transfer are left as put_chars and end_record leave them for a record
+// that starts the transfer.
+bool put_file_record(transfer& on, char* line, int length)
+{
+    unit_record& unit = *on.unit;
+    if (unit.kind != unit_kind::file || on.record_column != 0 || on.record_extent != 0 ||
+        length + 2 > unit.buffer_size - unit.position)
+        return false;
+    line[length] = '\r';
+    line[length + 1] = '\n';
+    std::memcpy(unit.buffer.get() + unit.position, line, static_cast<std::size_t>(length) + 2);
+    unit.position += length + 2;
+    unit.state.data_pending = true;
+    unit.complete_end = unit.position;
+    on.record_start = unit.position;
+    return true;
+}
+
 // The plan's line with the items in their fields; what the walk would have put by
 // then is put at once, before a type mismatch is raised and at the end. The walk
 // owes the blanks after the last column it put (pending_blanks is 0 to begin with).
@@ -456,7 +476,7 @@ void write_by_line(transfer& on, const compiled_format& format, const format_cur
                    std::span<const item_value> items, char* area)
 {
     const format_plan& plan = format.plan;
-    char storage[f_direct_size + max_line_columns];
+    char storage[f_direct_size + max_line_columns + 2]; // and a CR LF after the line
     char* line = storage + f_direct_size;
     std::memset(storage, ' ', f_direct_size);
     if (!plan.line.empty())
@@ -488,6 +508,8 @@ void write_by_line(transfer& on, const compiled_format& format, const format_cur
     }
     if (uses_left == 0 && step->piece_count > 0)
         put_end = step->literal_end;
+    if (put_file_record(on, line, std::max(put_end, 0)))
+        return;
     if (put_end >= 0)
         put_chars(on, put_end, line);
     // Blanks from X that no character followed are never written.
