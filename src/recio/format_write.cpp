@@ -369,10 +369,26 @@ void fill_field(char* field, int w, const char* characters, wide count, bool lim
         std::memcpy(field + w - count, characters, static_cast<std::size_t>(count));
 }
 
+// A real by the general editors: out of line, so that the F fields edited straight
+// from the value save no registers for it.
+[[gnu::noinline]] void real_in_field_general(const format_cursor& cursor, float item_value_real,
+                                             const format_descriptor& descriptor, char* field,
+                                             char* area)
+{
+    int w = descriptor.w;
+    decimal_expansion value = expand_real4(item_value_real);
+    if (value.special != special_value::none) {
+        edit_special(value.special, w, field); // w is below edit_area_size
+        return;
+    }
+    wide n = edit_real(value, descriptor, cursor.scale_factor, cursor.plus_signs, area);
+    fill_field(field, w, area, n, true);
+}
+
 // The line has f_direct_size columns in front of its first: an F field edited in place
 // may spill into the columns before it, which are put back when it does not fit.
-void real_in_field(const format_cursor& cursor, float item_value_real,
-                   const format_descriptor& descriptor, char* field, char* area)
+inline void real_in_field(const format_cursor& cursor, float item_value_real,
+                          const format_descriptor& descriptor, char* field, char* area)
 {
     int w = descriptor.w;
     if (descriptor.kind == entry_kind::f && cursor.scale_factor == 0) {
@@ -388,13 +404,7 @@ void real_in_field(const format_cursor& cursor, float item_value_real,
             return;
         }
     }
-    decimal_expansion value = expand_real4(item_value_real);
-    if (value.special != special_value::none) {
-        edit_special(value.special, w, field); // w is below edit_area_size
-        return;
-    }
-    wide n = edit_real(value, descriptor, cursor.scale_factor, cursor.plus_signs, area);
-    fill_field(field, w, area, n, true);
+    real_in_field_general(cursor, item_value_real, descriptor, field, area);
 }
 
 void text_in_field(const item_value& entry, int w, char* field)
