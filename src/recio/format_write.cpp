@@ -479,6 +479,19 @@ bool put_file_record(transfer& on, char* line, int length)
     return true;
 }
 
+// Item `index` of a line that its field cannot edit: what the walk would have put by
+// then is put, and the blanks owed up to the field.
+[[noreturn, gnu::noinline]] void line_mismatch(transfer& on, const format_plan& plan,
+                                               const char* line, std::ptrdiff_t index,
+                                               item_class type)
+{
+    int put_end = plan.line_ends[static_cast<std::size_t>(index)];
+    if (put_end >= 0)
+        put_chars(on, put_end, line);
+    on.pending_blanks = plan.fields[static_cast<std::size_t>(index)].column - std::max(put_end, 0);
+    type_mismatch(on, type);
+}
+
 // The plan's line with the items in their fields; what the walk would have put by
 // then is put at once, before a type mismatch is raised and at the end. The walk
 // owes the blanks after the last column it put (pending_blanks is 0 to begin with).
@@ -491,33 +504,16 @@ void write_by_line(transfer& on, const compiled_format& format, const format_cur
     std::memset(storage, ' ', f_direct_size);
     if (!plan.line.empty())
         std::memcpy(line, plan.line.data(), plan.line.size());
-    int put_end = -1; // the end of what the walk would have put: -1 for nothing
-    const plan_step* step = plan.steps.data();
-    int uses_left = 0;
-    int column = 0;
+    const plan_field* field = plan.fields.data();
     for (const item_value& entry : items) {
-        if (uses_left == 0) {
-            if (step->piece_count > 0)
-                put_end = step->literal_end;
-            uses_left = step->uses;
-            column = step->column;
-            ++step;
-        }
-        --uses_left;
-        const format_descriptor& descriptor = step[-1].descriptor;
+        const format_descriptor& descriptor = field->descriptor;
         item_class type = class_of(entry.type);
-        if (!edits_class(type, descriptor)) {
-            if (put_end >= 0)
-                put_chars(on, put_end, line);
-            on.pending_blanks = column - std::max(put_end, 0);
-            type_mismatch(on, type);
-        }
-        edit_in_field(cursor, entry, descriptor, line + column, area);
-        column += descriptor.w;
-        put_end = column;
+        if (!edits_class(type, descriptor))
+            line_mismatch(on, plan, line, field - plan.fields.data(), type);
+        edit_in_field(cursor, entry, descriptor, line + field->column, area);
+        ++field;
     }
-    if (uses_left == 0 && step->piece_count > 0)
-        put_end = step->literal_end;
+    int put_end = plan.line_ends[items.size()];
     if (put_file_record(on, line, std::max(put_end, 0)))
         return;
     if (put_end >= 0)
