@@ -507,10 +507,15 @@ void write_by_line(transfer& on, const compiled_format& format, const format_cur
     const plan_field* field = plan.fields.data();
     for (const item_value& entry : items) {
         const format_descriptor& descriptor = field->descriptor;
-        item_class type = class_of(entry.type);
-        if (!edits_class(type, descriptor))
-            line_mismatch(on, plan, line, field - plan.fields.data(), type);
-        edit_in_field(cursor, entry, descriptor, line + field->column, area);
+        char* at = line + field->column;
+        if (entry.type == item_type::real4 && descriptor.kind == entry_kind::f) {
+            real_in_field(cursor, entry.real4, descriptor, at, area); // F edits every real
+        } else {
+            item_class type = class_of(entry.type);
+            if (!edits_class(type, descriptor))
+                line_mismatch(on, plan, line, field - plan.fields.data(), type);
+            edit_in_field(cursor, entry, descriptor, at, area);
+        }
         ++field;
     }
     int put_end = plan.line_ends[items.size()];
