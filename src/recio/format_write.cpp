@@ -369,10 +369,26 @@ void fill_field(char* field, int w, const char* characters, wide count, bool lim
         std::memcpy(field + w - count, characters, static_cast<std::size_t>(count));
 }
 
+// A real by the general editors: out of line, so that the F fields edited straight
+// from the value save no registers for it.
+[[gnu::noinline]] void real_in_field_general(const format_cursor& cursor, float item_value_real,
+                                             const format_descriptor& descriptor, char* field,
+                                             char* area)
+{
+    int w = descriptor.w;
+    decimal_expansion value = expand_real4(item_value_real);
+    if (value.special != special_value::none) {
+        edit_special(value.special, w, field); // w is below edit_area_size
+        return;
+    }
+    wide n = edit_real(value, descriptor, cursor.scale_factor, cursor.plus_signs, area);
+    fill_field(field, w, area, n, true);
+}
+
 // The line has f_direct_size columns in front of its first: an F field edited in place
 // may spill into the columns before it, which are put back when it does not fit.
-void real_in_field(const format_cursor& cursor, float item_value_real,
-                   const format_descriptor& descriptor, char* field, char* area)
+inline void real_in_field(const format_cursor& cursor, float item_value_real,
+                          const format_descriptor& descriptor, char* field, char* area)
 {
     int w = descriptor.w;
     if (descriptor.kind == entry_kind::f && cursor.scale_factor == 0) {
@@ -388,13 +404,7 @@ void real_in_field(const format_cursor& cursor, float item_value_real,
             return;
         }
     }
-    decimal_expansion value = expand_real4(item_value_real);
-    if (value.special != special_value::none) {
-        edit_special(value.special, w, field); // w is below edit_area_size
-        return;
-    }
-    wide n = edit_real(value, descriptor, cursor.scale_factor, cursor.plus_signs, area);
-    fill_field(field, w, area, n, true);
+    real_in_field_general(cursor, item_value_real, descriptor, field, area);
 }
 
 void text_in_field(const item_value& entry, int w, char* field)
@@ -449,6 +459,39 @@ void edit_in_field(const format_cursor& cursor, const item_value& entry,
     }
 }
 
+// A file record of `length` columns at `line`, with room for its CR LF after them,
+// copied into the unit's buffer at once when the buffer has room for the whole: the
+// unit and the transfer are left as put_chars and end_record leave them for a record
+// that starts the transfer.
+bool put_file_record(transfer& on, char* line, int length)
+{
+    unit_record& unit = *on.unit;
+    if (unit.kind != unit_kind::file || on.record_column != 0 || on.record_extent != 0 ||
+        length + 2 > unit.buffer_size - unit.position)
+        return false;
+    line[length] = '\r';
+    line[length + 1] = '\n';
+    std::memcpy(unit.buffer.get() + unit.position, line, static_cast<std::size_t>(length) + 2);
+    unit.position += length + 2;
+    unit.state.data_pending = true;
+    unit.complete_end = unit.position;
+    on.record_start = unit.position;
+    return true;
+}
+
+// Item `index` of a line that its field cannot edit: what the walk would have put by
+// then is put, and the blanks owed up to the field.
+[[noreturn, gnu::noinline]] void line_mismatch(transfer& on, const format_plan& plan,
+                                               const char* line, std::ptrdiff_t index,
+                                               item_class type)
+{
+    int put_end = plan.line_ends[static_cast<std::size_t>(index)];
+    if (put_end >= 0)
+        put_chars(on, put_end, line);
+    on.pending_blanks = plan.fields[static_cast<std::size_t>(index)].column - std::max(put_end, 0);
+    type_mismatch(on, type);
+}
+
 // The plan's line with the items in their fields; what the walk would have put by
 // then is put at once, before a type mismatch is raised and at the end. The walk
 // owes the blanks after the last column it put (pending_blanks is 0 to begin with).
@@ -456,38 +499,28 @@ void write_by_line(transfer& on, const compiled_format& format, const format_cur
                    std::span<const item_value> items, char* area)
 {
     const format_plan& plan = format.plan;
-    char storage[f_direct_size + max_line_columns];
+    char storage[f_direct_size + max_line_columns + 2]; // and a CR LF after the line
     char* line = storage + f_direct_size;
     std::memset(storage, ' ', f_direct_size);
     if (!plan.line.empty())
         std::memcpy(line, plan.line.data(), plan.line.size());
-    int put_end = -1; // the end of what the walk would have put: -1 for nothing
-    const plan_step* step = plan.steps.data();
-    int uses_left = 0;
-    int column = 0;
+    const plan_field* field = plan.fields.data();
     for (const item_value& entry : items) {
-        if (uses_left == 0) {
-            if (step->piece_count > 0)
-                put_end = step->literal_end;
-            uses_left = step->uses;
-            column = step->column;
-            ++step;
+        const format_descriptor& descriptor = field->descriptor;
+        char* at = line + field->column;
+        if (entry.type == item_type::real4 && descriptor.kind == entry_kind::f) {
+            real_in_field(cursor, entry.real4, descriptor, at, area); // F edits every real
+        } else {
+            item_class type = class_of(entry.type);
+            if (!edits_class(type, descriptor))
+                line_mismatch(on, plan, line, field - plan.fields.data(), type);
+            edit_in_field(cursor, entry, descriptor, at, area);
         }
-        --uses_left;
-        const format_descriptor& descriptor = step[-1].descriptor;
-        item_class type = class_of(entry.type);
-        if (!edits_class(type, descriptor)) {
-            if (put_end >= 0)
-                put_chars(on, put_end, line);
-            on.pending_blanks = column - std::max(put_end, 0);
-            type_mismatch(on, type);
-        }
-        edit_in_field(cursor, entry, descriptor, line + column, area);
-        column += descriptor.w;
-        put_end = column;
+        ++field;
     }
-    if (uses_left == 0 && step->piece_count > 0)
-        put_end = step->literal_end;
+    int put_end = plan.line_ends[items.size()];
+    if (put_file_record(on, line, std::max(put_end, 0)))
+        return;
     if (put_end >= 0)
         put_chars(on, put_end, line);
     // Blanks from X that no character followed are never written.

@@ -189,6 +189,42 @@ TEST(FormatPlan, EdgeCasesWriteWhatTheWalkWrites)
                 {3.25f, "a text of some length", std::int32_t{-5}});
 }
 
+// Records one after another on a file unit with a small buffer, so that records begin
+// at every place in it and some end with the buffer, or have only their line end cut
+// from it.
+std::string write_records(const recio::compiled_format& format,
+                          std::span<const recio::item_value> items, int records)
+{
+    recio::memory_sink out;
+    std::unique_ptr<recio::unit_record> unit = recio::make_file_record(4, &out, "f", true);
+    unit->buffer_size = 23;
+    for (int n = 0; n < records; ++n) {
+        recio::format_cursor cursor;
+        recio::reset_cursor(cursor);
+        recio::transfer on = recio::start_transfer(runtime::statement_kind::write, unit.get());
+        recio::format_write(on, format, cursor, items);
+        EXPECT_EQ(unit->complete_end, unit->position);
+    }
+    return out.bytes + std::string(unit->buffer.get(), unit->position);
+}
+
+TEST(FormatPlan, RecordsInARowFillTheBufferAsTheWalkDoes)
+{
+    using recio::item_value;
+    const std::vector<item_value> items = {std::int32_t{7}, 2.5f, "abc"};
+    for (std::string_view text : {"(I2,F4.1,A2)", "(I3,F5.1,A1)", "(2X,I4,F6.2,A3,'z')",
+                                  "(I5,F9.2,A4,'end')", "(I1,F3.0,A1)", "('',I2,'',F5.0,A9)"}) {
+        both_ways format(text);
+        EXPECT_TRUE(format.planned.plan.lined) << text;
+        for (std::size_t n = 0; n <= items.size(); ++n) {
+            std::span<const item_value> first(items.data(), n);
+            EXPECT_EQ(write_records(format.planned, first, 40),
+                      write_records(format.walked, first, 40))
+                << text << " with " << n << " items";
+        }
+    }
+}
+
 // Random flat formats, with now and then something that is not flat, and random
 // items of every type.
 class random_formats {

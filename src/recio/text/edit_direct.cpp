@@ -50,15 +50,40 @@ void copy_chars(char* to, const char* from, int count)
 // The digits of n > 0 without leading zeros, ending at `end`; returns where they start.
 char* put_whole_before(char* end, std::uint32_t n)
 {
-    for (; n >= 10; n /= 100) {
+    for (; n >= 100; n /= 100) {
         end -= 2;
         std::memcpy(end, digit_pairs + 2 * (n % 100), 2);
-        if (n < 100)
-            return end;
     }
-    if (n > 0)
-        *--end = static_cast<char>('0' + n);
+    if (n >= 10) {
+        end -= 2;
+        std::memcpy(end, digit_pairs + 2 * n, 2);
+        return end;
+    }
+    *--end = static_cast<char>('0' + n);
     return end;
+}
+
+// The d <= max_f_decimals decimals of `fraction` < 10^d, ending at `end`.
+void put_decimals_before(char* end, std::uint32_t fraction, int d)
+{
+    switch (d) {
+    case 4:
+        std::memcpy(end - 4, digit_pairs + 2 * (fraction / 100), 2);
+        std::memcpy(end - 2, digit_pairs + 2 * (fraction % 100), 2);
+        return;
+    case 3:
+        end[-3] = static_cast<char>('0' + fraction / 100);
+        std::memcpy(end - 2, digit_pairs + 2 * (fraction % 100), 2);
+        return;
+    case 2:
+        std::memcpy(end - 2, digit_pairs + 2 * fraction, 2);
+        return;
+    case 1:
+        end[-1] = static_cast<char>('0' + fraction);
+        return;
+    default:
+        return;
+    }
 }
 
 // The decimal exponent X of a normal 10^-5 <= |v| < 10^7 (10^(X-1) <= |v| < 10^X), and
@@ -89,11 +114,11 @@ std::optional<int> edit_f_direct_before(float value, int d, bool plus_signs, cha
         return std::nullopt;
     std::uint32_t n = rounded_half_up(scaled);
     // Built right to left: the decimals, the point, the digits in front of it.
-    char* start = end;
-    std::uint32_t whole = n;
-    for (int i = d; i > 0; --i, whole /= 10)
-        *--start = static_cast<char>('0' + whole % 10);
-    *--start = '.';
+    std::uint32_t scale = whole_powers[d];
+    std::uint32_t whole = n / scale;
+    put_decimals_before(end, n - whole * scale, d);
+    char* start = end - d - 1;
+    *start = '.';
     if (whole != 0)
         start = put_whole_before(start, whole);
     else if (d == 0)

@@ -102,6 +102,12 @@ struct plan_step {
     int literal_end = -1;
 };
 
+// In a plan with a line: the descriptor that edits one item and its first column.
+struct plan_field {
+    format_descriptor descriptor;
+    int column = 0;
+};
+
 // The columns a plan's line may have.
 inline constexpr int max_line_columns = 256;
 
@@ -114,7 +120,9 @@ inline constexpr int max_line_columns = 256;
 // When every descriptor has a width w > 0, each item's field is exactly w columns
 // (asterisks included), so every column is known before any item is edited: `line`
 // then holds every column the plan reaches, the fields blank, at most
-// max_line_columns, and `lined` is set.
+// max_line_columns, and `lined` is set. `fields` then has each item's field, item by
+// item, and line_ends[n] is how much of the line writing n items puts (-1 for none):
+// all of it at the record's end, what comes before item n when item n cannot be edited.
 struct format_plan {
     bool usable = false;
     bool lined = false;
@@ -122,6 +130,8 @@ struct format_plan {
     std::vector<plan_step> steps;
     std::vector<plan_piece> pieces;
     std::vector<char> line;
+    std::vector<plan_field> fields;
+    std::vector<int> line_ends;
 };
 
 // The last entry is always an end entry or an error entry; nothing follows an error.

@@ -3,11 +3,13 @@
 
 namespace recio {
 
-const compiled_format& compiled_for(format_cache& cache, std::string_view text)
+namespace {
+
+// A text not kept yet, compiled into the next slot: out of line, so that finding a
+// kept one saves no registers for it.
+[[gnu::noinline]] const compiled_format& compile_into_slot(format_cache& cache,
+                                                           std::string_view text)
 {
-    for (kept_format& kept : cache.slots)
-        if (kept.filled && kept.text == text)
-            return kept.format;
     kept_format& slot = cache.slots[cache.next_slot];
     cache.next_slot = (cache.next_slot + 1) % kept_formats;
     // Marked empty first: a failed copy of the text leaves no stale entry behind.
@@ -16,6 +18,16 @@ const compiled_format& compiled_for(format_cache& cache, std::string_view text)
     compile_format(text, slot.format);
     slot.filled = true;
     return slot.format;
+}
+
+} // namespace
+
+const compiled_format& compiled_for(format_cache& cache, std::string_view text)
+{
+    for (kept_format& kept : cache.slots)
+        if (kept.filled && kept.text == text)
+            return kept.format;
+    return compile_into_slot(cache, text);
 }
 
 } // namespace recio

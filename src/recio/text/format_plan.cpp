@@ -92,6 +92,29 @@ int add_entries(planner& p, int index)
     }
 }
 
+// The fields of a plan with a line, item by item, and how much of the line is put
+// after each number of items: the literals of a step count once its first item comes,
+// or at the record's end once the item before it is the last.
+void list_fields(format_plan& plan)
+{
+    plan.fields.clear();
+    plan.line_ends.clear();
+    int put_end = -1;
+    for (const plan_step& step : plan.steps) {
+        if (step.piece_count > 0)
+            put_end = step.literal_end;
+        if (step.descriptor.kind == entry_kind::end)
+            break;
+        for (int use = 0; use < step.uses; ++use) {
+            plan.line_ends.push_back(put_end);
+            int column = step.column + use * step.descriptor.w;
+            plan.fields.push_back({step.descriptor, column});
+            put_end = column + step.descriptor.w;
+        }
+    }
+    plan.line_ends.push_back(put_end);
+}
+
 // Lays the steps out in plan.line when every field has a width and the record fits.
 void lay_out_line(const compiled_format& format, format_plan& plan)
 {
@@ -117,6 +140,7 @@ void lay_out_line(const compiled_format& format, format_plan& plan)
         column += std::int64_t{step.descriptor.w} * step.uses;
     }
     plan.line.assign(static_cast<std::size_t>(column), ' ');
+    list_fields(plan);
     for (const plan_step& step : plan.steps) {
         int at = step.literal_end;
         for (int i = step.piece_count - 1; i >= 0; --i) {
@@ -140,6 +164,8 @@ void plan_format(compiled_format& format)
     plan.steps.clear();
     plan.pieces.clear();
     plan.line.clear();
+    plan.fields.clear();
+    plan.line_ends.clear();
     plan.lined = false;
     // Without groups gone through again a plan has no more steps than entries.
     plan.steps.reserve(format.entries.size());
