@@ -24,10 +24,10 @@ struct item_value {
     float real4 = 0.0f;
     std::int32_t int4 = 0;
 
-    item_value(std::string_view characters) : type(item_type::text), text(characters) {}
-    item_value(const char* characters) : item_value(std::string_view(characters)) {}
-    item_value(float value) : type(item_type::real4), real4(value) {}
-    item_value(std::int32_t value) : type(item_type::int4), int4(value) {}
+    constexpr item_value(std::string_view characters) : type(item_type::text), text(characters) {}
+    constexpr item_value(const char* characters) : item_value(std::string_view(characters)) {}
+    constexpr item_value(float value) : type(item_type::real4), real4(value) {}
+    constexpr item_value(std::int32_t value) : type(item_type::int4), int4(value) {}
 };
 
 inline constexpr int value_text_size = 260;

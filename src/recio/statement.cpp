@@ -233,6 +233,23 @@ void write_int4_item(io_state& io, std::int32_t value)
     statement.items.emplace_back(value);
 }
 
+namespace {
+
+// Writes the statement's records with `write`. A file unit's buffer only ever holds
+// whole records when an interrupt can strike.
+template <class write_action> void write_records(transfer& on, write_action write)
+{
+    std::optional<platform::interrupt_block> hold;
+    if (on.unit->kind == unit_kind::file) {
+        hold.emplace();
+        cut_at_first_write(on);
+    }
+    on.record_start = on.unit->position;
+    write();
+}
+
+} // namespace
+
 void end_write(io_state& io)
 {
     statement_record& statement = current_statement(io);
@@ -242,17 +259,41 @@ void end_write(io_state& io)
         close_statement(io);
         return;
     }
-    // A file unit's buffer only ever holds whole records when an interrupt can strike.
-    std::optional<platform::interrupt_block> hold;
-    if (on.unit->kind == unit_kind::file) {
-        hold.emplace();
-        cut_at_first_write(on);
+    write_records(on, [&] {
+        if (statement.formatted)
+            format_write(on, *statement.format, statement.cursor, statement.items);
+        else
+            write_list(statement);
+    });
+    close_statement(io);
+}
+
+void write_statement(io_state& io, int unit, std::span<const item_value> items)
+{
+    begin_write(io, unit);
+    for (const item_value& item : items) {
+        switch (item.type) {
+        case item_type::text:
+            write_text_item(io, item.text.data(), static_cast<int>(item.text.size()));
+            break;
+        case item_type::real4:
+            write_real4_item(io, item.real4);
+            break;
+        case item_type::int4:
+            write_int4_item(io, item.int4);
+            break;
+        }
     }
-    on.record_start = on.unit->position;
-    if (statement.formatted)
-        format_write(on, *statement.format, statement.cursor, statement.items);
-    else
-        write_list(statement);
+    end_write(io);
+}
+
+void write_statement(io_state& io, int unit, std::string_view format_text,
+                     std::span<const item_value> items)
+{
+    begin_write(io, unit, format_text);
+    statement_record& statement = current_statement(io);
+    transfer& on = statement.record;
+    write_records(on, [&] { format_write(on, *statement.format, statement.cursor, items); });
     close_statement(io);
 }
 

@@ -24,6 +24,14 @@ void end_write(io_state& io);
 // begin_write, write_text_item and end_write.
 void write_text_statement(io_state& io, int unit, const char* characters, int length);
 
+// A formatted WRITE of items given all at once: the records, system calls and errors of
+// begin_write, an item call for each and end_write. The items are edited where they
+// lie, without copies: nothing can change them before the statement ends.
+void write_statement(io_state& io, int unit, std::string_view format_text,
+                     std::span<const item_value> items);
+// The same for a list-directed WRITE.
+void write_statement(io_state& io, int unit, std::span<const item_value> items);
+
 // Input statements: the transfer goes item by item, each value stored at once.
 void begin_read(io_state& io, int unit);
 void begin_read(io_state& io, int unit, std::string_view format_text);
