@@ -64,12 +64,7 @@ statement_record& open_input(io_state& io, int number)
         io.depth = 1;
         reset_transfer(statement.record, runtime::statement_kind::read, nullptr, &io.units);
         statement.record.unit = &console_input_unit(io.units);
-        statement.unit_number = number;
-        statement.formatted = false;
-        statement.direct = false;
-        statement.placed_count = 0;
-        statement.items.clear();
-        statement.text_copies.size = 0;
+        clear_statement(statement, number);
         return statement;
     }
     return open_input_general(io, number);

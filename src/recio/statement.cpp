@@ -125,12 +125,7 @@ statement_record& open_statement(io_state& io, runtime::statement_kind kind, int
         defer(current_statement(io));
     statement_record& statement = io.statements[io.depth++];
     reset_transfer(statement.record, kind, unit, &io.units);
-    statement.unit_number = unit_number;
-    statement.formatted = false;
-    statement.direct = false;
-    statement.placed_count = 0;
-    statement.items.clear();
-    statement.text_copies.size = 0;
+    clear_statement(statement, unit_number);
     return statement;
 }
 
@@ -174,11 +169,7 @@ void begin_write(io_state& io, int unit)
         statement_record& statement = io.statements[0];
         io.depth = 1;
         reset_transfer(statement.record, runtime::statement_kind::write, &console, &io.units);
-        statement.unit_number = unit;
-        statement.formatted = false;
-        statement.placed_count = 0;
-        statement.items.clear();
-        statement.text_copies.size = 0;
+        clear_statement(statement, unit);
         statement.direct = true;
         list_begin(statement.record, statement.layout);
         return;

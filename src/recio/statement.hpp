@@ -92,6 +92,18 @@ inline statement_record& current_statement(io_state& io)
     return io.statements[io.depth > 0 ? io.depth - 1 : 0];
 }
 
+// A statement record made ready for a new statement on unit `unit_number`: no items,
+// no text copies, nothing placed (its transfer is reset by the caller).
+inline void clear_statement(statement_record& statement, int unit_number)
+{
+    statement.unit_number = unit_number;
+    statement.formatted = false;
+    statement.direct = false;
+    statement.placed_count = 0;
+    statement.items.clear();
+    statement.text_copies.size = 0;
+}
+
 // Opens a statement record of `kind` (saving any statement in progress) and closes it.
 statement_record& open_statement(io_state& io, runtime::statement_kind kind, int unit_number,
                                  unit_record* unit);
