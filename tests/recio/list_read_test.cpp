@@ -6,6 +6,7 @@
 #include "recio/units/console_input.hpp"
 #include "runtime/errors.hpp"
 #include "support/memory_console.hpp"
+#include "support/value_text.hpp"
 
 #include <gtest/gtest.h>
 
@@ -17,14 +18,8 @@
 
 namespace {
 
-std::string hex(float value)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "%08X", std::bit_cast<std::uint32_t>(value));
-    return text;
-}
-
-std::string error_text(int number) { return "F" + std::to_string(number); }
+using support::error_text;
+using support::hex;
 
 struct text_case {
     std::string text;

@@ -1,5 +1,6 @@
 // Value texts of input: the syntax and rounding of a real, and repeat counts.
 #include "recio/text/convert.hpp"
+#include "support/value_text.hpp"
 
 #include <gtest/gtest.h>
 
@@ -16,14 +17,8 @@
 
 namespace {
 
-std::string hex(float value)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "%08X", std::bit_cast<std::uint32_t>(value));
-    return text;
-}
-
-std::string error_text(int number) { return "F" + std::to_string(number); }
+using support::error_text;
+using support::hex;
 
 // The bits of the converted value, or the error number.
 std::string convert(std::string_view text)
