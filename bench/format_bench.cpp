@@ -118,7 +118,7 @@ void BM_DataRecord(benchmark::State& state)
 BENCHMARK(BM_DataRecord);
 
 // The format editing of the data statement alone: the same statement without the
-// interrupt block that end_write puts around every file write.
+// interrupt block that end_write puts around every file write, its format kept.
 void BM_DataRecordEditing(benchmark::State& state)
 {
     bench_io bench;
@@ -128,10 +128,10 @@ void BM_DataRecordEditing(benchmark::State& state)
         recio::statement_record& statement =
             recio::open_statement(io, runtime::statement_kind::write, bench_unit, bench.unit);
         statement.formatted = true;
-        recio::compile_format(data_format, statement.format);
+        statement.format = &recio::compiled_for(statement.formats, data_format);
         recio::reset_cursor(statement.cursor);
         add_data_items(io, 43.0f);
-        recio::format_write(statement.record, statement.format, statement.cursor, statement.items);
+        recio::format_write(statement.record, *statement.format, statement.cursor, statement.items);
         recio::close_statement(io);
         bench.rewind();
         benchmark::DoNotOptimize(bench.unit->buffer[50]);
@@ -155,6 +155,25 @@ void BM_HeaderRecord(benchmark::State& state)
         static_cast<double>(allocations - before) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_HeaderRecord);
+
+// record_format: the data statement into memory by a format compiled once, as
+// solar-table edits its rows.
+void BM_RecordFormatData(benchmark::State& state)
+{
+    const std::string_view code(tracking_code, 15);
+    recio::record_format format(data_format);
+    (void)format.edit({code, 43.0f, 44.0f, 10.5f, 45.0f, 15.0f, 35.2345f, std::int32_t{10},
+                       60.6123f, 1.6612f}); // the bytes get their capacity
+    long before = allocations;
+    for (auto _ : state) {
+        std::string_view record = format.edit({code, 43.0f, 44.0f, 10.5f, 45.0f, 15.0f, 35.2345f,
+                                               std::int32_t{10}, 60.6123f, 1.6612f});
+        benchmark::DoNotOptimize(record.data());
+    }
+    state.counters["allocations/statement"] =
+        static_cast<double>(allocations - before) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_RecordFormatData);
 
 // format_record: the data statement into memory, without units or statements.
 void BM_FormatRecordData(benchmark::State& state)

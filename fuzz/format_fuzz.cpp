@@ -2,9 +2,14 @@
 // formatted output editing. Every failure must be one of the numbered run-time errors
 // a formatted WRITE can raise; anything else, or a crash, is a finding.
 //
+// A format with a plan is also written both ways, by its plan and by the cursor walk,
+// on a file unit with a small buffer: the bytes, the error and where the record
+// stands must agree.
+//
 // Input layout: byte 0 gives the number of items (0-16); each item is a type byte
 // (0 text, 1 real, 2 integer) followed by 4 value bytes, or for a text a length byte
 // (0-31) and its characters; the rest of the input is the format text.
+#include "recio/editors.hpp"
 #include "recio/statement.hpp"
 #include "recio/text/format.hpp"
 #include "runtime/errors.hpp"
@@ -16,7 +21,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -137,6 +145,64 @@ double pass_work(const recio::compiled_format& format)
     return stack[0];
 }
 
+recio::item_value item_value_of(const fuzz_item& item)
+{
+    if (item.type == 0)
+        return recio::item_value(
+            std::string_view(item.text, static_cast<std::size_t>(item.length)));
+    if (item.type == 1)
+        return recio::item_value(std::bit_cast<float>(item.bits));
+    return recio::item_value(static_cast<std::int32_t>(item.bits));
+}
+
+struct written {
+    std::string bytes; // handed to the sink, then what the buffer still holds
+    int error = 0;
+    int pending_blanks = 0;
+    int record_column = 0;
+    int record_extent = 0;
+
+    bool operator==(const written&) const = default;
+};
+
+written write_by(const recio::compiled_format& format, const std::vector<recio::item_value>& items)
+{
+    recio::memory_sink out;
+    std::unique_ptr<recio::unit_record> unit = recio::make_file_record(fuzz_unit, &out, "f", true);
+    unit->buffer_size = 29; // written out in the middle of records
+    recio::format_cursor cursor;
+    recio::reset_cursor(cursor);
+    recio::transfer on = recio::start_transfer(runtime::statement_kind::write, unit.get());
+    written result;
+    try {
+        recio::format_write(on, format, cursor, items);
+    } catch (const runtime::run_time_error& error) {
+        result.error = error.number;
+    }
+    result.bytes =
+        out.bytes + std::string(unit->buffer.get(), static_cast<std::size_t>(unit->position));
+    result.pending_blanks = on.pending_blanks;
+    result.record_column = on.record_column;
+    result.record_extent = on.record_extent;
+    return result;
+}
+
+// The plan and the walk, for the first n items for every n.
+void compare_plan_with_walk(const recio::compiled_format& planned, const fuzz_item* items,
+                            int count)
+{
+    static recio::compiled_format walked;
+    walked = planned;
+    walked.plan = {};
+    std::vector<recio::item_value> values;
+    for (int n = 0; n <= count; ++n) {
+        if (!(write_by(planned, values) == write_by(walked, values)))
+            std::abort();
+        if (n < count)
+            values.push_back(item_value_of(items[n]));
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -150,6 +216,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     recio::compile_format(text, probe);
     if (pass_work(probe) * (count + 1) > work_limit)
         return 0;
+    if (probe.plan.usable)
+        compare_plan_with_walk(probe, items, count);
     support::memory_console console("");
     recio::io_state& io = console.io;
     discarding_sink nowhere;

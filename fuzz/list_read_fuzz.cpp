@@ -6,15 +6,22 @@
 // read, a Ctrl-D ending a line), otherwise the bytes are a file; bits 1-2 choose the
 // statements (one real each, three reals each, "(A15)" and a real by turns, a
 // list-directed text and a real by turns). The console is in memory, fresh per input.
+// The same bytes, taken as one value text, check the short way of reading a real
+// against the general parse; read again with every real through the scan, they check
+// the short way for a value typed alone on its record.
+#include "recio/editors.hpp"
 #include "recio/statement.hpp"
+#include "recio/text/convert.hpp"
 #include "runtime/errors.hpp"
 #include "support/memory_console.hpp"
 
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -46,14 +53,25 @@ void check_record(const recio::unit_record& unit)
         std::abort();
 }
 
-void read_real(recio::io_state& io, float& value)
+// What the statements read, to hold the short way for a value typed alone on its
+// record to the scan: the reals' bits, the texts, and how it ended.
+struct run_record {
+    bool scanned = false; // every real through the scan
+    std::string outcome;
+};
+
+void read_real(recio::io_state& io, float& value, run_record& run)
 {
-    recio::read_real4_item(io, value);
+    if (run.scanned)
+        recio::list_read_real4_scanned(recio::current_statement(io), value);
+    else
+        recio::read_real4_item(io, value);
     if (std::isnan(value) || std::isinf(value))
         std::abort();
+    run.outcome += std::to_string(std::bit_cast<std::uint32_t>(value)) + " ";
 }
 
-void one_statement(recio::io_state& io, int pattern, int index)
+void one_statement(recio::io_state& io, int pattern, int index, run_record& run)
 {
     float value = 0.0f;
     char text[15];
@@ -61,35 +79,60 @@ void one_statement(recio::io_state& io, int pattern, int index)
     if (pattern == 2 && !second) {
         recio::begin_read(io, recio::console_unit, "(A15)");
         recio::read_text_item(io, text, sizeof text);
+        run.outcome.append(text, sizeof text);
     } else {
         recio::begin_read(io, recio::console_unit);
-        if (pattern == 3 && !second)
+        if (pattern == 3 && !second) {
             recio::read_text_item(io, text, sizeof text);
-        else
-            read_real(io, value);
+            run.outcome.append(text, sizeof text);
+        } else {
+            read_real(io, value, run);
+        }
         if (pattern == 1) {
-            read_real(io, value);
-            read_real(io, value);
+            read_real(io, value, run);
+            read_real(io, value, run);
         }
     }
     recio::end_read(io);
 }
 
-void run_statements(recio::io_state& io, int pattern)
+void run_statements(recio::io_state& io, int pattern, run_record& run)
 {
     // Input runs out long before this many statements; the bound only guards the loop.
     for (int index = 0; index < 10000; ++index) {
         try {
-            one_statement(io, pattern, index);
+            one_statement(io, pattern, index, run);
         } catch (const runtime::run_time_error& error) {
             recio::abandon_statements(io);
             if (!expected_error(error.number) || error.kind != runtime::statement_kind::read)
                 std::abort();
+            run.outcome += "F" + std::to_string(error.number) + " " + error.message;
             return;
         }
         check_record(recio::console_input_unit(io.units));
     }
     std::abort(); // a read that never ends input
+}
+
+std::string statements_outcome(const std::string& bytes, int choice, bool scanned)
+{
+    support::memory_console console(bytes, (choice & 1) != 0);
+    run_record run{scanned, {}};
+    run_statements(console.io, (choice >> 1) & 3, run);
+    return run.outcome + " unread " + std::to_string(console.input.unread());
+}
+
+// The bytes as one value text: the short way of reading a real, when it takes the
+// text, gives the float and the success the general parse gives.
+void check_short_real(std::string_view text)
+{
+    float short_value = 0.0f;
+    if (!recio::short_real_from_text(text, short_value, 0, 0))
+        return;
+    float parsed_value = 0.0f;
+    if (recio::parsed_real_from_text(text, parsed_value, 0, 0) != 0 ||
+        std::bit_cast<std::uint32_t>(short_value) != std::bit_cast<std::uint32_t>(parsed_value))
+        std::abort();
 }
 
 } // namespace
@@ -100,7 +143,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     int choice = data[0];
     std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
-    support::memory_console console(bytes, (choice & 1) != 0);
-    run_statements(console.io, (choice >> 1) & 3);
+    check_short_real(bytes);
+    if (statements_outcome(bytes, choice, false) != statements_outcome(bytes, choice, true))
+        std::abort();
     return 0;
 }

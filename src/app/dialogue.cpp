@@ -37,7 +37,7 @@ constexpr std::string_view banner[] = {
 static_assert(banner[0].size() == 67 && banner[2].size() == 26 && banner[6].size() == 34 &&
               banner[10].size() == 19 && banner[11].size() == 12 && banner[12].size() == 21);
 
-constexpr std::string_view heading[] = {
+constexpr recio::item_value heading[] = {
     "         ", "slope",    "        ",   "Theta",     "        ",
     "day hours", "        ", "Zenith ang", "         ", " Rb ",
 };
@@ -47,16 +47,10 @@ struct dialogue {
     recio::io_state& io;
     dialogue_state& state;
 
-    void add_text(std::string_view text)
-    {
-        recio::write_text_item(io, text.data(), static_cast<int>(text.size()));
-    }
-
     void say(std::string_view text)
     {
-        recio::begin_write(io, recio::console_unit);
-        add_text(text);
-        recio::end_write(io);
+        recio::write_text_statement(io, recio::console_unit, text.data(),
+                                    static_cast<int>(text.size()));
     }
 
     void read_text(fixed_text& text)
@@ -120,34 +114,33 @@ struct dialogue {
 
     void write_results_record(const solar::record_fields& f)
     {
-        recio::begin_write(io, results_unit, solar::data_format);
-        recio::write_text_item(io, f.tracking_code, solar::code_text_length);
-        recio::write_real4_item(io, f.latitude);
-        recio::write_real4_item(io, f.day_number);
-        recio::write_real4_item(io, f.solar_time);
-        recio::write_real4_item(io, f.slope);
-        recio::write_real4_item(io, f.surface_azimuth);
-        recio::write_real4_item(io, f.incidence_angle);
-        recio::write_int4_item(io, f.day_length);
-        recio::write_real4_item(io, f.zenith_angle);
-        recio::write_real4_item(io, f.rb_ratio);
-        recio::end_write(io);
+        const recio::item_value items[] = {
+            std::string_view(f.tracking_code, solar::code_text_length),
+            f.latitude,
+            f.day_number,
+            f.solar_time,
+            f.slope,
+            f.surface_azimuth,
+            f.incidence_angle,
+            f.day_length,
+            f.zenith_angle,
+            f.rb_ratio,
+        };
+        recio::write_statement(io, results_unit, solar::data_format, items);
     }
 
     void show_results(const solar::results& r)
     {
-        recio::begin_write(io, recio::console_unit);
-        for (std::string_view text : heading)
-            add_text(text);
-        recio::end_write(io);
+        recio::write_statement(io, recio::console_unit, heading);
 
-        recio::begin_write(io, recio::console_unit);
-        recio::write_real4_item(io, solar::display_degrees(r.slope, r.deg_to_rad));
-        recio::write_real4_item(io, solar::display_degrees(r.incidence_angle, r.deg_to_rad));
-        recio::write_int4_item(io, r.day_length);
-        recio::write_real4_item(io, solar::display_degrees(r.zenith_angle, r.deg_to_rad));
-        recio::write_real4_item(io, r.rb_ratio);
-        recio::end_write(io);
+        const recio::item_value numbers[] = {
+            solar::display_degrees(r.slope, r.deg_to_rad),
+            solar::display_degrees(r.incidence_angle, r.deg_to_rad),
+            r.day_length,
+            solar::display_degrees(r.zenith_angle, r.deg_to_rad),
+            r.rb_ratio,
+        };
+        recio::write_statement(io, recio::console_unit, numbers);
     }
 
     bool ask_to_repeat()

@@ -77,9 +77,9 @@ long read_some(int fd, void* buffer, std::size_t count)
     }
 }
 
-int write_all(int fd, const void* bytes, std::size_t count)
+int write_rest(int fd, const char* bytes, std::size_t count)
 {
-    const char* next = static_cast<const char*>(bytes);
+    const char* next = bytes;
     while (count > 0) {
         // A deferred interrupt never waits for a write that may not end (a FIFO
         // nobody reads): no write that would wait is started or, after EINTR or a
@@ -98,6 +98,16 @@ int write_all(int fd, const void* bytes, std::size_t count)
         count -= static_cast<std::size_t>(done);
     }
     return 0;
+}
+
+int finish_write(int fd, const char* bytes, std::size_t count, ssize_t done)
+{
+    if (done < 0)
+        return errno == EINTR ? write_rest(fd, bytes, count) : errno;
+    if (done == 0)
+        return EIO;
+    auto taken = static_cast<std::size_t>(done);
+    return write_rest(fd, bytes + taken, count - taken);
 }
 
 bool name_exists(const char* name)

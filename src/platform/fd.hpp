@@ -1,8 +1,11 @@
 // The operating-system calls the record layer needs, and nothing more.
 #pragma once
 
+#include "platform/signals.hpp"
+
 #include <cstddef>
 #include <sys/types.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -27,8 +30,22 @@ long read_some(int fd, void* buffer, std::size_t count);
 
 // Writes every byte, retrying EINTR and partial writes. 0, or the errno of the failure.
 // While an interrupt is deferred (signals.hpp) it makes no write that would wait:
-// the interrupt is raised instead. Async-signal-safe.
-int write_all(int fd, const void* bytes, std::size_t count);
+// the interrupt is raised instead. Async-signal-safe. One write that takes every
+// byte is the common case, kept inline; write_rest does the rest.
+int write_rest(int fd, const char* bytes, std::size_t count);
+// After a first write of all `count` bytes that did `done` (negative: errno tells why).
+int finish_write(int fd, const char* bytes, std::size_t count, ssize_t done);
+
+inline int write_all(int fd, const void* bytes, std::size_t count)
+{
+    const char* next = static_cast<const char*>(bytes);
+    if (count == 0 || interrupt_pending())
+        return write_rest(fd, next, count);
+    ssize_t done = ::write(fd, next, count);
+    if (done == static_cast<ssize_t>(count))
+        return 0;
+    return finish_write(fd, next, count, done);
+}
 
 enum class open_action { read_write, read_only, write_only };
 

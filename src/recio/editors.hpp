@@ -11,6 +11,17 @@ namespace recio {
 // List-directed output: edits `items` into records and ends the last one.
 void list_write(transfer& on, std::span<const item_value> items);
 
+// The same one item at a time, for a statement that places each item when it is
+// given: list_begin, then list_place_text, _real or _int for each item while it stays
+// in the current record (false, and nothing placed, for an item that would end it),
+// then list_write with the rest, going on from `layout`. A text has `length` (at
+// least 0) characters.
+void list_begin(transfer& on, list_layout& layout);
+bool list_place_text(transfer& on, list_layout& layout, const char* characters, int length);
+bool list_place_real(transfer& on, list_layout& layout, float value);
+bool list_place_int(transfer& on, list_layout& layout, std::int32_t value);
+void list_write(transfer& on, list_layout& layout, std::span<const item_value> items);
+
 // Formatted output: edits `items` by the compiled format, then ends the last record
 // unless a "$" or "\" was passed at the end.
 void format_write(transfer& on, const compiled_format& format, format_cursor& cursor,
@@ -20,6 +31,9 @@ void format_write(transfer& on, const compiled_format& format, format_cursor& cu
 void list_read_begin(statement_record& statement);
 // A real item: scans the next value and stores it; a null value leaves `value` as it was.
 void list_read_real4(statement_record& statement, float& value);
+// The same without the short way for a value of plain bytes up to the record end, for
+// the test that holds the two equal.
+void list_read_real4_scanned(statement_record& statement, float& value);
 // A text item of `length` characters: the value's characters, blank-filled or cut; a
 // null value leaves the text as it was.
 void list_read_text(statement_record& statement, char* text, int length);

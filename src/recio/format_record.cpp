@@ -1,30 +1,36 @@
-// One formatted WRITE into memory, without units or statements around it.
+// Formatted WRITEs into memory, without units or statements around them.
 #include "recio/editors.hpp"
 #include "recio/statement.hpp"
 
 namespace recio {
 
+record_format::record_format(std::string_view format_text)
+{
+    unit_.kind = unit_kind::file;
+    unit_.carriage_control = carriage_mode::as_is;
+    unit_.output = &out_;
+    unit_.buffer.reset(new char[file_buffer_size]); // filled before it is read
+    unit_.buffer_size = file_buffer_size;
+    unit_.last = file_buffer_size - 1;
+    compile_format(format_text, format_);
+}
+
+std::string_view record_format::edit(std::span<const item_value> items)
+{
+    // What an edit that failed left behind is dropped.
+    out_.bytes.clear();
+    unit_.position = 0;
+    unit_.complete_end = 0;
+    reset_cursor(cursor_);
+    transfer on = start_transfer(runtime::statement_kind::write, &unit_);
+    format_write(on, format_, cursor_, items);
+    write_file_buffer(on);
+    return out_.bytes;
+}
+
 std::string format_record(std::string_view format_text, std::span<const item_value> items)
 {
-    memory_sink out;
-    unit_record unit;
-    unit.kind = unit_kind::file;
-    unit.carriage_control = carriage_mode::as_is;
-    unit.output = &out;
-    unit.buffer.reset(new char[file_buffer_size]); // filled before it is read
-    unit.buffer_size = file_buffer_size;
-    unit.last = file_buffer_size - 1;
-    // No text compiles to more entries or literal characters than it has characters.
-    compiled_format format;
-    format.entries.reserve(format_text.size() + 1);
-    format.text.reserve(format_text.size());
-    compile_format(format_text, format);
-    format_cursor cursor;
-    reset_cursor(cursor);
-    transfer on = start_transfer(runtime::statement_kind::write, &unit);
-    format_write(on, format, cursor, items);
-    write_file_buffer(on);
-    return std::move(out.bytes);
+    return std::string(record_format(format_text).edit(items));
 }
 
 std::string format_record(std::string_view format_text, std::initializer_list<item_value> items)

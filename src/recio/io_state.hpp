@@ -24,10 +24,10 @@ struct item_value {
     float real4 = 0.0f;
     std::int32_t int4 = 0;
 
-    item_value(std::string_view characters) : type(item_type::text), text(characters) {}
-    item_value(const char* characters) : item_value(std::string_view(characters)) {}
-    item_value(float value) : type(item_type::real4), real4(value) {}
-    item_value(std::int32_t value) : type(item_type::int4), int4(value) {}
+    constexpr item_value(std::string_view characters) : type(item_type::text), text(characters) {}
+    constexpr item_value(const char* characters) : item_value(std::string_view(characters)) {}
+    constexpr item_value(float value) : type(item_type::real4), real4(value) {}
+    constexpr item_value(std::int32_t value) : type(item_type::int4), int4(value) {}
 };
 
 inline constexpr int value_text_size = 260;
@@ -44,6 +44,16 @@ struct list_read_state {
     char quote = 0;
 };
 
+// Where a list-directed statement stands in its current record: the columns left of
+// the 79 a record takes, and whether the last item was a number (the next number then
+// gets a separating blank).
+inline constexpr int list_record_room = 79;
+
+struct list_layout {
+    int room = list_record_room;
+    bool after_number = false;
+};
+
 // The copies of a statement's text items, in one block that keeps its size from one
 // statement to the next.
 struct text_store {
@@ -52,15 +62,30 @@ struct text_store {
     std::size_t capacity = 0;
 };
 
+// How a formatted input statement stands to its cursor. A format of one A descriptor
+// takes its first item without walking the cursor, which is reset and brought to where
+// the walk would stand only when the statement goes on past that one item.
+enum class cursor_use : std::uint8_t { lone_a_fresh, lone_a_taken, walking };
+
 struct statement_record {
     transfer record; // the statement kind, its unit and where its record stands
     int unit_number = console_unit;
     bool formatted = false;
-    compiled_format format;
+    format_cache formats;                    // the texts this statement slot has met
+    const compiled_format* format = nullptr; // formatted: the statement's, in `formats`
     format_cursor cursor;
+    cursor_use cursor_state = cursor_use::walking;
     std::vector<item_value> items; // text items see their characters in text_copies
     text_store text_copies;
     list_read_state list_read;
+    // A list-directed console statement places each item in the unit's buffer when it
+    // is given (`direct`), as long as the record needs no writing out before the
+    // statement ends; then, or when another statement starts inside it, what it placed
+    // is kept here and its further items wait in `items`.
+    bool direct = false;
+    list_layout layout;
+    char placed[console_buffer_size] = {};
+    int placed_count = 0;
 };
 
 // A statement started inside another saves the first; four levels are plenty.

@@ -114,6 +114,43 @@ bool plain_character(statement_record& statement, int c)
     return false;
 }
 
+// Outside quotes and parentheses every other byte only joins the value.
+bool stops_plain_run(char c)
+{
+    switch (c) {
+    case ' ':
+    case '\t':
+    case '\r':
+    case '\n':
+    case '(':
+    case ')':
+    case '\'':
+    case '"':
+    case '*':
+    case ',':
+    case '/':
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The bytes in hand that plain_character would append one by one, appended at once;
+// the byte that would raise F6103 is left for it. Values are short: a loop copies them.
+void take_plain_run(statement_record& statement)
+{
+    list_read_state& state = statement.list_read;
+    std::string_view bytes = bytes_in_hand(statement.record);
+    std::size_t room = static_cast<std::size_t>(value_text_size - 1 - state.value_length);
+    std::size_t limit = std::min(bytes.size(), room);
+    char* to = state.value_text + state.value_length;
+    std::size_t n = 0;
+    for (; n < limit && !stops_plain_run(bytes[n]); ++n)
+        to[n] = bytes[n];
+    state.value_length += static_cast<int>(n);
+    skip_bytes(statement.record, static_cast<int>(n));
+}
+
 // Scans one value into the value text, up to and including what ends it.
 void scan_value(statement_record& statement)
 {
@@ -122,6 +159,8 @@ void scan_value(statement_record& statement)
     state.value_length = 0;
     state.mode = scan_mode::plain;
     for (;;) {
+        if (state.mode == scan_mode::plain)
+            take_plain_run(statement);
         int c = fetch_character(on);
         if (c == '\r' || c == '\n') {
             put_back(on);
@@ -139,6 +178,45 @@ void scan_value(statement_record& statement)
         if (ended)
             return;
     }
+}
+
+// The usual value of a real item, the way a number is typed: plain bytes up to the
+// record end, all in hand. Their text, or an empty one when the value is anything else
+// (the scan then takes it from the same place: nothing has been taken).
+std::string_view plain_value_to_record_end(statement_record& statement)
+{
+    transfer& on = statement.record;
+    if (bytes_in_hand(on).empty()) {
+        (void)fetch_character(on); // reads the record, as the scan's first byte would
+        put_back(on);
+    }
+    std::string_view bytes = bytes_in_hand(on);
+    // The scan lets a value fill the value text, and no more.
+    std::size_t limit = std::min(bytes.size(), static_cast<std::size_t>(value_text_size - 1));
+    std::size_t n = 0;
+    while (n < limit && !stops_plain_run(bytes[n]))
+        ++n;
+    if (n == 0 || n == bytes.size() || (bytes[n] != '\n' && bytes[n] != '\r'))
+        return {};
+    return bytes.substr(0, n);
+}
+
+// A real item whose value is such plain text: converted where it lies, then the
+// value's bytes and its record are taken as the scan takes them, before any error of
+// the conversion. The value text is not filled: the next value is scanned anew.
+void plain_real_to_record_end(statement_record& statement, std::string_view text, float& value)
+{
+    list_read_state& state = statement.list_read;
+    transfer& on = statement.record;
+    int error = real_from_text(text, value);
+    state.value_length = static_cast<int>(text.size());
+    state.mode = scan_mode::plain;
+    skip_bytes(on, static_cast<int>(text.size()));
+    finish_record(on);
+    state.record_finished = true;
+    state.last_separator = blank;
+    if (error != 0)
+        statement_error(statement, error);
 }
 
 // The next value of the statement into the value text; false for a null value.
@@ -169,6 +247,19 @@ void list_read_begin(statement_record& statement)
 }
 
 void list_read_real4(statement_record& statement, float& value)
+{
+    const list_read_state& fresh = statement.list_read;
+    if (fresh.repeat_remaining == 0 && fresh.last_separator != '/') {
+        std::string_view text = plain_value_to_record_end(statement);
+        if (!text.empty()) {
+            plain_real_to_record_end(statement, text, value);
+            return;
+        }
+    }
+    list_read_real4_scanned(statement, value);
+}
+
+[[gnu::noinline]] void list_read_real4_scanned(statement_record& statement, float& value)
 {
     if (!next_value(statement))
         return;

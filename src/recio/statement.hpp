@@ -20,6 +20,18 @@ void write_real4_item(io_state& io, float value);
 void write_int4_item(io_state& io, std::int32_t value);
 void end_write(io_state& io);
 
+// A list-directed WRITE of one text item: the bytes, system calls and errors of
+// begin_write, write_text_item and end_write.
+void write_text_statement(io_state& io, int unit, const char* characters, int length);
+
+// A formatted WRITE of items given all at once: the records, system calls and errors of
+// begin_write, an item call for each and end_write. The items are edited where they
+// lie, without copies: nothing can change them before the statement ends.
+void write_statement(io_state& io, int unit, std::string_view format_text,
+                     std::span<const item_value> items);
+// The same for a list-directed WRITE.
+void write_statement(io_state& io, int unit, std::span<const item_value> items);
+
 // Input statements: the transfer goes item by item, each value stored at once.
 void begin_read(io_state& io, int unit);
 void begin_read(io_state& io, int unit, std::string_view format_text);
@@ -47,12 +59,49 @@ void abandon_statements(io_state& io);
 std::string format_record(std::string_view format_text, std::span<const item_value> items);
 std::string format_record(std::string_view format_text, std::initializer_list<item_value> items);
 
+// A format text compiled once for the many records a caller edits with it, each the
+// bytes and the errors format_record gives for the same items. The bytes stay valid
+// until the next record is edited:
+//
+//     recio::record_format data("(A5,F6.2,I3)");
+//     std::string_view line = data.edit({{"fix"}, {43.5f}, {10}});
+class record_format {
+public:
+    explicit record_format(std::string_view format_text);
+    record_format(const record_format&) = delete;
+    record_format& operator=(const record_format&) = delete;
+
+    std::string_view edit(std::span<const item_value> items);
+    std::string_view edit(std::initializer_list<item_value> items)
+    {
+        return edit(std::span<const item_value>(items.begin(), items.size()));
+    }
+
+private:
+    compiled_format format_;
+    format_cursor cursor_;
+    memory_sink out_;
+    unit_record unit_; // a file unit in memory, with no name
+};
+
 // ---- for the statements' own editors ----
 
 // The innermost statement in progress.
 inline statement_record& current_statement(io_state& io)
 {
     return io.statements[io.depth > 0 ? io.depth - 1 : 0];
+}
+
+// A statement record made ready for a new statement on unit `unit_number`: no items,
+// no text copies, nothing placed (its transfer is reset by the caller).
+inline void clear_statement(statement_record& statement, int unit_number)
+{
+    statement.unit_number = unit_number;
+    statement.formatted = false;
+    statement.direct = false;
+    statement.placed_count = 0;
+    statement.items.clear();
+    statement.text_copies.size = 0;
 }
 
 // Opens a statement record of `kind` (saving any statement in progress) and closes it.

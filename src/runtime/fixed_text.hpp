@@ -1,8 +1,9 @@
 // Fixed-length texts: characters filled on the right with blanks.
 #pragma once
 
-#include <algorithm>
+#include <cstddef>
 #include <string_view>
+#include <utility>
 
 namespace runtime {
 
@@ -10,11 +11,16 @@ namespace runtime {
 // by byte and case-sensitive, leading blanks count.
 inline bool same_fixed_text(std::string_view a, std::string_view b)
 {
-    auto common = std::min(a.size(), b.size());
-    if (a.substr(0, common) != b.substr(0, common))
-        return false;
-    auto rest = a.size() > common ? a.substr(common) : b.substr(common);
-    return rest.find_first_not_of(' ') == std::string_view::npos;
+    if (a.size() < b.size())
+        std::swap(a, b);
+    std::size_t i = 0;
+    for (; i < b.size(); ++i)
+        if (a[i] != b[i])
+            return false;
+    for (; i < a.size(); ++i)
+        if (a[i] != ' ')
+            return false;
+    return true;
 }
 
 } // namespace runtime

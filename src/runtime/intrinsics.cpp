@@ -95,8 +95,10 @@ std::optional<math_error_type> trigonometric_error(double x)
 double trigonometric(int id, std::string_view name, double (*function)(double), double x)
 {
     running_intrinsic running(id);
-    if (auto error = trigonometric_error(x))
-        return signal_error({*error, name, x, 0.0, indefinite});
+    // One comparison passes every argument in range; NaN and infinity fail it too.
+    if (!(std::fabs(x) < tloss_limit))
+        if (auto error = trigonometric_error(x))
+            return signal_error({*error, name, x, 0.0, indefinite});
     return function(x);
 }
 
@@ -177,7 +179,7 @@ double intrinsic_sqrt(double x)
 double intrinsic_acos(double x)
 {
     running_intrinsic running(intrinsic_id::arccosine);
-    if (std::isnan(x) || std::fabs(x) > 1.0)
+    if (!(std::fabs(x) <= 1.0)) // NaN included
         return signal_error({math_error_type::domain, "acos", x, 0.0, indefinite});
     return std::acos(x);
 }

@@ -41,77 +41,108 @@ double limit_to_unit(double value)
 
 double limit_to_non_negative(double value) { return value < 0.0 ? 0.0 : value; }
 
-// The stored angles of one calculation, widened for the incidence and zenith formulas.
-// Each intrinsic call is a statement of its own so that the functions run in
-// the formula's left-to-right order.
-struct angles {
-    double phi, delta, beta, gamma;
-    float hour_angle, deg_to_rad;
+// A stored angle, widened, with its sine and cosine, each computed when a formula
+// first asks for it and kept for the formulas after: the same argument gives the
+// same bits, and the first call of each function still comes where the formulas
+// first make it, so an argument out of range fails at the same call.
+class angle {
+public:
+    explicit angle(double radians) : radians_(radians) {}
 
-    double omega() const { return wide(hour_angle) * wide(deg_to_rad); }
+    double sin()
+    {
+        if (!sine_known_) {
+            sine_ = intrinsic_sin(radians_);
+            sine_known_ = true;
+        }
+        return sine_;
+    }
+    double cos()
+    {
+        if (!cosine_known_) {
+            cosine_ = intrinsic_cos(radians_);
+            cosine_known_ = true;
+        }
+        return cosine_;
+    }
+
+private:
+    double radians_;
+    double sine_ = 0.0;
+    double cosine_ = 0.0;
+    bool sine_known_ = false;
+    bool cosine_known_ = false;
+};
+
+// The angles of the incidence and zenith formulas: the stored latitude, declination,
+// slope and azimuth, and the hour angle times the stored deg_to_rad. Each intrinsic
+// call is a statement of its own so that the functions run in the formula's
+// left-to-right order.
+struct angles {
+    angle phi, delta, beta, gamma, omega;
 };
 
 // cos omega * cos phi * cos delta + sin phi * sin delta: the zenith angle's cosine.
-double horizontal_cosine(const angles& a)
+double horizontal_cosine(angles& a)
 {
-    double sum = intrinsic_cos(a.omega());
-    sum *= intrinsic_cos(a.phi);
-    sum *= intrinsic_cos(a.delta);
-    double second = intrinsic_sin(a.phi);
-    second *= intrinsic_sin(a.delta);
+    double sum = a.omega.cos();
+    sum *= a.phi.cos();
+    sum *= a.delta.cos();
+    double second = a.phi.sin();
+    second *= a.delta.sin();
     return sum + second;
 }
 
 // (sin omega)^2 * (cos delta)^2
-double east_west_share(const angles& a)
+double east_west_share(angles& a)
 {
-    double share = square(intrinsic_sin(a.omega()));
-    share *= square(intrinsic_cos(a.delta));
+    double share = square(a.omega.sin());
+    share *= square(a.delta.cos());
     return share;
 }
 
-double north_south_cosine(const angles& a)
+double north_south_cosine(angles& a)
 {
     double share = east_west_share(a);
     double bracket = square(horizontal_cosine(a));
     return intrinsic_sqrt(limit_to_non_negative(share + bracket));
 }
 
-double east_west_cosine(const angles& a)
+double east_west_cosine(angles& a)
 {
     double share = east_west_share(a);
     return intrinsic_sqrt(limit_to_non_negative(1.0 - share));
 }
 
-double fixed_surface_cosine(const angles& a)
+double fixed_surface_cosine(angles& a)
 {
-    double t1 = intrinsic_sin(a.phi);
-    t1 *= intrinsic_sin(a.delta);
-    t1 *= intrinsic_cos(a.beta);
-    double t2 = intrinsic_cos(a.gamma);
-    t2 *= intrinsic_cos(a.phi);
-    t2 *= intrinsic_sin(a.delta);
-    t2 *= intrinsic_sin(a.beta);
+    double t1 = a.phi.sin();
+    t1 *= a.delta.sin();
+    t1 *= a.beta.cos();
+    double t2 = a.gamma.cos();
+    t2 *= a.phi.cos();
+    t2 *= a.delta.sin();
+    t2 *= a.beta.sin();
     double sum = t1 - t2;
-    double t3 = intrinsic_cos(a.omega());
-    t3 *= intrinsic_cos(a.gamma);
-    t3 *= intrinsic_cos(a.delta);
-    t3 *= intrinsic_sin(a.phi);
-    t3 *= intrinsic_sin(a.beta);
+    double t3 = a.omega.cos();
+    t3 *= a.gamma.cos();
+    t3 *= a.delta.cos();
+    t3 *= a.phi.sin();
+    t3 *= a.beta.sin();
     sum += t3;
-    double t4 = intrinsic_cos(a.omega());
-    t4 *= intrinsic_cos(a.phi);
-    t4 *= intrinsic_cos(a.delta);
-    t4 *= intrinsic_cos(a.beta);
+    double t4 = a.omega.cos();
+    t4 *= a.phi.cos();
+    t4 *= a.delta.cos();
+    t4 *= a.beta.cos();
     sum += t4;
-    double t5 = intrinsic_sin(a.omega());
-    t5 *= intrinsic_cos(a.delta);
-    t5 *= intrinsic_sin(a.gamma);
-    t5 *= intrinsic_sin(a.beta);
+    double t5 = a.omega.sin();
+    t5 *= a.delta.cos();
+    t5 *= a.gamma.sin();
+    t5 *= a.beta.sin();
     return sum + t5;
 }
 
-double incidence_cosine(tracking code, const angles& a)
+double incidence_cosine(tracking code, angles& a)
 {
     switch (code) {
     case tracking::ns:
@@ -186,8 +217,8 @@ results compute(const input_set& input)
     if (input.code == tracking::unknown)
         return r;
 
-    const angles a{wide(r.latitude_rad),    wide(r.declination), wide(r.slope),
-                   wide(r.surface_azimuth), r.hour_angle,        r.deg_to_rad};
+    angles a{angle(wide(r.latitude_rad)), angle(wide(r.declination)), angle(wide(r.slope)),
+             angle(wide(r.surface_azimuth)), angle(wide(r.hour_angle) * wide(r.deg_to_rad))};
     r.incidence_angle = store_real4(intrinsic_acos(limit_to_unit(incidence_cosine(input.code, a))));
     r.zenith_angle = store_real4(intrinsic_acos(limit_to_unit(horizontal_cosine(a))));
     double beam_on_surface = intrinsic_cos(wide(r.incidence_angle));

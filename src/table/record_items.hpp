@@ -1,5 +1,5 @@
 // The items of a results-file data record, for the formatted statement that edits it
-// (recio::format_record with solar::data_format): the same editor and format texts as
+// (a recio::record_format of solar::data_format): the same editor and format texts as
 // the dialogue's, so the bytes agree to the last one.
 #pragma once
 

@@ -26,13 +26,14 @@ public:
         solar::record_fields fields =
             solar::make_record_fields(code_name(input.code), input, results);
         auto items = record_items(fields);
-        out_.write(recio::format_record(solar::data_format, items));
+        out_.write(data_.edit(items));
     }
 
     void end() override {}
 
 private:
     output& out_;
+    recio::record_format data_{solar::data_format}; // compiled once for every row
 };
 
 // The text of a column's last value: most columns of a table repeat from one row to

@@ -2,6 +2,7 @@
 // but never behind a write that cannot end.
 #include "platform/fd.hpp"
 #include "platform/signals.hpp"
+#include "support/full_pipe.hpp"
 
 #include <gtest/gtest.h>
 
@@ -37,20 +38,6 @@ int signal_of(const std::function<void()>& work)
     int status = 0;
     ::waitpid(child, &status, 0);
     return WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-}
-
-// A pipe whose buffer is full and whose reader never reads: the next write blocks.
-int full_pipe()
-{
-    int ends[2];
-    if (::pipe(ends) != 0)
-        return -1;
-    ::fcntl(ends[1], F_SETFL, O_NONBLOCK);
-    char chunk[4096] = {};
-    while (::write(ends[1], chunk, sizeof chunk) > 0) {
-    }
-    ::fcntl(ends[1], F_SETFL, 0);
-    return ends[1]; // the read end stays open, unread
 }
 
 // Sends `sig` to this process after `milliseconds`, while it may be blocked.
@@ -98,7 +85,7 @@ TEST(Interrupts, SignalEndsAWriteThatBlocksInsideABlock)
     // Without a bound the write would wait for a reader for ever (SIGALRM).
     for (long delay : {0L, 200L}) {
         EXPECT_EQ(signal_of([delay] {
-                      int fd = full_pipe();
+                      int fd = support::full_pipe();
                       char record[1024] = {};
                       platform::interrupt_block hold;
                       if (delay == 0)

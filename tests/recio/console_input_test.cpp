@@ -2,6 +2,7 @@
 // console in memory that gives one typed line per read like a terminal, or holds the
 // bytes of redirected standard input.
 #include "recio/statement.hpp"
+#include "recio/units/console_input.hpp"
 #include "runtime/errors.hpp"
 #include "support/memory_console.hpp"
 
@@ -9,6 +10,8 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -246,6 +249,152 @@ TEST(ConsoleInput, RealThroughANumericEditDescriptor)
     for (const auto& test : cases) {
         support::memory_console console(test.input);
         EXPECT_EQ(read_real(console.io, test.format_text), test.expected) << test.format_text;
+    }
+}
+
+// A format of one A descriptor takes its item without walking the cursor. Formats that
+// the cursor must walk but that read the same ("(1A15)", "((A15))", "(A15,:)") hold it
+// to the walk: statements of every shape on the same input give the same texts,
+// values, errors and reports, leave the same input, and show the same screen.
+std::string statements_transcript(const std::string& input, bool terminal, const char* format,
+                                  const std::string& shape)
+{
+    support::memory_console console(input, terminal);
+    recio::io_state& io = console.io;
+    std::string transcript;
+    for (int statement = 0; statement < 3; ++statement) {
+        recio::write_text_statement(io, recio::console_unit, "?", 1);
+        char text[20];
+        float value = -1.0f;
+        std::fill(std::begin(text), std::end(text), '#');
+        try {
+            recio::begin_read(io, recio::console_unit, format);
+            for (char item : shape) {
+                if (item == 'r')
+                    recio::read_real4_item(io, value);
+                else if (item == 'z')
+                    recio::read_text_item(io, text, 0);
+                else if (item == 'l')
+                    recio::read_text_item(io, text, 20);
+                else
+                    recio::read_text_item(io, text, 15);
+            }
+            recio::end_read(io);
+            transcript += "[" + std::string(text, sizeof text) + "] " + std::to_string(value);
+        } catch (const runtime::run_time_error& error) {
+            recio::abandon_statements(io);
+            transcript += error_text(error.number) + " " + std::to_string(int(error.kind)) + " " +
+                          error.unit_name + " " + error.message;
+        }
+        transcript += "\n";
+    }
+    return transcript + "unread " + std::to_string(console.input.unread()) + "\nscreen " +
+           console.output.bytes;
+}
+
+TEST(ConsoleInput, LoneADescriptorReadsAsTheCursorWalks)
+{
+    const std::string letters = "abcdefghijklmnopqrstuvwxyz";
+    const std::string inputs[] = {
+        "ns\nfix\ny\n",
+        "",
+        "\x04",
+        "\n\r\nx",
+        "ab\rcd\n12\n",
+        "a\x1a\r\n",
+        "\x1a\n\x1a\r\n",
+        letters + "\n" + letters.substr(0, 15) + "\n" + letters.substr(0, 14) + "\r\n",
+        std::string(130, 'x') + "\n" + std::string(131, 'y') + "\n" + "last",
+        std::string(300, 'z') + "\n" + std::string(131, 'w') + "\r\nend\n",
+        "1.5\n2\n3\n",
+    };
+    struct format_pair {
+        const char* lone;
+        const char* walked;
+    };
+    const format_pair formats[] = {
+        {"(A15)", "(1A15)"}, {"(A15)", "((A15))"}, {"(A15)", "(A15,:)"}, {"(a15)", "(1A15)"},
+        {"(A)", "(1A)"},     {"(A3)", "(1A3)"},    {"(A20)", "(1A20)"},  {"(A1)", "((A1))"},
+    };
+    const std::string shapes[] = {"t", "", "tt", "tr", "r", "z", "l", "ttt", "rt"};
+    for (const std::string& input : inputs)
+        for (bool terminal : {false, true})
+            for (const format_pair& pair : formats)
+                for (const std::string& shape : shapes)
+                    EXPECT_EQ(statements_transcript(input, terminal, pair.lone, shape),
+                              statements_transcript(input, terminal, pair.walked, shape))
+                        << pair.lone << " " << pair.walked << " shape \"" << shape << "\" terminal "
+                        << terminal << " input \"" << input << "\"";
+}
+
+// The short ways of a_input for a field in hand and of finish_record for the LF next in
+// hand, held to the general ones: every width and text length around the usual ones,
+// on lines of every kind, from a file, a pipe in pieces and a terminal, give the same
+// text, errors and input left, item after item and record after record.
+std::string a_input_transcript(const std::vector<std::string>& pieces, bool terminal, int w, int n,
+                               bool general)
+{
+    recio::memory_source source(pieces);
+    recio::memory_sink output;
+    recio::io_state io({&source, &output, &output, terminal, terminal});
+    recio::transfer on = recio::start_transfer(runtime::statement_kind::read,
+                                               &recio::console_input_unit(io.units), &io.units);
+    std::string transcript;
+    for (int item = 0; item < 6; ++item) {
+        char text[20];
+        std::fill(std::begin(text), std::end(text), '#');
+        try {
+            if (general)
+                recio::a_input_general(on, w, text, n);
+            else
+                recio::a_input(on, w, text, n);
+            transcript += "[" + std::string(text, sizeof text) + "]";
+            // A record end clears the line end a prompt would owe.
+            recio::console_input_unit(io.units).state.line_end_pending = true;
+            if (item % 2 == 1 && general)
+                recio::finish_record_general(on);
+            else if (item % 2 == 1)
+                recio::finish_record(on);
+        } catch (const runtime::run_time_error& error) {
+            transcript += error_text(error.number);
+            break;
+        }
+        const recio::unit_record& unit = *on.unit;
+        transcript += " " + std::to_string(unit.position) + "/" + std::to_string(unit.last) +
+                      (unit.state.line_end_pending ? " owed\n" : "\n");
+    }
+    return transcript + "unread " + std::to_string(source.unread());
+}
+
+TEST(ConsoleInput, ShortWaysForAFieldAndARecordEndInHandReadAsTheGeneralOnes)
+{
+    const std::string letters = "abcdefghijklmnopqrstuvwxyz";
+    const std::string inputs[] = {
+        "fix\ny\nns\n",
+        "\n\r\n\rx\n",
+        letters + "\n" + letters.substr(0, 16) + "\r\n" + letters.substr(0, 15) + "\n",
+        std::string(125, 'a') + "\n" + letters + "\n",
+        std::string(129, 'b') + "\r\n" + "cd\n",
+        std::string(140, 'e') + "\n" + "f",
+        "a\x1a\r\n",
+        "",
+    };
+    for (const std::string& input : inputs) {
+        std::vector<std::string> in_pieces;
+        for (std::size_t at = 0; at < input.size(); at += 5)
+            in_pieces.push_back(input.substr(at, 5));
+        const std::pair<std::vector<std::string>, bool> consoles[] = {
+            {{input}, false},
+            {in_pieces, false},
+            {support::typed_lines(input), true},
+        };
+        for (const auto& [pieces, terminal] : consoles)
+            for (int w = 0; w <= 18; ++w)
+                for (int n = 0; n <= 18; ++n)
+                    ASSERT_EQ(a_input_transcript(pieces, terminal, w, n, false),
+                              a_input_transcript(pieces, terminal, w, n, true))
+                        << "w " << w << " n " << n << " terminal " << terminal << " input \""
+                        << input << "\"";
     }
 }
 

@@ -75,4 +75,37 @@ TEST(FormatRecord, RaisesTheErrorsOfAFormattedWrite)
     EXPECT_EQ(error_of("(I3)", {std::int32_t{1}}), 0);
 }
 
+// A record_format edits record after record as format_record edits each: an error
+// raises the same number every time, and the record after it holds none of its bytes.
+TEST(FormatRecord, ACompiledFormatEditsEveryRecordAlike)
+{
+    recio::record_format format("(A3,F6.2,I4,A2)");
+    auto edit_error = [&format](std::initializer_list<recio::item_value> items) {
+        try {
+            format.edit(items);
+        } catch (const runtime::run_time_error& error) {
+            return error.number;
+        }
+        return 0;
+    };
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_EQ(format.edit({"ab", 1.5f, std::int32_t{-7}, "cd"}), " ab  1.50  -7cd\r\n");
+        EXPECT_EQ(edit_error({"ab", std::int32_t{1}}), 6207);
+        EXPECT_EQ(format.edit({"x", 12.345f}), "  x 12.35\r\n");
+        EXPECT_EQ(edit_error({"ab", 1.5f, 2.5f}), 6206);
+        EXPECT_EQ(format.edit({"long text", 0.0f, std::int32_t{0}, "y"}), "lon   .00   0 y\r\n");
+    }
+    recio::record_format broken("(A3,:,I)"); // the colon stops a record of one item
+    EXPECT_EQ(broken.edit({"abc"}), "abc\r\n");
+    for (int round = 0; round < 2; ++round) {
+        try {
+            broken.edit({"abc", std::int32_t{1}});
+            ADD_FAILURE() << "no error raised";
+        } catch (const runtime::run_time_error& error) {
+            EXPECT_EQ(error.number, 6980);
+        }
+    }
+    EXPECT_EQ(broken.edit({"x"}), "  x\r\n");
+}
+
 } // namespace

@@ -66,14 +66,9 @@ std::ostream& operator<<(std::ostream& out, const outcome& result)
     return out << '"' << (result.error ? " F" + std::to_string(result.error) : "");
 }
 
-// One formatted WRITE on unit 4, a file unit writing to memory.
-outcome write(std::string_view format, const std::vector<value>& items)
+// One formatted WRITE on unit 4 of `io`; the run-time error it raised, or 0.
+int write_statement(recio::io_state& io, std::string_view format, const std::vector<value>& items)
 {
-    support::memory_console console("");
-    recio::io_state& io = console.io;
-    recio::memory_sink file;
-    recio::connect_unit(io.units, recio::make_file_record(4, &file, "results.txt", true));
-    outcome result;
     try {
         recio::begin_write(io, 4, format);
         for (const value& item : items) {
@@ -87,9 +82,21 @@ outcome write(std::string_view format, const std::vector<value>& items)
         }
         recio::end_write(io);
     } catch (const runtime::run_time_error& error) {
-        result.error = error.number;
         recio::abandon_statements(io);
+        return error.number;
     }
+    return 0;
+}
+
+// One formatted WRITE on unit 4, a file unit writing to memory.
+outcome write(std::string_view format, const std::vector<value>& items)
+{
+    support::memory_console console("");
+    recio::io_state& io = console.io;
+    recio::memory_sink file;
+    recio::connect_unit(io.units, recio::make_file_record(4, &file, "results.txt", true));
+    outcome result;
+    result.error = write_statement(io, format, items);
     recio::close_unit(io, 4);
     result.bytes = file.bytes;
     return result;
@@ -259,6 +266,37 @@ TEST(FormatWrite, ErrorEntriesAreRaisedWhenReached)
         // Everything before the error takes effect first.
         {"('a',/,'b',I)", {}, "a\r\nb", 6980},
     });
+}
+
+// The statements of one io_state keep the formats they compiled: a text met again,
+// also after other texts took its place, writes and fails as it did the first time.
+TEST(FormatWrite, KeptFormatsActAsCompiledAnew)
+{
+    const std::vector<write_case> cases = {
+        {"(I3,'x',I)", {i(1), i(2)}, "  1x", 6980},
+        {"(2X,A5,4X,F5.2)", {t15("fix"), r(43.0f)}, "  fix      43.00\r\n"},
+        {"(A15", {t("abc")}, "            abc", 6988},
+        {"(I3,1X,I3)", {i(1), i(2), i(3)}, "  1   2\r\n  3\r\n"},
+        {"(I3", {i(7)}, "  7", 6988}, // a prefix of a text kept before
+        {"(F5.1,F5.1)", {r(1.0f), i(2)}, "  1.0", 6207},
+    };
+    support::memory_console console("");
+    recio::io_state& io = console.io;
+    recio::memory_sink file;
+    recio::connect_unit(io.units, recio::make_file_record(4, &file, "results.txt", true));
+    for (int round = 0; round < 3; ++round) {
+        for (const write_case& c : cases) {
+            // The text from a buffer of its own each time: kept by its characters.
+            std::string text(c.format);
+            std::size_t before = file.bytes.size();
+            int error = write_statement(io, text, c.items);
+            recio::close_unit(io, 4);
+            EXPECT_EQ((outcome{file.bytes.substr(before), error}),
+                      (outcome{std::string(c.bytes), c.error}))
+                << "round " << round << ", format text: " << c.format;
+            recio::connect_unit(io.units, recio::make_file_record(4, &file, "results.txt", true));
+        }
+    }
 }
 
 TEST(FormatWrite, TypeMismatches)
@@ -487,6 +525,21 @@ TEST(FormatWrite, FShowsSevenSignificantDigitsAtMost)
     expect_fields("(F45.0)", {{r(3.4028235e38f), "     3402823" + std::string(32, '0') + "."}});
     // A field the edit area cannot hold is asterisks.
     expect_fields("(F530.520)", {{r(1.0f), std::string(530, '*')}});
+}
+
+TEST(FormatWrite, FFieldsJustFittingOrNotAfterBlanksOwed)
+{
+    expect_cases({
+        {"(F4.1)", {r(99.94f)}, "99.9\r\n"},
+        {"(F4.1)", {r(-9.94f)}, "-9.9\r\n"},
+        {"(F4.1)", {r(-99.9f)}, "****\r\n"},
+        {"(F16.4)", {r(-123.4567f)}, "       -123.4567\r\n"},
+        {"(F17.4)", {r(-123.4567f)}, "        -123.4567\r\n"},
+        {"(F0.1)", {r(1.0f)}, "\r\n"},
+        {"(16X,F16.1,'|')", {r(2.5f)}, "                             2.5|\r\n"},
+        {"(17X,F17.1,'|')", {r(-2.5f)}, "                              -2.5|\r\n"},
+        {"(3X,F2.0,'|',2X,F1.0)", {r(7.0f), r(0.2f)}, "   7.|  *\r\n"},
+    });
 }
 
 TEST(FormatWrite, FWithAScaleFactor)

@@ -1,9 +1,12 @@
 // List-directed input of a real: whole READ statements on a console in memory that
 // holds a file's bytes, delivers them in pieces as a pipe may, or gives one typed line
 // per read as a terminal does.
+#include "recio/editors.hpp"
 #include "recio/statement.hpp"
+#include "recio/units/console_input.hpp"
 #include "runtime/errors.hpp"
 #include "support/memory_console.hpp"
+#include "support/value_text.hpp"
 
 #include <gtest/gtest.h>
 
@@ -15,14 +18,8 @@
 
 namespace {
 
-std::string hex(float value)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "%08X", std::bit_cast<std::uint32_t>(value));
-    return text;
-}
-
-std::string error_text(int number) { return "F" + std::to_string(number); }
+using support::error_text;
+using support::hex;
 
 struct text_case {
     std::string text;
@@ -283,6 +280,112 @@ TEST(ListRead, ErrorNamesTheReadStatementAndTheConsole)
     } catch (const runtime::run_time_error& error) {
         EXPECT_EQ(runtime::report_text(error).substr(0, 36),
                   "\r\nrun-time error F6103: READ(CON)\r\n-");
+    }
+}
+
+// ---------------------------------------------------------------------------------
+// The short way for a value of plain bytes up to the record end, held to the scan:
+// statements of every shape on the same input, their real items read one way or the
+// other, give the same values, errors and reports and leave the same input.
+
+enum class console_kind { file, terminal, pipe_in_pieces };
+
+std::string shape_transcript(const std::string& input, console_kind kind, const std::string& shape,
+                             bool scanned)
+{
+    std::vector<std::string> pieces;
+    if (kind == console_kind::terminal) {
+        pieces = support::typed_lines(input);
+    } else {
+        std::size_t piece = kind == console_kind::pipe_in_pieces ? 3 : input.size() + 1;
+        for (std::size_t at = 0; at < input.size(); at += piece)
+            pieces.push_back(input.substr(at, piece));
+    }
+    recio::memory_source source(pieces);
+    recio::memory_sink output;
+    bool terminal = kind == console_kind::terminal;
+    recio::io_state io({&source, &output, &output, terminal, terminal});
+    std::string transcript;
+    for (int statement = 0; statement < 4; ++statement) {
+        float value = std::bit_cast<float>(untouched_bits);
+        char text[6] = {'#', '#', '#', '#', '#', '#'};
+        try {
+            recio::begin_read(io, recio::console_unit);
+            for (char item : shape) {
+                if (item == 't')
+                    recio::read_text_item(io, text, sizeof text);
+                else if (scanned)
+                    recio::list_read_real4_scanned(recio::current_statement(io), value);
+                else
+                    recio::read_real4_item(io, value);
+            }
+            recio::end_read(io);
+            transcript += hex(value) + " [" + std::string(text, sizeof text) + "]";
+        } catch (const runtime::run_time_error& error) {
+            recio::abandon_statements(io);
+            transcript += error_text(error.number) + " " + std::to_string(int(error.kind)) + " " +
+                          error.unit_name + " " + error.message + " " + hex(value);
+        }
+        transcript += "\n";
+    }
+    const recio::unit_record& unit = recio::console_input_unit(io.units);
+    return transcript + "unread " + std::to_string(source.unread()) + " at " +
+           std::to_string(unit.position) + "/" + std::to_string(unit.last) + " screen " +
+           output.bytes;
+}
+
+void expect_short_way_reads_as_the_scan(const std::string& input)
+{
+    const std::string shapes[] = {"r", "rr", "rt", "tr", "rrr"};
+    for (console_kind kind :
+         {console_kind::file, console_kind::terminal, console_kind::pipe_in_pieces})
+        for (const std::string& shape : shapes)
+            ASSERT_EQ(shape_transcript(input, kind, shape, false),
+                      shape_transcript(input, kind, shape, true))
+                << "shape " << shape << " console " << int(kind) << " input \"" << input << "\"";
+}
+
+TEST(ListRead, ShortWayForAValueUpToTheRecordEndReadsAsTheScan)
+{
+    const std::string inputs[] = {
+        "8\n131\n11.\n-5.\n",
+        "-6.55\r\n118\r\n",
+        "1.5\n\n2\n",
+        "abc\n2\n",
+        "1e5\n+.5\n-\n.\n",
+        "1.2.3\n7\n",
+        "1234567890123456\n0000000000000001.5\n",
+        "1e40\n1e39\n3.5e38\n",
+        "8 \n 9\n10,\n11/\n",
+        "2*3\n4\n",
+        "'ab'\n5\n",
+        "(1)\n6\n",
+        "45\x1a\r\n",
+        "\x1a\n",
+        "7",
+        "",
+        std::string(258, '1') + "\n" + std::string(259, '2') + "\n" + std::string(260, '3') + "\n",
+        std::string(131, '4') + "\n" + "5\n",
+        std::string(135, '6') + "\n" + "5\n",
+    };
+    for (const std::string& input : inputs)
+        expect_short_way_reads_as_the_scan(input);
+}
+
+TEST(ListRead, ShortWayForAValueUpToTheRecordEndReadsAsTheScanOnRandomLines)
+{
+    const std::string alphabet = "0123456789012345678901234567890123456789..--+eE ,/*\n\n\n\r'(x";
+    std::uint32_t seed = 20261222u;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    for (int i = 0; i < 1500; ++i) {
+        std::string input;
+        std::size_t length = next() % 24;
+        for (std::size_t k = 0; k < length; ++k)
+            input += alphabet[next() % alphabet.size()];
+        expect_short_way_reads_as_the_scan(input);
     }
 }
 

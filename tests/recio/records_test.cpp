@@ -6,6 +6,7 @@
 #include "runtime/errors.hpp"
 #include "runtime/exit.hpp"
 #include "solar/results_layout.hpp"
+#include "support/full_pipe.hpp"
 #include "support/memory_console.hpp"
 
 #include <gtest/gtest.h>
@@ -233,20 +234,6 @@ TEST_F(Interrupted, InterruptKeepsFinishedRecordsOnly)
     }
 }
 
-// A pipe whose buffer is full and whose reader never reads, like a FIFO nobody reads.
-int full_pipe()
-{
-    int ends[2];
-    if (::pipe(ends) != 0)
-        return -1;
-    ::fcntl(ends[1], F_SETFL, O_NONBLOCK);
-    char chunk[4096] = {};
-    while (::write(ends[1], chunk, sizeof chunk) > 0) {
-    }
-    ::fcntl(ends[1], F_SETFL, 0);
-    return ends[1];
-}
-
 TEST_F(Interrupted, InterruptDoesNotWaitForAFileThatTakesNothing)
 {
     // The finished records cannot be saved into the full pipe; they are lost and the
@@ -254,7 +241,8 @@ TEST_F(Interrupted, InterruptDoesNotWaitForAFileThatTakesNothing)
     EXPECT_EQ(signal_of([](recio::io_state& io) {
                   recio::disconnect_unit(io.units, 4);
                   auto unit = recio::make_file_record(4, nullptr, "fifo", true);
-                  unit->owned_output = std::make_unique<recio::descriptor_sink>(full_pipe(), true);
+                  unit->owned_output =
+                      std::make_unique<recio::descriptor_sink>(support::full_pipe(), true);
                   unit->output = unit->owned_output.get();
                   recio::connect_unit(io.units, std::move(unit));
                   write_text(io, "lost");

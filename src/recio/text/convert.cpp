@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <system_error>
 
@@ -30,32 +31,40 @@ struct real_parts {
     long long exponent = 0; // held within a bound beyond which nothing changes
 };
 
-// Mantissa: digits with at most one point, at least one digit. Leading zeros are not
-// significant; digits past the first 24 only scale the value before the point and are
-// dropped after it. Returns the index after the mantissa, or 0 when it has no digit.
-std::size_t parse_mantissa(std::string_view text, std::size_t i, real_parts& parts)
+// A run of mantissa digits from `i`, in front of the point or after it; returns the
+// index after the run. Leading zeros are not significant; digits past the first 24
+// only scale the value before the point and are dropped after it.
+std::size_t take_digits(std::string_view text, std::size_t i, bool after_point, real_parts& parts)
 {
-    bool any_digit = false;
-    for (; i < text.size(); ++i) {
+    for (; i < text.size() && is_digit(text[i]); ++i) {
         char c = text[i];
-        if (c == '.' && !parts.has_point) {
-            parts.has_point = true;
-            continue;
-        }
-        if (!is_digit(c))
-            break;
-        any_digit = true;
         if (c == '0' && parts.digit_count == 0) {
-            if (parts.has_point)
+            if (after_point)
                 --parts.point_exponent;
             continue;
         }
-        if (!parts.has_point)
+        if (!after_point)
             ++parts.point_exponent;
         if (parts.digit_count < most_significant_digits)
             parts.digits[parts.digit_count++] = c;
     }
-    return any_digit ? i : 0;
+    return i;
+}
+
+// Mantissa: digits with at most one point, at least one digit. Returns the index after
+// the mantissa, or 0 when it has no digit.
+std::size_t parse_mantissa(std::string_view text, std::size_t i, real_parts& parts)
+{
+    std::size_t start = i;
+    i = take_digits(text, i, false, parts);
+    std::size_t digits = i - start;
+    if (i < text.size() && text[i] == '.') {
+        parts.has_point = true;
+        std::size_t after = i + 1;
+        i = take_digits(text, after, true, parts);
+        digits += i - after;
+    }
+    return digits > 0 ? i : 0;
 }
 
 // Exponent: E, e, D or d with an optional sign, or a sign alone; at least one digit.
@@ -93,28 +102,6 @@ bool parse_real(std::string_view text, real_parts& parts)
     return i == text.size() || parse_exponent(text, i, parts);
 }
 
-// The nearest double to 0.digits x 10^exponent (correctly rounded by from_chars);
-// false beyond the double range.
-bool nearest_double(const real_parts& parts, long long exponent, double& value)
-{
-    exponent = std::clamp(exponent, -exponent_bound, exponent_bound);
-    char text[8 + most_significant_digits + 24];
-    char* end = text;
-    *end++ = '0';
-    *end++ = '.';
-    std::memcpy(end, parts.digits, static_cast<std::size_t>(parts.digit_count));
-    end += parts.digit_count;
-    *end++ = 'e';
-    end = std::to_chars(end, text + sizeof text, exponent).ptr;
-    value = 0;
-    if (std::from_chars(text, end, value).ec == std::errc::result_out_of_range) {
-        // from_chars says the same for both ends: below 1 it can only be underflow.
-        value = 0;
-        return exponent <= 0;
-    }
-    return true;
-}
-
 int digit_value(char c)
 {
     if (is_digit(c))
@@ -126,7 +113,55 @@ int digit_value(char c)
     return 36;
 }
 
+constexpr int exact_digits = 15; // 10^15 < 2^53
+constexpr int exact_power = 22;  // 10^22 = 2^22 x 5^22, and 5^22 < 2^53
+constexpr double exact_powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                          1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                          1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// Both operands exact: the one rounding of the multiplication or division is that of
+// the decimal value. False when they are not.
+bool exact_quotient(std::string_view digits, long long exponent, double& value)
+{
+    long long power = exponent - static_cast<long long>(digits.size());
+    if (digits.size() > exact_digits || power < -exact_power || power > exact_power)
+        return false;
+    std::uint64_t whole = 0;
+    for (char c : digits)
+        whole = whole * 10 + static_cast<std::uint64_t>(c - '0');
+    auto m = static_cast<double>(whole);
+    value = power < 0 ? m / exact_powers_of_ten[-power] : m * exact_powers_of_ten[power];
+    return true;
+}
+
+// The text 0.De<exponent>, rounded by from_chars.
+bool parsed_double(std::string_view digits, long long exponent, double& value)
+{
+    exponent = std::clamp(exponent, -exponent_bound, exponent_bound);
+    char text[8 + most_significant_digits + 24];
+    char* end = text;
+    *end++ = '0';
+    *end++ = '.';
+    std::size_t count = std::min<std::size_t>(digits.size(), most_significant_digits);
+    std::memcpy(end, digits.data(), count);
+    end += count;
+    *end++ = 'e';
+    end = std::to_chars(end, text + sizeof text, exponent).ptr;
+    value = 0;
+    if (std::from_chars(text, end, value).ec == std::errc::result_out_of_range) {
+        // from_chars says the same for both ends: below 1 it can only be underflow.
+        value = 0;
+        return exponent <= 0;
+    }
+    return true;
+}
+
 } // namespace
+
+bool decimal_to_double(std::string_view digits, long long exponent, double& value)
+{
+    return exact_quotient(digits, exponent, value) || parsed_double(digits, exponent, value);
+}
 
 int repeat_count_from_text(std::string_view text, std::int32_t& count)
 {
@@ -180,7 +215,80 @@ int repeat_count_from_text(std::string_view text, std::int32_t& count)
     return 0;
 }
 
+namespace {
+
+// The digits from `first` to `end` (a point among them skipped) as an integer below
+// 10^15; false when they make a larger one.
+bool exact_whole(const char* first, const char* end, std::uint64_t& whole)
+{
+    constexpr std::uint64_t most_exact_whole = 999999999999999;
+    whole = 0;
+    for (const char* p = first; p != end; ++p) {
+        if (*p == '.')
+            continue;
+        whole = whole * 10 + static_cast<std::uint64_t>(*p - '0');
+        if (whole > most_exact_whole)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+// A real of at most 15 significant digits and no exponent, the way people type one,
+// read in one pass: its digits as one integer and the power of ten that scales it, the
+// very operands exact_quotient forms from the digits the general parse keeps. Anything
+// else (an exponent, more digits, a power beyond 10^22, no digit at all, a stray
+// character) is left to the general parse.
+bool short_real_from_text(std::string_view text, float& value, int implied_digits, int scale_factor)
+{
+    const char* p = text.data();
+    const char* end = p + text.size();
+    bool negative = false;
+    if (p != end && is_sign(*p))
+        negative = *p++ == '-';
+    const char* first = p;
+    const char* point = nullptr;
+    std::uint64_t whole = 0;
+    for (; p != end; ++p) {
+        auto digit = static_cast<unsigned>(static_cast<unsigned char>(*p)) - '0';
+        if (digit <= 9)
+            whole = whole * 10 + digit; // may wrap: see below
+        else if (*p == '.' && point == nullptr)
+            point = p;
+        else
+            return false;
+    }
+    // Fifteen digits make an integer below 10^15; more may still, after leading zeros.
+    long long digit_count = (end - first) - (point != nullptr ? 1 : 0);
+    if (digit_count == 0 || (digit_count > exact_digits && !exact_whole(first, end, whole)))
+        return false;
+    // Only digits follow the point.
+    long long after_point = point != nullptr ? end - point - 1 : 0;
+    long long power = -after_point - scale_factor;
+    if (point == nullptr)
+        power -= implied_digits;
+    double magnitude = 0;
+    if (whole != 0) {
+        if (power < -exact_power || power > exact_power)
+            return false;
+        auto m = static_cast<double>(whole);
+        magnitude = power < 0 ? m / exact_powers_of_ten[-power] : m * exact_powers_of_ten[power];
+    }
+    value = static_cast<float>(negative ? -magnitude : magnitude);
+    return true;
+}
+
 int real_from_text(std::string_view text, float& value, int implied_digits, int scale_factor)
+{
+    if (short_real_from_text(text, value, implied_digits, scale_factor))
+        return 0;
+    return parsed_real_from_text(text, value, implied_digits, scale_factor);
+}
+
+// Out of line, so that the short way saves no registers for it.
+[[gnu::noinline]] int parsed_real_from_text(std::string_view text, float& value, int implied_digits,
+                                            int scale_factor)
 {
     real_parts parts;
     if (!parse_real(text, parts))
@@ -191,7 +299,8 @@ int real_from_text(std::string_view text, float& value, int implied_digits, int 
         if (!parts.has_point)
             exponent -= implied_digits;
         exponent += parts.has_exponent ? parts.exponent : -static_cast<long long>(scale_factor);
-        if (!nearest_double(parts, exponent, magnitude))
+        std::string_view digits(parts.digits, static_cast<std::size_t>(parts.digit_count));
+        if (!decimal_to_double(digits, exponent, magnitude))
             return 6102;
     }
     if (magnitude > single_limit)

@@ -240,6 +240,13 @@ edit_count edit_exponent_forms(decimal_expansion& value, const format_descriptor
 
 int edit_list_real(float value, char* area)
 {
+    if (std::optional<int> n = edit_list_real_direct(value, area))
+        return *n;
+    return edit_list_real_expanded(value, area);
+}
+
+int edit_list_real_expanded(float value, char* area)
+{
     constexpr int field_width = 15;
     constexpr int decimals = 6;
     constexpr int special_length = 13;

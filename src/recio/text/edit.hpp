@@ -8,6 +8,7 @@
 #include "recio/text/format.hpp"
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace recio {
@@ -64,8 +65,46 @@ inline edit_count edit_real(decimal_expansion& value, const format_descriptor& d
 // digits, F editing with 6 decimals when 1 <= |x| < 10^7 (the form chosen by X before
 // rounding), otherwise E editing with one digit before the point, 6 after it and 2
 // exponent digits; an infinity or NaN in 13 characters, a signalling NaN shown as a
-// quiet one.
+// quiet one. Straight from the value where edit_list_real_direct can, else through
+// the decimal expansion (edit_list_real_expanded).
 int edit_list_real(float value, char* area);
+int edit_list_real_expanded(float value, char* area);
+
+// ---- straight from a single-precision value ----
+// Where a power of ten times the value is exact in a double, rounding that product
+// half up is rounding the value's exact decimal expansion, which is what the
+// editors above do with its 17 digits. These give the same characters without the
+// expansion, and nothing where they cannot; tools/edit-check compares them with the
+// editors above for every finite single-precision value.
+
+// Fw.d with no scale factor, for d <= 4 (|v| x 10^d is exact) and |v| x 10^d below
+// 10^7 (at most 7 significant digits); nothing for other values, an infinity or NaN.
+std::optional<edit_count> edit_f_direct(float value, int d, bool plus_signs, char* area);
+
+// The same characters, built right to left so that they end at `end`, where the
+// f_direct_size characters before it may be written; their count.
+inline constexpr int f_direct_size = 16;
+std::optional<int> edit_f_direct_before(float value, int d, bool plus_signs, char* end);
+
+// The list-directed form of 0 and of 10^-5 <= |v| < 10^7 (|v| x 10^(7 - X) is exact);
+// nothing for other values. `area` takes 16 bytes, whatever the count.
+std::optional<int> edit_list_real_direct(float value, char* area);
+
+// A number's characters as two words to store, its first 8 bytes in `low`
+// (little-endian) and the rest in `high`; `count` of the 16 are the number, 0 where
+// there is nothing.
+struct number_words {
+    std::uint64_t low = 0;
+    std::uint64_t high = 0;
+    int count = 0;
+};
+
+// The characters of edit_list_real_direct as words.
+number_words edit_list_real_words(float value);
+
+// The decimal characters of |value| < 10^8 with its minus sign, as std::to_chars gives
+// them; nothing for other values.
+number_words edit_list_integer_words(std::int32_t value);
 
 // The one placement of an infinity or NaN: the first w characters of its text, then
 // "." up to w. `area` holds w characters.

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -70,15 +71,6 @@ struct format_entry {
     int error_number = 0; // error entries
 };
 
-// The last entry is always an end entry or an error entry; nothing follows an error.
-struct compiled_format {
-    std::vector<format_entry> entries;
-    std::vector<char> text; // literal characters of every literal entry
-};
-
-// The item classes that decide which data edit descriptor may edit an item.
-enum class item_class : std::uint8_t { text, real, integer, logical };
-
 // kind `end` when the cursor found no data edit descriptor for the item.
 struct format_descriptor {
     entry_kind kind = entry_kind::end;
@@ -87,6 +79,70 @@ struct format_descriptor {
     int d = 1;
     int e = 2;
 };
+
+// A literal of a flat format with the blanks owed in front of it by nX moves; its
+// characters are in compiled_format::text.
+struct plan_piece {
+    std::int64_t blanks = 0;
+    int text_offset = 0;
+    int length = 0;
+};
+
+// One data edit descriptor of a plan with its repeat count, after the literals
+// [first_piece, first_piece + piece_count) and then `blanks` more owed.
+struct plan_step {
+    int first_piece = 0;
+    int piece_count = 0;
+    std::int64_t blanks = 0;
+    int uses = 1;
+    format_descriptor descriptor;
+    // In a plan with a line: the descriptor's first column, and the column after its
+    // literals (-1 with none).
+    int column = 0;
+    int literal_end = -1;
+};
+
+// In a plan with a line: the descriptor that edits one item and its first column.
+struct plan_field {
+    format_descriptor descriptor;
+    int column = 0;
+};
+
+// The columns a plan's line may have.
+inline constexpr int max_line_columns = 256;
+
+// A compiled format with nothing but literals, nX, data edit descriptors other than G
+// and groups, unrolled: what writing the first `descriptors` items (or fewer) by it
+// does, in order. The last step has kind `end`: what follows the last descriptor.
+// A format with anything else (T and TL moves, signs, scale factors, colons, "/",
+// "$", blank modes, errors) or too long unrolled has none (`usable` false).
+//
+// When every descriptor has a width w > 0, each item's field is exactly w columns
+// (asterisks included), so every column is known before any item is edited: `line`
+// then holds every column the plan reaches, the fields blank, at most
+// max_line_columns, and `lined` is set. `fields` then has each item's field, item by
+// item, and line_ends[n] is how much of the line writing n items puts (-1 for none):
+// all of it at the record's end, what comes before item n when item n cannot be edited.
+struct format_plan {
+    bool usable = false;
+    bool lined = false;
+    std::int64_t descriptors = 0;
+    std::vector<plan_step> steps;
+    std::vector<plan_piece> pieces;
+    std::vector<char> line;
+    std::vector<plan_field> fields;
+    std::vector<int> line_ends;
+};
+
+// The last entry is always an end entry or an error entry; nothing follows an error.
+struct compiled_format {
+    std::vector<format_entry> entries;
+    std::vector<char> text; // literal characters of every literal entry
+    format_plan plan;       // derived from the entries by compile_format
+};
+
+// The item classes that decide which data edit descriptor may edit an item.
+enum class item_class : std::uint8_t { text, real, integer, logical };
 
 struct format_group {
     int first_entry = 0;
@@ -145,8 +201,32 @@ struct format_walk {
 // Whether the descriptor edits real items (F, E, D, G, ES, EN, and E or G with D).
 bool edits_reals(const format_descriptor& descriptor);
 
-// Compiles `text` into `out` (its vectors are reused). Never fails: errors are entries.
+// Compiles `text` into `out` (its vectors are reused), with its plan. Never fails:
+// errors are entries.
 void compile_format(std::string_view text, compiled_format& out);
+
+// Derives format.plan from format.entries.
+void plan_format(compiled_format& format);
+
+// Compiled formats kept with the texts they were compiled from. Compiling depends on
+// the text alone, so a kept format has the entries, and raises the errors at the
+// items, that compiling the text again would give. A statement meets few texts (the
+// program's three); when every slot is taken the oldest is compiled over.
+inline constexpr int kept_formats = 4;
+
+struct kept_format {
+    bool filled = false;
+    std::string text;
+    compiled_format format;
+};
+
+struct format_cache {
+    kept_format slots[kept_formats];
+    int next_slot = 0; // the slot compiled over next
+};
+
+// The compiled format of `text`: the kept one, or `text` compiled into a slot.
+const compiled_format& compiled_for(format_cache& cache, std::string_view text);
 
 void reset_cursor(format_cursor& cursor);
 

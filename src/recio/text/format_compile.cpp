@@ -479,9 +479,7 @@ void add_end(compiler& c)
     add(c, entry_kind::end, c.reversion_used ? index - c.reversion_entry : 0);
 }
 
-} // namespace
-
-void compile_format(std::string_view text, compiled_format& out)
+void compile_entries(std::string_view text, compiled_format& out)
 {
     out.entries.clear();
     out.text.clear();
@@ -519,6 +517,14 @@ void compile_format(std::string_view text, compiled_format& out)
         if (!compile_descriptor(c))
             return;
     }
+}
+
+} // namespace
+
+void compile_format(std::string_view text, compiled_format& out)
+{
+    compile_entries(text, out);
+    plan_format(out);
 }
 
 } // namespace recio

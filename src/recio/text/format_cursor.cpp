@@ -42,26 +42,6 @@ void resolve(format_cursor& cursor, item_class type)
         cursor.current_descriptor = resolved(cursor.stored_descriptor, type);
 }
 
-// Position moves and literals go to the statement's actions.
-void perform(const format_walk& walk, const format_entry& entry)
-{
-    format_actions& actions = walk.actions;
-    switch (entry.kind) {
-    case entry_kind::literal:
-        actions.literal(walk.format.text.data() + entry.text_offset, entry.repeat);
-        break;
-    case entry_kind::tab_right:
-        actions.tab_right(entry.w);
-        break;
-    case entry_kind::tab_to:
-        actions.tab_to(entry.w);
-        break;
-    default:
-        actions.tab_left(entry.w);
-        break;
-    }
-}
-
 void open_group(const format_walk& walk, const format_entry& entry)
 {
     format_cursor& cursor = walk.cursor;
@@ -91,12 +71,19 @@ walk_stop walk_entries(const format_walk& walk, bool items_left)
     format_cursor& cursor = walk.cursor;
     for (;;) {
         const format_entry& entry = walk.format.entries[cursor.next_entry];
+        // Position moves and literals go to the statement's actions.
         switch (entry.kind) {
-        case entry_kind::literal:
         case entry_kind::tab_right:
+            walk.actions.tab_right(entry.w);
+            break;
+        case entry_kind::literal:
+            walk.actions.literal(walk.format.text.data() + entry.text_offset, entry.repeat);
+            break;
         case entry_kind::tab_to:
+            walk.actions.tab_to(entry.w);
+            break;
         case entry_kind::tab_left:
-            perform(walk, entry);
+            walk.actions.tab_left(entry.w);
             break;
         case entry_kind::record_end:
             for (int i = uses(entry.repeat); i > 0; --i)
@@ -146,10 +133,14 @@ walk_stop walk_entries(const format_walk& walk, bool items_left)
 void take_descriptor(format_cursor& cursor, const format_entry& entry, item_class type)
 {
     format_descriptor descriptor{entry.kind, entry.sub_kind, entry.w, entry.d, entry.e};
-    cursor.stored_descriptor = descriptor;
     cursor.repeats_left = uses(entry.repeat) - 1;
     cursor.resolved_by_type = is_g(descriptor);
-    cursor.current_descriptor = cursor.resolved_by_type ? resolved(descriptor, type) : descriptor;
+    if (cursor.resolved_by_type) {
+        cursor.stored_descriptor = descriptor;
+        cursor.current_descriptor = resolved(descriptor, type);
+    } else {
+        cursor.current_descriptor = descriptor;
+    }
     ++cursor.next_entry;
 }
 

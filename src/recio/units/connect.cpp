@@ -291,13 +291,13 @@ void connect_device(connection& open, int number, device_kind device)
 
 } // namespace
 
-void take_name(name_text& name_buffer, const char* text, int length)
+void take_name(char (&name_buffer)[name_buffer_size], const char* text, int length)
 {
     copy_name(name_buffer, text, static_cast<std::size_t>(std::max(length, 0)));
     trim_name(name_buffer);
 }
 
-device_kind resolve_device_name(name_text& name_buffer)
+device_kind resolve_device_name(char (&name_buffer)[name_buffer_size])
 {
     if (same_ignoring_case(name_buffer, "USER"))
         std::strcpy(name_buffer, "CON");

@@ -137,7 +137,19 @@ void put_back(transfer& on)
         --on.unit->position;
 }
 
-void finish_record(transfer& on)
+std::string_view bytes_in_hand(const transfer& on)
+{
+    const unit_record& unit = *on.unit;
+    if (unit.position > unit.last)
+        return {};
+    return {unit.buffer.get() + unit.position,
+            static_cast<std::size_t>(unit.last - unit.position + 1)};
+}
+
+void skip_bytes(transfer& on, int count) { on.unit->position += count; }
+
+// Out of line, so that the usual end saves no registers for it.
+[[gnu::noinline]] void finish_record_general(transfer& on)
 {
     unit_record& unit = *on.unit;
     if (unit.input_is_device) {
@@ -152,7 +164,21 @@ void finish_record(transfer& on)
     unit.state.line_end_pending = false;
 }
 
-void a_input(transfer& on, int w, char* text, int n)
+// The usual end, the LF next in hand from redirected input, is taken at once.
+void finish_record(transfer& on)
+{
+    unit_record& unit = *on.unit;
+    if (!unit.input_is_device && unit.position <= unit.last &&
+        unit.buffer[static_cast<std::size_t>(unit.position)] == line_feed) {
+        ++unit.position;
+        unit.state.line_end_pending = false;
+        return;
+    }
+    finish_record_general(on);
+}
+
+// Out of line, so that the usual field saves no registers for it.
+[[gnu::noinline]] void a_input_general(transfer& on, int w, char* text, int n)
 {
     n = std::max(n, 0);
     int stored = 0;
@@ -168,6 +194,29 @@ void a_input(transfer& on, int w, char* text, int n)
             record_ended = true;
     }
     std::fill(text + stored, text + n, ' ');
+}
+
+// The usual field, of a short text no narrower than it, lies in hand up to its width or
+// to a record end: it is copied at once, with fixed-size moves.
+void a_input(transfer& on, int w, char* text, int n)
+{
+    n = std::max(n, 0);
+    const unit_record& unit = *on.unit;
+    if (w > 0 && w <= n && n <= 16 && unit.position <= unit.last) {
+        const char* bytes = unit.buffer.get() + unit.position;
+        int field = std::min(w, unit.last - unit.position + 1);
+        int taken = 0;
+        while (taken < field && !is_record_end(bytes[taken]))
+            ++taken;
+        if (taken < field || taken == w) {
+            static constexpr char sixteen_blanks[] = "                ";
+            copy_short(text, sixteen_blanks, n);
+            copy_short(text, bytes, taken);
+            skip_bytes(on, taken);
+            return;
+        }
+    }
+    a_input_general(on, w, text, n);
 }
 
 } // namespace recio

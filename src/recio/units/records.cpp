@@ -100,17 +100,6 @@ void forget_line_ends(const transfer& on, const sink& out)
         forget(slot.get());
 }
 
-// No room and no permission are reported; a reader gone (EPIPE), a hung-up terminal
-// (EIO) and any other failure cost only the console's own output.
-void console_failure(const transfer& on, const sink& out, int error)
-{
-    int number = access_denied(error) ? 6421 : device_full(error) ? 6422 : 0;
-    if (number == 0)
-        return;
-    forget_line_ends(on, out);
-    transfer_error(on, number);
-}
-
 void reset_record_state(transfer& on)
 {
     on.pending_blanks = 0;
@@ -134,12 +123,15 @@ void transfer_error(const transfer& on, int number, std::string_view detail)
     runtime::raise_error(number, on.kind, name, detail);
 }
 
-void write_console_bytes(transfer& on, sink& out, const char* bytes, int count)
+// No room and no permission are reported; a reader gone (EPIPE), a hung-up terminal
+// (EIO) and any other failure cost only the console's own output.
+void console_write_failed(const transfer& on, const sink& out, int error)
 {
-    if (count <= 0)
+    int number = access_denied(error) ? 6421 : device_full(error) ? 6422 : 0;
+    if (number == 0)
         return;
-    if (int error = out.write(bytes, static_cast<std::size_t>(count)))
-        console_failure(on, out, error);
+    forget_line_ends(on, out);
+    transfer_error(on, number);
 }
 
 void write_console_piece(transfer& on, const char* characters, int count)
@@ -190,26 +182,24 @@ void cut_at_first_write(transfer& on)
         file_failure(on, error);
 }
 
-void put_chars(transfer& on, int count, const char* characters)
+void put_chars_general(transfer& on, int count, const char* characters)
 {
     unit_record& unit = *on.unit;
     int blanks = on.pending_blanks;
-    if (blanks + count <= unit.buffer_size - unit.position) {
-        // Everything fits: the common case, without the piece-by-piece loop.
-        char* at = unit.buffer.get() + unit.position;
-        std::memset(at, ' ', static_cast<std::size_t>(blanks));
-        if (count > 0)
-            std::memcpy(at + blanks, characters, static_cast<std::size_t>(count));
-        unit.position += blanks + count;
-        unit.state.data_pending = true;
-        on.pending_blanks = 0;
-        on.record_column += blanks + count;
-        on.record_extent = std::max(on.record_extent, on.record_column);
+    on.pending_blanks = 0;
+    if (blanks + count > unit.buffer_size - unit.position) {
+        put_run(on, nullptr, ' ', blanks);
+        put_run(on, characters, 0, count);
         return;
     }
-    on.pending_blanks = 0;
-    put_run(on, nullptr, ' ', blanks);
-    put_run(on, characters, 0, count);
+    char* at = unit.buffer.get() + unit.position;
+    std::memset(at, ' ', static_cast<std::size_t>(blanks));
+    if (count > 0)
+        std::memcpy(at + blanks, characters, static_cast<std::size_t>(count));
+    unit.position += blanks + count;
+    unit.state.data_pending = true;
+    on.record_column += blanks + count;
+    on.record_extent = std::max(on.record_extent, on.record_column);
 }
 
 void end_record(transfer& on)
@@ -232,6 +222,23 @@ void end_record(transfer& on)
         unit.state.line_end_pending = true;
         unit.state.control_done = false;
     }
+    reset_record_state(on);
+}
+
+void end_console_record(transfer& on)
+{
+    unit_record& unit = *on.unit;
+    if (unit.position == 0 || unit.buffer[0] != ' ' || unit.state.control_done || on.positioned) {
+        end_record(on);
+        return;
+    }
+    sink& out = *unit.output;
+    if (unit.state.line_end_pending)
+        write_console_bytes(on, out, cr_lf, 2);
+    write_console_bytes(on, out, unit.buffer.get() + 1, unit.position - 1);
+    unit.position = 0;
+    unit.state.data_pending = false;
+    unit.state.line_end_pending = true;
     reset_record_state(on);
 }
 

@@ -4,6 +4,7 @@
 #include "recio/units/unit.hpp"
 #include "runtime/errors.hpp"
 
+#include <cstring>
 #include <string_view>
 
 namespace recio {
@@ -27,14 +28,25 @@ struct transfer {
 };
 
 // A transfer of `kind` on `unit`, its record starting where the unit's buffer stands.
+inline void reset_transfer(transfer& on, runtime::statement_kind kind, unit_record* unit,
+                           unit_state* units = nullptr)
+{
+    on.kind = kind;
+    on.unit = unit;
+    on.units = units;
+    on.open_name = nullptr;
+    on.pending_blanks = 0;
+    on.record_extent = 0;
+    on.record_column = 0;
+    on.record_start = unit ? unit->position : 0;
+    on.positioned = false;
+}
+
 inline transfer start_transfer(runtime::statement_kind kind, unit_record* unit,
                                unit_state* units = nullptr)
 {
     transfer on;
-    on.kind = kind;
-    on.unit = unit;
-    on.units = units;
-    on.record_start = unit ? unit->position : 0;
+    reset_transfer(on, kind, unit, units);
     return on;
 }
 
@@ -44,11 +56,51 @@ inline transfer start_transfer(runtime::statement_kind kind, unit_record* unit,
 
 // Writes the pending blanks, then the characters, into the unit's buffer; a full
 // buffer is written out at once and filling goes on. With a count of 0, `characters`
-// may be null.
-void put_chars(transfer& on, int count, const char* characters);
+// may be null. Short pieces with room to spare, most of every record, are placed
+// inline with fixed-size moves; put_chars_general does the rest.
+[[gnu::noinline]] void put_chars_general(transfer& on, int count, const char* characters);
+
+// Up to 16 bytes with two overlapping fixed-size moves (or three single ones).
+inline void copy_short(char* to, const char* from, int count)
+{
+    if (count >= 8) {
+        std::memcpy(to, from, 8);
+        std::memcpy(to + count - 8, from + count - 8, 8);
+    } else if (count >= 4) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + count - 4, from + count - 4, 4);
+    } else if (count > 0) {
+        to[0] = from[0];
+        to[count / 2] = from[count / 2];
+        to[count - 1] = from[count - 1];
+    }
+}
+
+inline void put_chars(transfer& on, int count, const char* characters)
+{
+    static constexpr char sixteen_blanks[] = "                ";
+    unit_record& unit = *on.unit;
+    int blanks = on.pending_blanks;
+    if (blanks > 16 || count > 16 || blanks + count > unit.buffer_size - unit.position) {
+        put_chars_general(on, count, characters);
+        return;
+    }
+    char* at = unit.buffer.get() + unit.position;
+    copy_short(at, sixteen_blanks, blanks);
+    copy_short(at + blanks, characters, count);
+    unit.position += blanks + count;
+    unit.state.data_pending = true;
+    on.pending_blanks = 0;
+    on.record_column += blanks + count;
+    if (on.record_column > on.record_extent)
+        on.record_extent = on.record_column;
+}
 
 // The unit's end-of-record action; the next record starts with no position owed.
 void end_record(transfer& on);
+// end_record of a console unit's record, the common one (blank control, all in the
+// buffer, no position owed) without the carriage-control table.
+void end_console_record(transfer& on);
 
 // Writes a console record piece with its carriage control.
 void write_console_piece(transfer& on, const char* characters, int count);
@@ -56,8 +108,17 @@ void write_console_piece(transfer& on, const char* characters, int count);
 // Bytes straight to a console sink (a record piece, a line end owed, a prompt) for the
 // transfer's statement: no room is F6422, no permission (or a closed handle) F6421;
 // any other failure (a reader gone, a hung-up terminal) costs only the console's own
-// output.
-void write_console_bytes(transfer& on, sink& out, const char* bytes, int count);
+// output (console_write_failed).
+void console_write_failed(const transfer& on, const sink& out, int error);
+
+[[gnu::always_inline]] inline void write_console_bytes(transfer& on, sink& out, const char* bytes,
+                                                       int count)
+{
+    if (count <= 0)
+        return;
+    if (int error = out.write(bytes, static_cast<std::size_t>(count)))
+        console_write_failed(on, out, error);
+}
 
 // Hands the file unit's buffer to its sink (a failure raises F6421 or F6422).
 void write_file_buffer(transfer& on);

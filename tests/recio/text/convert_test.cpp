@@ -1,25 +1,24 @@
 // Value texts of input: the syntax and rounding of a real, and repeat counts.
 #include "recio/text/convert.hpp"
+#include "support/value_text.hpp"
 
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <system_error>
+#include <utility>
+#include <vector>
 
 namespace {
 
-std::string hex(float value)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "%08X", std::bit_cast<std::uint32_t>(value));
-    return text;
-}
-
-std::string error_text(int number) { return "F" + std::to_string(number); }
+using support::error_text;
+using support::hex;
 
 // The bits of the converted value, or the error number.
 std::string convert(std::string_view text)
@@ -187,4 +186,202 @@ TEST(RepeatCount, DecimalAndRadixForms)
         EXPECT_EQ(repeat_count(test.text), test.expected) << test.text;
 }
 
+// decimal_to_double gives the double std::from_chars gives for the same digits and
+// exponent, on the fast path of exact operands and beside it.
+TEST(DecimalToDouble, SameDoubleAsFromChars)
+{
+    auto from_chars_of = [](const std::string& digits, long long exponent) {
+        std::string text = "0." + digits + "e" + std::to_string(exponent);
+        double value = 0;
+        auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (error == std::errc())
+            return value;
+        return exponent <= 0 ? 0.0 : -1.0; // below the range 0, beyond it a failure
+    };
+    auto expect_same = [&](const std::string& digits, long long exponent) {
+        double value = 0;
+        double expected = from_chars_of(digits, exponent);
+        if (!recio::decimal_to_double(digits, exponent, value))
+            value = -1.0;
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(value), std::bit_cast<std::uint64_t>(expected))
+            << "0." << digits << "e" << exponent;
+    };
+    // Edges: the limits of exact digits and powers, ties of double rounding, the ends
+    // of the double range.
+    const std::pair<std::string, long long> edges[] = {
+        {"1", 1},
+        {"5", 0},
+        {"45", 2},
+        {"1", -21},
+        {"1", 23},
+        {"1", 24},
+        {"1", -22},
+        {"999999999999999", 15},
+        {"999999999999999", -7},
+        {"9999999999999999", 16},
+        {"123456789012345", 37},
+        {"123456789012345", -7},
+        {"9007199254740993", 16}, // 2^53 + 1: a tie, beyond the exact digits
+        {"900719925474099", 16},
+        {"340282346638528859811704183484516925440", 39},
+        {"34028234663852886", 39},
+        {"17976931348623157", 309},
+        {"17976931348623159", 309},
+        {"24703282292062328", -323},
+        {"1", -400},
+        {"1", 400},
+        {"3", -1},
+        {"7", -22},
+        {"1000000000000001", 16},
+    };
+    for (const auto& [digits, exponent] : edges)
+        expect_same(digits, exponent);
+    // Random digit strings of 1 to 24 digits with exponents around both paths.
+    std::uint64_t seed = 0x9E3779B97F4A7C15u;
+    auto next = [&seed] {
+        seed ^= seed << 13;
+        seed ^= seed >> 7;
+        seed ^= seed << 17;
+        return seed;
+    };
+    for (int i = 0; i < 20000; ++i) {
+        int count = 1 + static_cast<int>(next() % (i % 2 == 0 ? 15 : 24));
+        std::string digits(1, static_cast<char>('1' + next() % 9));
+        while (static_cast<int>(digits.size()) < count)
+            digits += static_cast<char>('0' + next() % 10);
+        long long exponent = static_cast<long long>(next() % (i % 3 == 0 ? 640 : 60)) -
+                             (i % 3 == 0 ? 320 : 22) + (i % 5 == 0 ? count : 0);
+        expect_same(digits, exponent);
+    }
+}
+
 } // namespace
+
+// The short way of real_from_text takes the plain decimals people type and gives the
+// float the general parse gives; it leaves everything else to the parse.
+class ShortReal : public ::testing::Test {
+protected:
+    // True when the short way took the text; a taken text must convert as the parse does.
+    bool same_as_parse(std::string_view text, int implied_digits = 0, int scale_factor = 0)
+    {
+        float short_value = 0.0f;
+        if (!recio::short_real_from_text(text, short_value, implied_digits, scale_factor))
+            return false;
+        float parsed_value = 0.0f;
+        int error = recio::parsed_real_from_text(text, parsed_value, implied_digits, scale_factor);
+        EXPECT_EQ(error, 0) << "'" << text << "' " << implied_digits << " " << scale_factor;
+        EXPECT_EQ(hex(short_value), hex(parsed_value))
+            << "'" << text << "' " << implied_digits << " " << scale_factor;
+        return true;
+    }
+};
+
+TEST_F(ShortReal, TakesPlainDecimalsAndLeavesTheRest)
+{
+    const char* taken[] = {"8",
+                           "-57.",
+                           "-6.55",
+                           "15.52",
+                           "131",
+                           "11.",
+                           ".5",
+                           "+0",
+                           "-0",
+                           "-0.0",
+                           "00000000000000000000000000.",
+                           "0.000000000000000000000000000000000000000000000000",
+                           "999999999999999",
+                           "0.0000000000000000000001",
+                           "123456789012345",
+                           "1234567890.12345",
+                           "000000000000000000001234567890.12345"};
+    for (const char* text : taken)
+        EXPECT_TRUE(same_as_parse(text)) << text;
+    const char* left[] = {"",
+                          "+",
+                          ".",
+                          "-.",
+                          "1e5",
+                          "1+5",
+                          "1d0",
+                          "5 ",
+                          " 5",
+                          "1.2.3",
+                          "--5",
+                          "abc",
+                          "1234567890123456",
+                          "1.000000000000000",
+                          "0.00000000000000000000001",
+                          "0.000000000000000000000000000000000000000000000001",
+                          "1000000000000000000000000"};
+    for (const char* text : left) {
+        float value = 0.0f;
+        EXPECT_FALSE(recio::short_real_from_text(text, value, 0, 0)) << text;
+    }
+    // The scale of formatted input: implied decimals without a point, and the scale
+    // factor, within 10^22 and beyond.
+    EXPECT_TRUE(same_as_parse("12345", 2, 0));
+    EXPECT_TRUE(same_as_parse("123.45", 2, 1));
+    EXPECT_TRUE(same_as_parse("12345", 0, -22));
+    EXPECT_TRUE(same_as_parse("0", 99, 99));
+    float value = 0.0f;
+    EXPECT_FALSE(recio::short_real_from_text("1", value, 23, 0));
+    EXPECT_FALSE(recio::short_real_from_text("1", value, 0, -23));
+}
+
+// Every text of up to six characters of digits, point and signs.
+TEST_F(ShortReal, SameFloatOnEveryShortText)
+{
+    const std::string alphabet = "0123456789.-+";
+    long taken = 0;
+    std::string text;
+    for (std::size_t length = 1; length <= 6; ++length) {
+        std::vector<std::size_t> index(length, 0);
+        text.assign(length, alphabet[0]);
+        for (;;) {
+            taken += same_as_parse(text);
+            std::size_t i = 0;
+            while (i < length && ++index[i] == alphabet.size()) {
+                index[i] = 0;
+                text[i] = alphabet[0];
+                ++i;
+            }
+            if (i == length)
+                break;
+            text[i] = alphabet[index[i]];
+        }
+    }
+    EXPECT_GT(taken, 1000000); // the digit texts alone number 1,111,110
+}
+
+// Random decimals of 1 to 22 digits with the point anywhere, leading and trailing zeros,
+// and the scales of formatted input.
+TEST_F(ShortReal, SameFloatOnRandomDecimals)
+{
+    std::uint64_t seed = 0x2545F4914F6CDD1Du;
+    auto next = [&seed] {
+        seed ^= seed << 13;
+        seed ^= seed >> 7;
+        seed ^= seed << 17;
+        return seed;
+    };
+    long taken = 0;
+    for (int i = 0; i < 400000; ++i) {
+        std::string text;
+        if (next() % 3 == 0)
+            text += next() % 2 == 0 ? '-' : '+';
+        int zeros = next() % 4 == 0 ? static_cast<int>(next() % 12) : 0;
+        text.append(static_cast<std::size_t>(zeros), '0');
+        int count = 1 + static_cast<int>(next() % 22);
+        for (int d = 0; d < count; ++d)
+            text += static_cast<char>('0' + next() % 10);
+        if (next() % 8 != 0) {
+            auto point = static_cast<std::size_t>(next() % (text.size() + 1));
+            text.insert(point, 1, '.');
+        }
+        int implied = i % 4 == 0 ? static_cast<int>(next() % 30) - 5 : 0;
+        int scale = i % 4 == 1 ? static_cast<int>(next() % 50) - 25 : 0;
+        taken += same_as_parse(text, implied, scale);
+    }
+    EXPECT_GT(taken, 100000);
+}
