@@ -138,7 +138,8 @@ int run(std::span<const std::string_view> arguments)
         say(platform::stderr_fd, "Try 'solar-table --help'.\n");
         return 2;
     } catch (const file_failure& failure) {
-        complain(failure.name + ": " + std::strerror(failure.error));
+        complain(failure.name + ": " + (failure.context.empty() ? "" : failure.context + ": ") +
+                 std::strerror(failure.error));
     } catch (const reader_gone&) {
         return 0;
     } catch (const runtime::run_time_error& error) {
