@@ -36,29 +36,45 @@ void say(int fd, const std::string& text)
 
 void complain(const std::string& text) { say(platform::stderr_fd, "solar-table: " + text + "\n"); }
 
-// A command line that asks only for a text.
-void answer(std::string_view text)
+// The output of a run: memory, a named file or standard output ("-o -" is standard
+// output, as "-i -" is standard input).
+output& place_output(const run_streams& streams, const std::optional<std::string>& name,
+                     std::optional<output>& out)
 {
-    output out;
-    out.write(text);
-    out.commit();
+    if (streams.table)
+        return out.emplace(memory_output{*streams.table});
+    if (name && *name != "-")
+        return out.emplace(*name);
+    return out.emplace();
+}
+
+// A command line that asks only for a text.
+void answer(std::string_view text, const run_streams& streams)
+{
+    std::optional<output> out;
+    place_output(streams, std::nullopt, out).write(text);
+    out->commit();
 }
 
 // The input sets of a CSV file, read whole before anything is written.
-csv_sets read_input(const std::string& path, bool chart)
+csv_sets read_input(const std::string& path, bool chart, const run_streams& streams)
 {
     bool standard = path == "-";
     csv_options options{standard ? "standard input" : path, chart};
-    int fd = standard ? platform::stdin_fd : open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // A run in memory reads its own descriptor, whatever the name.
+    bool opened = !standard && streams.input_sets < 0;
+    int fd = streams.input_sets >= 0 ? streams.input_sets
+             : standard              ? platform::stdin_fd
+                                     : open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         throw file_failure{path, errno};
     try {
         csv_sets sets = read_csv_sets(fd, options);
-        if (!standard)
+        if (opened)
             close(fd);
         return sets;
     } catch (...) {
-        if (!standard)
+        if (opened)
             close(fd);
         throw;
     }
@@ -86,20 +102,18 @@ std::unique_ptr<row_writer> make_writer(const request& wanted, output& out,
     return make_records_writer(out);
 }
 
-int make_table(const request& wanted, progress::clock::time_point started)
+int make_table(const request& wanted, progress::clock::time_point started,
+               const run_streams& streams)
 {
     bool chart = wanted.format == output_format::svg;
     csv_sets sets;
     if (wanted.input)
-        sets = read_input(*wanted.input, chart);
+        sets = read_input(*wanted.input, chart, streams);
     std::uint64_t total = wanted.input ? sets.rows.size() : row_count(wanted.ranges);
     chart_course course = wanted.input ? sets.course : course_of(wanted.ranges);
 
-    std::optional<output> file;
-    std::optional<output> standard;
-    // "-o -" is standard output, as "-i -" is standard input.
-    bool to_file = wanted.output && *wanted.output != "-";
-    output& out = to_file ? file.emplace(*wanted.output) : standard.emplace();
+    std::optional<output> placed;
+    output& out = place_output(streams, wanted.output, placed);
     progress shown(total, progress_wanted(out.descriptor()), started);
     auto writer = make_writer(wanted, out, course);
     if (wanted.input)
@@ -113,7 +127,7 @@ int make_table(const request& wanted, progress::clock::time_point started)
 
 } // namespace
 
-int run(std::span<const std::string_view> arguments)
+int run(std::span<const std::string_view> arguments, const run_streams& streams)
 {
     auto started = progress::clock::now();
     // A closed pipe is reported by write(2); a file size limit too, not by a signal.
@@ -124,15 +138,15 @@ int run(std::span<const std::string_view> arguments)
         request wanted = read_command_line(arguments);
         switch (wanted.what) {
         case request::action::help:
-            answer(usage_text);
+            answer(usage_text, streams);
             return 0;
         case request::action::version:
-            answer("solar-table " SOLAR_TABLE_VERSION "\n");
+            answer("solar-table " SOLAR_TABLE_VERSION "\n", streams);
             return 0;
         case request::action::table:
             break;
         }
-        return make_table(wanted, started);
+        return make_table(wanted, started, streams);
     } catch (const usage_error& error) {
         complain(error.message);
         say(platform::stderr_fd, "Try 'solar-table --help'.\n");

@@ -2,12 +2,22 @@
 #pragma once
 
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace table {
 
+// Where a run takes its input sets from and puts its table: by default the files the
+// command line names and the standard streams. A run in memory (the fuzz target's)
+// gives a descriptor that every -i reads, and a string that receives every table and
+// answer (--help, --version) wherever -o points, so that no named file is touched.
+struct run_streams {
+    int input_sets = -1;
+    std::string* table = nullptr;
+};
+
 // The arguments after the program's name. Returns 0, 1 (a file could not be read or
 // written, or a calculation failed) or 2 (a usage error).
-int run(std::span<const std::string_view> arguments);
+int run(std::span<const std::string_view> arguments, const run_streams& streams = {});
 
 } // namespace table
