@@ -31,10 +31,11 @@ struct place {
     struct stat info {};
 };
 
+// "dir/name" -> "dir/", "name" -> "".
 std::string directory_of(const std::string& path)
 {
     std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    return slash == std::string::npos ? "" : path.substr(0, slash + 1);
 }
 
 // The number N of a name ".../N" in a directory of proc: the entries of
@@ -47,7 +48,9 @@ std::optional<int> proc_number(const std::string& path)
         path.find_first_not_of("0123456789", start) != std::string::npos)
         return std::nullopt;
     struct statfs system {};
-    if (statfs(directory_of(path).c_str(), &system) != 0 || system.f_type != PROC_SUPER_MAGIC)
+    std::string directory = directory_of(path);
+    if (statfs(directory.empty() ? "." : directory.c_str(), &system) != 0 ||
+        system.f_type != PROC_SUPER_MAGIC)
         return std::nullopt;
     return std::stoi(path.substr(start));
 }

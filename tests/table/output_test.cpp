@@ -42,6 +42,22 @@ struct stat state_of(const std::string& path)
 
 mode_t mode_of(const std::string& path) { return state_of(path).st_mode & 07777; }
 
+// Makes `path` the working directory while it lives.
+class working_directory {
+public:
+    explicit working_directory(const std::filesystem::path& path)
+        : saved_(std::filesystem::current_path())
+    {
+        std::filesystem::current_path(path);
+    }
+    ~working_directory() { std::filesystem::current_path(saved_); }
+    working_directory(const working_directory&) = delete;
+    working_directory& operator=(const working_directory&) = delete;
+
+private:
+    std::filesystem::path saved_;
+};
+
 void write_table(const std::string& target, const std::string& bytes)
 {
     table::output out(target);
@@ -118,42 +134,73 @@ TEST(output, links_stay_and_the_file_at_their_end_is_replaced_or_made)
         std::string named;                                      // given to the output
         std::string reached;                                    // the file written
         bool existed;
+        std::string listing; // of the directory, after
     };
     const shape shapes[] = {
-        {"a link to a file", {{"link.txt", "real.txt"}}, "link.txt", "real.txt", true},
-        {"a dangling link", {{"link.txt", "missing.txt"}}, "link.txt", "missing.txt", false},
-        {"a chain", {{"a", "b"}, {"b", "sub/c"}, {"sub/c", "../real.txt"}}, "a", "real.txt", true},
+        {"a link to a file",
+         {{"link.txt", "real.txt"}},
+         "link.txt",
+         "real.txt",
+         true,
+         "link.txt real.txt sub"},
+        {"a dangling link",
+         {{"link.txt", "missing.txt"}},
+         "link.txt",
+         "missing.txt",
+         false,
+         "link.txt missing.txt real.txt sub"},
+        {"a chain",
+         {{"a", "b"}, {"b", "sub/c"}, {"sub/c", "../real.txt"}},
+         "a",
+         "real.txt",
+         true,
+         "a b real.txt sub"},
         {"a dangling chain into a directory",
          {{"a", "b"}, {"b", "sub/new.txt"}},
          "a",
          "sub/new.txt",
-         false},
+         false,
+         "a b real.txt sub"},
         {"a link in a directory, relative to it",
          {{"sub/link", "../missing.txt"}},
          "sub/link",
          "missing.txt",
-         false},
-        {"a linked directory", {{"dir", "sub"}}, "dir/real.txt", "sub/real.txt", true},
+         false,
+         "missing.txt real.txt sub"},
+        {"a linked directory",
+         {{"dir", "sub"}},
+         "dir/real.txt",
+         "sub/real.txt",
+         true,
+         "dir real.txt sub"},
     };
     for (const shape& s : shapes) {
-        SCOPED_TRACE(s.what);
-        scratch dir;
-        ASSERT_EQ(mkdir(dir.file("sub").c_str(), 0755), 0);
-        put_file(dir.file("real.txt"), "old");
-        put_file(dir.file("sub/real.txt"), "old");
-        for (const auto& [name, text] : s.links)
-            ASSERT_EQ(symlink(text.c_str(), dir.file(name).c_str()), 0) << name;
-        std::string reached = dir.file(s.reached);
-        EXPECT_EQ(access(reached.c_str(), F_OK) == 0, s.existed);
-        write_table(dir.file(s.named), "through the links");
-        EXPECT_EQ(contents(reached), "through the links");
-        EXPECT_TRUE(S_ISREG(state_of(reached).st_mode));
-        for (const auto& [name, text] : s.links) {
-            std::string link = dir.file(name);
-            ASSERT_TRUE(S_ISLNK(state_of(link).st_mode)) << name << " is no link any more";
-            char kept[256] = {};
-            ASSERT_GT(readlink(link.c_str(), kept, sizeof kept - 1), 0);
-            EXPECT_EQ(kept, text);
+        for (bool relative : {false, true}) {
+            SCOPED_TRACE(std::string(s.what) + (relative ? ", named from its directory" : ""));
+            scratch dir;
+            ASSERT_EQ(mkdir(dir.file("sub").c_str(), 0755), 0);
+            put_file(dir.file("real.txt"), "old");
+            put_file(dir.file("sub/real.txt"), "old");
+            for (const auto& [name, text] : s.links)
+                ASSERT_EQ(symlink(text.c_str(), dir.file(name).c_str()), 0) << name;
+            std::string reached = dir.file(s.reached);
+            EXPECT_EQ(access(reached.c_str(), F_OK) == 0, s.existed);
+            if (relative) {
+                working_directory there(dir.path);
+                write_table(s.named, "through the links");
+            } else {
+                write_table(dir.file(s.named), "through the links");
+            }
+            EXPECT_EQ(contents(reached), "through the links");
+            EXPECT_TRUE(S_ISREG(state_of(reached).st_mode));
+            for (const auto& [name, text] : s.links) {
+                std::string link = dir.file(name);
+                ASSERT_TRUE(S_ISLNK(state_of(link).st_mode)) << name << " is no link any more";
+                char kept[256] = {};
+                ASSERT_GT(readlink(link.c_str(), kept, sizeof kept - 1), 0);
+                EXPECT_EQ(kept, text);
+            }
+            EXPECT_EQ(dir.listing(), s.listing);
         }
     }
 }
