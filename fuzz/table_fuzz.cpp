@@ -163,8 +163,10 @@ std::optional<std::vector<row>> rows_of(const table::request& wanted, const std:
     if (wanted.input) {
         int fd = memory_file(file);
         try {
-            std::string name = *wanted.input == "-" ? "standard input" : *wanted.input;
-            inputs = table::read_csv_sets(fd, {name, chart}).rows;
+            table::csv_options options;
+            options.name = *wanted.input == "-" ? "standard input" : *wanted.input;
+            options.chart = chart;
+            inputs = table::read_csv_sets(fd, options).rows;
         } catch (const table::usage_error&) {
             ::close(fd);
             return std::nullopt;
@@ -308,18 +310,18 @@ void check_run(const fuzz_input& input)
             violation("a refused command line ended with status " + std::to_string(run.status));
         return;
     }
-    switch (wanted->what) {
-    case table::request::action::help:
+    if (wanted->what == table::request::action::help) {
         if (run.status != 0 || run.table != table::usage_text)
             violation("--help is not the usage", run.table);
         return;
-    case table::request::action::version:
+    }
+    if (wanted->what == table::request::action::version) {
         if (run.status != 0 || !run.table.starts_with("solar-table ") || !run.table.ends_with("\n"))
             violation("--version is not the version", run.table);
         return;
-    case table::request::action::table:
-        break;
     }
+    if (wanted->what != table::request::action::table)
+        return;
     bool chart = wanted->format == table::output_format::svg;
     std::optional<std::vector<row>> rows = rows_of(*wanted, input.file, chart);
     if (!rows) {
@@ -329,17 +331,15 @@ void check_run(const fuzz_input& input)
     }
     if (run.status != 0)
         return;
-    switch (wanted->format) {
-    case table::output_format::records:
-        check_records(run.table, *rows);
-        break;
-    case table::output_format::csv:
+    // A form added later is only made again as CSV.
+    if (wanted->format == table::output_format::csv) {
         check_csv(run.table, *rows);
         return;
-    case table::output_format::svg:
-        check_chart(run.table);
-        break;
     }
+    if (wanted->format == table::output_format::records)
+        check_records(run.table, *rows);
+    if (wanted->format == table::output_format::svg)
+        check_chart(run.table);
     std::optional<std::vector<std::string>> csv = as_csv(input.arguments);
     if (!csv)
         return;
