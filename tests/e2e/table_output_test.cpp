@@ -165,8 +165,7 @@ TEST(TableOutput, AFileThatCannotBeReplacedThroughItsDirectorySaysWhy)
     support::run_options locked;
     locked.unprivileged = true;
     locked.arguments = {"-l", "43", "-d", "1", "-o", "locked/table.txt"};
-    locked.files = {{"locked", "", 0755, true}, {"locked/table.txt", "kept\n", 0666}};
-    locked.files[0].mode = 0555;
+    locked.files = {{"locked", "", 0555, true}, {"locked/table.txt", "kept\n", 0666}};
     auto r = support::run(program, locked);
     EXPECT_EQ(r.exit_status, 1) << support::describe(r);
     EXPECT_EQ(r.err, "solar-table: locked/table.txt: no new file can be made in 'locked' to "
