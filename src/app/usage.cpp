@@ -2,6 +2,7 @@
 
 #include "platform/fd.hpp"
 
+#include <cerrno>
 #include <cstring>
 
 #ifndef SOLAR_ANGLES_VERSION
@@ -62,7 +63,8 @@ std::string_view requested_text(const std::vector<std::string>& arguments)
 int print_text(std::string_view text)
 {
     int error = platform::write_all(platform::stdout_fd, text.data(), text.size());
-    if (error == 0)
+    // A reader gone (`| head -1`, `| true`) had what it wanted.
+    if (error == 0 || error == EPIPE)
         return 0;
     std::string message = "solar-angles: standard output: ";
     message += std::strerror(error);

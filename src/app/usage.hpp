@@ -12,7 +12,8 @@ namespace app {
 // The usage or the version line the arguments ask for; empty for a dialogue.
 std::string_view requested_text(const std::vector<std::string>& arguments);
 
-// Writes `text` to standard output: 0, or 1 after a message on standard error.
+// Writes `text` to standard output: 0, also when its reader has gone; 1 after a
+// message on standard error when it cannot be written.
 int print_text(std::string_view text);
 
 } // namespace app

@@ -79,6 +79,21 @@ TEST(CommandLine, TextThatCannotBeWrittenIsAFailure)
     }
 }
 
+// As for `solar-angles --help | head -1`: the reader had what it wanted.
+TEST(CommandLine, TextForAReaderThatHasGoneIsNoFailure)
+{
+    support::run_options options;
+    // The reader has ended before the program starts: every write meets a closed pipe.
+    options.arguments = {"-c",
+                         "exec 3> >(exit 0); wait $!; "
+                         "\"$0\" --help >&3 2>err.txt; echo $? >status.txt",
+                         program};
+    auto r = support::run("/bin/bash", options);
+    ASSERT_EQ(r.exit_status, 0) << support::describe(r) << r.err;
+    EXPECT_EQ(r.files["status.txt"], "0\n");
+    EXPECT_EQ(r.files["err.txt"], "");
+}
+
 // A session that takes its results-file name from the first argument (the name is
 // answered with an empty line) gives the same bytes whatever that name is.
 TEST(CommandLine, EveryOtherArgumentIsAResultsFileName)
