@@ -12,6 +12,8 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 
 namespace {
 
@@ -22,9 +24,42 @@ struct session_outcome {
     int statements_done = 0; // the header and data statements that ended
 };
 
+// The data record, its items given at once as the dialogue gives them, or one call at
+// a time.
+void write_data_record(recio::io_state& io, int i, bool at_once)
+{
+    const char code[15] = {'f', 'i', 'x', ' ', ' ', ' ', ' ', ' ',
+                           ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+    const recio::item_value items[] = {std::string_view(code, 15),
+                                       43.0f,
+                                       static_cast<float>(i + 1),
+                                       10.5f,
+                                       45.0f,
+                                       15.0f,
+                                       35.2f,
+                                       10,
+                                       60.6f,
+                                       1.66f};
+    if (at_once) {
+        recio::write_statement(io, 4, solar::data_format, items);
+        return;
+    }
+    recio::begin_write(io, 4, solar::data_format);
+    for (const recio::item_value& item : items) {
+        if (item.type == recio::item_type::text)
+            recio::write_text_item(io, item.text.data(), static_cast<int>(item.text.size()));
+        else if (item.type == recio::item_type::int4)
+            recio::write_int4_item(io, item.int4);
+        else
+            recio::write_real4_item(io, item.real4);
+    }
+    recio::end_write(io);
+}
+
 // The header, `records` data records, the close; stops at the first run-time error.
 // A file that is no regular file (a FIFO, a device) is never cut.
-session_outcome run_session(recio::sink& file, bool existing = false, bool regular = true)
+session_outcome run_session(recio::sink& file, bool existing = false, bool regular = true,
+                            bool at_once = false)
 {
     support::memory_console console("");
     recio::io_state& io = console.io;
@@ -32,21 +67,12 @@ session_outcome run_session(recio::sink& file, bool existing = false, bool regul
     unit->cut_on_first_write = regular;
     recio::connect_unit(io.units, std::move(unit));
     session_outcome outcome;
-    const char code[15] = {'f', 'i', 'x', ' ', ' ', ' ', ' ', ' ',
-                           ' ', ' ', ' ', ' ', ' ', ' ', ' '};
     try {
         recio::begin_write(io, 4, solar::header_format);
         recio::end_write(io);
         ++outcome.statements_done;
         for (int i = 0; i < records; ++i) {
-            recio::begin_write(io, 4, solar::data_format);
-            recio::write_text_item(io, code, 15);
-            for (float value : {43.0f, static_cast<float>(i + 1), 10.5f, 45.0f, 15.0f, 35.2f})
-                recio::write_real4_item(io, value);
-            recio::write_int4_item(io, 10);
-            recio::write_real4_item(io, 60.6f);
-            recio::write_real4_item(io, 1.66f);
-            recio::end_write(io);
+            write_data_record(io, i, at_once);
             ++outcome.statements_done;
         }
         recio::close_unit(io, 4);
@@ -71,6 +97,9 @@ TEST(WriteFailures, AtEveryRecordOfASessionEachCauseIsReportedThereAndTheFileKee
     ASSERT_FALSE(run_session(clean).error);
     const std::string whole = clean.bytes;
     ASSERT_EQ(whole.size(), 31u * 95);
+    recio::memory_sink at_once;
+    ASSERT_FALSE(run_session(at_once, false, true, true).error);
+    ASSERT_EQ(at_once.bytes, whole);
     const failure_kind kinds[] = {
         {ENOSPC, 6422, nullptr},
         {EDQUOT, 6422, nullptr},
@@ -84,11 +113,14 @@ TEST(WriteFailures, AtEveryRecordOfASessionEachCauseIsReportedThereAndTheFileKee
     };
     for (int at = 1; at <= records + 1; ++at) {
         for (const failure_kind& kind : kinds) {
-            for (std::size_t delivered : {std::size_t{0}, std::size_t{50}}) {
+            for (auto [delivered, at_once] :
+                 {std::pair{std::size_t{0}, false}, std::pair{std::size_t{50}, false},
+                  std::pair{std::size_t{50}, true}}) {
                 SCOPED_TRACE("write " + std::to_string(at) + ", " + std::strerror(kind.error) +
-                             ", " + std::to_string(delivered) + " bytes taken");
+                             ", " + std::to_string(delivered) + " bytes taken" +
+                             (at_once ? ", items given at once" : ""));
                 support::fault_sink file(at, kind.error, delivered);
-                session_outcome outcome = run_session(file);
+                session_outcome outcome = run_session(file, false, true, at_once);
                 ASSERT_TRUE(outcome.error);
                 EXPECT_EQ(outcome.error->number, kind.number);
                 EXPECT_EQ(outcome.error->unit_name, "results.txt");
