@@ -415,7 +415,7 @@ TEST(Dialogue, ResultsFileProblems)
     auto device_full =
         run_session({"/dev/full", "ns", "40", "172", "9", "n"}, support::console::pipes);
     EXPECT_EQ(device_full.exit_status, 1);
-    EXPECT_EQ(first_line(device_full.err), "\r\nrun-time error F6422: CLOSE(/dev/full)\r\n")
+    EXPECT_EQ(first_line(device_full.err), "\r\nrun-time error F6422: WRITE(/dev/full)\r\n")
         << support::printable(device_full.err);
 }
 
