@@ -185,9 +185,8 @@ TEST(ProbeOpen, FullDeviceIsF6422AtTheFirstWrite)
 {
     // Each record reaches the file when its WRITE ends: the first one fails, of one
     // record or of many.
-    std::vector<std::string> many = {"/dev/full"};
-    for (int i = 0; i < 40; ++i)
-        many.push_back(std::string(30, 'r'));
+    std::vector<std::string> many(41, std::string(30, 'r'));
+    many.front() = "/dev/full";
     struct full_case {
         std::vector<std::string> arguments;
         std::string err;
