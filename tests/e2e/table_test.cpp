@@ -48,16 +48,21 @@ TEST(Table, HelpAndVersion)
     EXPECT_EQ(help.out.rfind("Usage: solar-table [OPTION]...\n", 0), 0u) << help.out;
     for (const char* line :
          {"  -l, --latitude=DEG         site latitude, north positive; required\n",
-          "      --days=FIRST:LAST[:STEP]   a range of days (STEP defaults to 1); one of the "
-          "two is required\n",
+          "  -d, --day=N                day of the year (a whole number), or\n",
+          "      --dates=FROM:TO[:STEP] a range of dates, STEP in days (default 1); one of the "
+          "four\n",
+          "      --clock                the times given (-t, --times, the time column of -i) are "
+          "local\n",
           "      --times=FROM:TO:STEP   a range of times; default 0:24:1\n",
           "  -c, --code=LIST            ns, ew, fix, a comma-separated list of them, or all; "
           "default fix\n",
           "                             of the options above: header line "
           "code,latitude,day,time,tilt,azimuth\n",
-          "  -f, --format=FORMAT        records (default), csv or svg\n",
-          "      --help, --version\n"})
+          "  -f, --format=FORMAT        records (default), csv, json or svg\n",
+          "  -h, --help, --version\n"})
         EXPECT_NE(help.out.find(line), std::string::npos) << line;
+    EXPECT_EQ(table({"-h"}).out, help.out);
+    EXPECT_EQ(table({"--he"}).out, help.out);
     auto version = table({"--version"});
     EXPECT_EQ(version.exit_status, 0);
     EXPECT_EQ(version.out, std::string("solar-table ") + SOLAR_VERSION + "\n");
@@ -73,7 +78,7 @@ TEST(Table, UsageErrorsWriteNothing)
     const refused cases[] = {
         {{"--bogus"}, "unknown option '--bogus'"},
         {{"-d", "1"}, "--latitude is required"},
-        {{"-l43"}, "--day or --days is required"},
+        {{"-l43"}, "--day, --days, --date or --dates is required"},
         {{"-l", "43", "-d", "1", "--days=1:2"}, "--day and --days cannot both be given"},
         {{"-l", "43", "-d", "1", "-t", "1.5+3"}, "--time: '1.5+3' is not a number"},
         {{"--latitude=-91", "-d1"}, "--latitude: '-91' is out of range (-90 to 90)"},
@@ -169,12 +174,12 @@ TEST(Table, RecordsAreTheDialoguesResultsFile)
     // CSV sets in any mix: a polar day, a tilt given for a tracking surface (which the
     // dialogue never asks for), quoted fields and CR LF line ends.
     sets = {{"fix", "70", "172", "0.5", "60", "-30"}, {"ns", "-12.25", "1", "23.75", "0", "0"},
-            {"ew", "0", "80.5", "12", "0", "0"},      {"fix", "89.9", "355", "3", "180", "180"},
+            {"ew", "0", "80", "12", "0", "0"},        {"fix", "89.9", "355", "3", "180", "180"},
             {"ns", "70", "355", "12", "0", "0"},      {"fix", "-90", "366", "24", "0", "-180"}};
     std::string csv = "code,latitude,day,time,tilt,azimuth\r\n"
                       "fix,70,172,0.5,60,-30\r\n"
                       "\"ns\",-12.25,1,23.75,45,\"10\"\r\n"
-                      "ew,0,80.5,12,,\r\n"
+                      "ew,0,80,12,,\r\n"
                       "fix,89.9,355,3,180,180\r\n"
                       "ns,70,355,12,,\r\n"
                       "fix,-90,366,24,0,-180\r\n";
@@ -198,10 +203,13 @@ TEST(Table, CsvFromStandardInput)
         all.push_back(line);
     ASSERT_EQ(all.size(), 3u) << r.out;
     EXPECT_EQ(all[0], "code,latitude,day,time,tilt,azimuth,declination,sunset_hour_angle,"
-                      "incidence,zenith,rb,day_length");
+                      "incidence,zenith,rb,day_length,date,clock_time,solar_time,"
+                      "equation_of_time,solar_altitude,solar_azimuth,sunrise,sunset,day_hours,"
+                      "sun_up,sun_on_surface,timestamp");
     EXPECT_EQ(all[1].rfind("fix,43,44,10.5,45,15.000001,-13.94", 0), 0u) << all[1];
     EXPECT_EQ(all[2].rfind("ns,40,172,9,0,0,23.4", 0), 0u) << all[2];
-    EXPECT_EQ(all[2].substr(all[2].size() - 3), ",14");
+    // The day length is the twelfth field; no date, no clock time.
+    EXPECT_NE(all[2].find(",14,,,9,"), std::string::npos) << all[2];
 
     options.input = {csv_header, "ns,40,172,9,,\n", "ew,x,1,1,,\n"};
     r = support::run(program, options);
@@ -272,8 +280,8 @@ TEST(Table, OutputFileIsReplacedOnlyWhenComplete)
 
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
         support::run_options interrupted;
-        interrupted.arguments = {"-l", "43", "--days", "1:366:0.0001",
-                                 "-t", "12", "-o",     "keep.txt"};
+        interrupted.arguments = {"-l",      "43",         "--days", "1:366",
+                                 "--times", "0:24:0.001", "-o",     "keep.txt"};
         interrupted.files = {{"keep.txt", "kept\n"}};
         interrupted.signal = signal;
         interrupted.signal_delay = std::chrono::milliseconds(300);
@@ -331,26 +339,25 @@ TEST(Table, ClosedReaderOfStandardOutputEndsTheRunQuietly)
 
 TEST(Table, ProgressLineOnATerminalWhileTheTableIsSlow)
 {
-    // Standard output is held for a while, so the 73,200-row table takes over a second.
+    // Standard output is held for a while, so the 70,638-row table takes over a second.
     for (bool terminal : {true, false}) {
         support::run_options options;
-        options.arguments = {"-l",      "43",        "--days", "1:366:0.5",
-                             "--times", "0:24:0.25", "-f",     "csv"};
+        options.arguments = {"-l", "43", "--days", "1:366", "--times", "0:24:0.125", "-f", "csv"};
         options.error_terminal = terminal;
         options.output_stall = std::chrono::milliseconds(1500);
         auto r = support::run(program, options);
         ASSERT_EQ(r.exit_status, 0) << r.err;
-        EXPECT_EQ(count_of(r.out, "\n"), 731u * 97u + 1u);
+        EXPECT_EQ(count_of(r.out, "\n"), 366u * 193u + 1u);
         EXPECT_EQ(r.out.find("rows"), std::string::npos);
         if (!terminal) {
             EXPECT_EQ(r.err, "");
             continue;
         }
-        // Lines such as "\rsolar-table: 8192 of 70907 rows", each over the last, and a
+        // Lines such as "\rsolar-table: 8192 of 70638 rows", each over the last, and a
         // clean line at the end.
         const std::string line_start = "\rsolar-table: ";
         EXPECT_EQ(r.err.rfind(line_start, 0), 0u) << support::printable(r.err);
-        EXPECT_NE(r.err.find(" of 70907 rows"), std::string::npos) << support::printable(r.err);
+        EXPECT_NE(r.err.find(" of 70638 rows"), std::string::npos) << support::printable(r.err);
         std::size_t last = r.err.rfind(line_start);
         std::size_t width = r.err.find('\r', last + 1) - last - 1;
         EXPECT_EQ(r.err.substr(r.err.find('\r', last + 1)), "\r" + std::string(width, ' ') + "\r")
