@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 
 namespace solar {
 
@@ -218,6 +219,21 @@ void find_incidence(tracking code, angles& a, results& r)
 
 double hour_angle_radians(const results& r) { return wide(r.hour_angle) * wide(r.deg_to_rad); }
 
+// The hour angle with its sine and cosine from one sincos call: glibc's sincos computes
+// each by the same reduction and polynomials as its sin and cos, so the bits are theirs
+// (the test of a year of rows holds the two ways together). An argument the intrinsic
+// functions refuse is left to them.
+angle hour_angle_of(double radians)
+{
+    constexpr double tloss_limit = 9223372036854775808.0; // 2^63, as the intrinsics check
+    if (!(std::fabs(radians) < tloss_limit))
+        return angle(radians);
+    double sine = 0.0;
+    double cosine = 0.0;
+    ::sincos(radians, &sine, &cosine);
+    return angle(radians, sine, cosine);
+}
+
 } // namespace
 
 tracking classify_code(std::string_view code)
@@ -284,7 +300,7 @@ results compute(const day_geometry& day, float solar_time)
              angle(wide(b.declination), day.sin_delta, day.cos_delta),
              angle(wide(b.slope), day.sin_beta, day.cos_beta),
              angle(wide(b.surface_azimuth), day.sin_gamma, day.cos_gamma),
-             angle(hour_angle_radians(r))};
+             hour_angle_of(hour_angle_radians(r))};
     find_incidence(day.input.code, a, r);
     return r;
 }

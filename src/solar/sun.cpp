@@ -36,21 +36,39 @@ double clock_to_solar(double longitude, double utc_offset, double equation_of_ti
     return (4.0 * (longitude - 15.0 * utc_offset) + equation_of_time_minutes) / 60.0;
 }
 
-sun_position find_sun_position(const results& r)
+namespace {
+
+// The position from the row's stored angles and the sines and cosines of the latitude
+// and declination.
+sun_position position_of(const results& r, double sin_phi, double cos_phi, double sin_delta)
 {
     double k = wide(r.deg_to_rad);
     double zenith = wide(r.zenith_angle);
-    double phi = wide(r.latitude_rad);
     sun_position sun;
     sun.altitude = 90.0 - zenith / k;
-    double divisor = std::sin(zenith) * std::cos(phi);
+    double divisor = std::sin(zenith) * cos_phi;
     if (divisor < least_azimuth_divisor)
         return sun;
-    double cosine = (std::cos(zenith) * std::sin(phi) - std::sin(wide(r.declination))) / divisor;
+    double cosine = (std::cos(zenith) * sin_phi - sin_delta) / divisor;
     double angle = std::acos(std::fmax(-1.0, std::fmin(1.0, cosine))) / k;
     sun.azimuth = r.hour_angle < 0.0f ? -angle : angle;
     sun.azimuth_known = true;
     return sun;
+}
+
+} // namespace
+
+sun_position find_sun_position(const results& r)
+{
+    double phi = wide(r.latitude_rad);
+    return position_of(r, std::sin(phi), std::cos(phi), std::sin(wide(r.declination)));
+}
+
+// The day's sines and cosines are those of the same stored angles (compute_day takes
+// them from the same functions), so the position is the same to the bit.
+sun_position find_sun_position(const day_geometry& day, const results& r)
+{
+    return position_of(r, day.sin_phi, day.cos_phi, day.sin_delta);
 }
 
 double bearing_from_south(double azimuth)

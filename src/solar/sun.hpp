@@ -34,6 +34,8 @@ struct sun_position {
 
 // From the stored zenith angle, latitude, declination and hour angle of `r`.
 sun_position find_sun_position(const results& r);
+// The same for a row of `day` (compute(day, time)), with the day's sines and cosines.
+sun_position find_sun_position(const day_geometry& day, const results& r);
 
 // A south-based azimuth (-180 to 180) as a compass bearing: 0 north, 90 east, in [0, 360).
 double bearing_from_south(double azimuth);

@@ -5,6 +5,7 @@
 #include "table/progress.hpp"
 
 #include <charconv>
+#include <cstring>
 #include <stdexcept>
 
 namespace table {
@@ -48,15 +49,21 @@ struct day_key {
     bool dated = false;
     bool clock = false;
 
+    // By the bits, so that a zero's sign counts.
     bool operator==(const day_key& other) const
     {
         const solar::input_set& a = input;
         const solar::input_set& b = other.input;
-        return a.code == b.code && a.latitude == b.latitude && a.day_number == b.day_number &&
-               a.slope_degrees == b.slope_degrees && a.azimuth_degrees == b.azimuth_degrees &&
-               a.declination == b.declination && longitude == other.longitude &&
-               utc_offset == other.utc_offset && date_serial == other.date_serial &&
-               dated == other.dated && clock == other.clock;
+        return a.code == b.code && same(a.latitude, b.latitude) &&
+               same(a.day_number, b.day_number) && same(a.slope_degrees, b.slope_degrees) &&
+               same(a.azimuth_degrees, b.azimuth_degrees) && a.declination == b.declination &&
+               same(longitude, other.longitude) && same(utc_offset, other.utc_offset) &&
+               date_serial == other.date_serial && dated == other.dated && clock == other.clock;
+    }
+
+    template <typename Real> static bool same(Real a, Real b)
+    {
+        return std::memcmp(&a, &b, sizeof a) == 0;
     }
 };
 
@@ -105,7 +112,7 @@ public:
         row_.input.solar_time = solar_time;
         row_.results = solar::compute(day_, solar_time);
         if (position_)
-            row_.sun = solar::find_sun_position(row_.results);
+            row_.sun = solar::find_sun_position(day_, row_.results);
         row_.clock_time = time;
         writer_.row(row_);
         shown_.count(++done_);

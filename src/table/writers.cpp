@@ -18,6 +18,11 @@ namespace table {
 
 namespace {
 
+bool same_bits(float a, float b)
+{
+    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
+
 class records_writer final : public row_writer {
 public:
     explicit records_writer(output& out) : out_(out) {}
@@ -26,17 +31,37 @@ public:
 
     void begin() override { out_.write(recio::format_record(solar::header_format, {})); }
 
+    // The fields of the day are made once, at its first time.
     void row(const table_row& row) override
     {
-        solar::record_fields fields =
-            solar::make_record_fields(code_name(row.input.code), row.input, row.results);
-        auto items = record_items(fields);
-        out_.write(data_.edit(items));
+        if (!known_ || !same_day(row.input, day_)) {
+            fields_ = solar::make_record_fields(code_name(row.input.code), row.input, row.results);
+            day_ = row.input;
+            known_ = true;
+        } else {
+            solar::set_time_fields(fields_, row.input, row.results);
+        }
+        auto items = record_items(fields_);
+        out_.wrote(data_.edit_into(items, {out_.room(longest_record), longest_record}));
     }
 
     void end() override {}
 
 private:
+    static constexpr std::size_t longest_record = 128; // 93 characters and CR LF
+
+    // By the bits, so that a zero's sign counts.
+    static bool same_day(const solar::input_set& a, const solar::input_set& b)
+    {
+        return a.code == b.code && same_bits(a.latitude, b.latitude) &&
+               same_bits(a.day_number, b.day_number) &&
+               same_bits(a.slope_degrees, b.slope_degrees) &&
+               same_bits(a.azimuth_degrees, b.azimuth_degrees) && a.declination == b.declination;
+    }
+
+    solar::record_fields fields_{};
+    solar::input_set day_;
+    bool known_ = false;
     output& out_;
     recio::record_format data_{solar::data_format}; // compiled once for every row
 };
@@ -65,11 +90,50 @@ private:
     bool known_ = false;
 };
 
+// The texts of the values a table's times take, kept by their bits: the times of a
+// day come again for every day and code, and most of them find their text here.
+class kept_real_texts {
+public:
+    kept_real_texts() : entries_(std::make_unique<entry[]>(slots)) {}
+
+    std::string_view of(float value)
+    {
+        auto bits = std::bit_cast<std::uint32_t>(value);
+        entry& e = entries_[(bits * 2654435761u) >> (32 - slot_bits)];
+        if (!e.known || e.bits != bits) {
+            char text[24];
+            auto size =
+                static_cast<std::size_t>(std::to_chars(text, text + sizeof text, value).ptr - text);
+            std::memcpy(e.text, text, sizeof e.text);
+            e.size = static_cast<std::uint8_t>(size);
+            e.bits = bits;
+            e.known = true;
+        }
+        return {e.text, e.size};
+    }
+
+private:
+    static constexpr int slot_bits = 12;
+    static constexpr std::size_t slots = std::size_t{1} << slot_bits;
+
+    // A shortest text of a float has at most 15 characters.
+    struct entry {
+        std::uint32_t bits = 0;
+        std::uint8_t size = 0;
+        bool known = false;
+        char text[16] = {};
+    };
+    std::unique_ptr<entry[]> entries_;
+};
+
 // A column of the CSV or JSON form: what comes before its value (the separator, and in
 // JSON the key), and the text of its last real.
 struct column_slot {
+    static constexpr std::size_t longest_before = 24; // ,"sunset_hour_angle": and less
+
     column what;
-    std::string before;
+    char before[longest_before];
+    std::size_t before_size;
     real_text last;
 };
 
@@ -82,6 +146,13 @@ public:
     {
         std::memcpy(end_, text.data(), text.size());
         end_ += text.size();
+    }
+
+    // What comes before a column's value, by a fixed copy (the line has room for it).
+    void before(const column_slot& slot)
+    {
+        std::memcpy(end_, slot.before, column_slot::longest_before);
+        end_ += slot.before_size;
     }
 
     // A real's text from its column: at most 15 characters, in a buffer of 24, so a
@@ -122,12 +193,18 @@ public:
             std::string before = first ? (json ? "{" : "") : ",";
             if (json)
                 before += "\"" + std::string(name_of(c)) + "\":";
-            slots_.push_back({c, before, {}});
+            column_slot& slot = slots_.emplace_back();
+            slot.what = c;
+            std::memset(slot.before, 0, sizeof slot.before);
+            std::memcpy(slot.before, before.data(), before.size());
+            slot.before_size = before.size();
             first = false;
         }
+        longest_ = slots_.size() * (column_slot::longest_before + longest_timestamp + 2) + 3;
         for (const column_slot& slot : slots_)
-            longest_ += slot.before.size() + longest_timestamp + 2;
-        longest_ += 3;
+            angles_shown_ = angles_shown_ || slot.what == column::incidence ||
+                            slot.what == column::zenith || slot.what == column::sun_up ||
+                            slot.what == column::sun_on_surface;
         header_ = json ? std::string() : csv_header_of(options.columns);
     }
 
@@ -143,10 +220,15 @@ public:
 
     void row(const table_row& row) override
     {
+        const solar::results& r = row.results;
+        if (angles_shown_) {
+            incidence_ = solar::display_degrees(r.incidence_angle, r.deg_to_rad);
+            zenith_ = solar::display_degrees(r.zenith_angle, r.deg_to_rad);
+        }
         line_builder line(out_.room(longest_));
         char* start = line.end();
         for (column_slot& slot : slots_) {
-            line.piece(slot.before);
+            line.before(slot);
             put(slot, row, line);
         }
         if (json_)
@@ -164,20 +246,16 @@ private:
             line.piece("null");
     }
 
-    double degrees(float radians, const table_row& row) const
-    {
-        return solar::display_degrees(radians, row.results.deg_to_rad);
-    }
-
     float azimuth_shown(double south) const
     {
         return single(north_ ? solar::bearing_from_south(south) : south);
     }
 
-    void put(column_slot& slot, const table_row& row, line_builder& line) const
+    void put(column_slot& slot, const table_row& row, line_builder& line)
     {
         const solar::results& r = row.results;
         auto real = [&](float value) { line.real(slot.last.of(value)); };
+        auto time = [&](float value) { line.real(times_.of(value)); };
         switch (slot.what) {
         case column::code:
             line.quoted_text(code_name(row.input.code), json_);
@@ -188,7 +266,7 @@ private:
             return real(row.input.day_number);
         case column::time:
         case column::solar_time:
-            return real(row.input.solar_time);
+            return time(row.input.solar_time);
         case column::tilt:
             return real(solar::display_degrees(r.slope, r.deg_to_rad));
         case column::azimuth: {
@@ -200,9 +278,9 @@ private:
         case column::sunset_hour_angle:
             return real(r.sunset_hour_angle);
         case column::incidence:
-            return real(solar::display_degrees(r.incidence_angle, r.deg_to_rad));
+            return real(incidence_);
         case column::zenith:
-            return real(solar::display_degrees(r.zenith_angle, r.deg_to_rad));
+            return real(zenith_);
         case column::rb:
             return real(r.rb_ratio);
         case column::day_length:
@@ -220,7 +298,7 @@ private:
         case column::clock_time:
             if (!row.clock)
                 return nothing(line);
-            return real(single(row.clock_time));
+            return time(single(row.clock_time));
         case column::equation_of_time:
             return real(single(row.equation_of_time));
         case column::solar_altitude:
@@ -240,9 +318,9 @@ private:
         case column::day_hours:
             return real(single(row.sun_times.day_hours));
         case column::sun_up:
-            return line.piece(sun_up(row) ? "1" : "0");
+            return line.piece(zenith_ < 90.0f ? "1" : "0");
         case column::sun_on_surface:
-            return line.piece(sun_up(row) && degrees(r.incidence_angle, row) < 90.0 ? "1" : "0");
+            return line.piece(zenith_ < 90.0f && incidence_ < 90.0f ? "1" : "0");
         case column::timestamp:
             if (!row.dated || !row.clock)
                 return nothing(line);
@@ -256,15 +334,14 @@ private:
         }
     }
 
-    bool sun_up(const table_row& row) const
-    {
-        return degrees(row.results.zenith_angle, row) < 90.0;
-    }
-
     output& out_;
     bool north_;
     bool json_;
     std::vector<column_slot> slots_;
+    kept_real_texts times_; // of the time, solar_time and clock_time columns
+    bool angles_shown_ = false;
+    float incidence_ = 0.0f; // the row's, in degrees as shown
+    float zenith_ = 0.0f;
     std::size_t longest_ = 0;
     std::string header_;
 };
