@@ -531,6 +531,10 @@ request request_of(const given_values& given)
     }
     if (clock && (!wanted.longitude || !wanted.utc_offset))
         refuse("--clock needs --longitude and --utc-offset");
+    // Without a clock they would change nothing.
+    for (option_id id : {option_id::longitude, option_id::utc_offset})
+        if (given[id] && !clock)
+            refuse_option(id, "the times are solar times; --clock makes them clock times");
     ranges_of(given, wanted);
     if (wanted.format == output_format::svg) {
         const range_table& table = wanted.ranges;

@@ -157,6 +157,10 @@ TEST(options, refusals_name_the_option)
         {"-l 43 -d 1 --clock --longitude 10", "--clock needs --longitude and --utc-offset"},
         {"-l 43 -d 1 --clock=yes", "--clock: takes no value"},
         {"-l 43 -d 1 --longitude 180.5", "--longitude: '180.5' is out of range (-180 to 180)"},
+        {"-l 43 -d 1 --longitude 10", "--longitude: the times are solar times; --clock makes "
+                                      "them clock times"},
+        {"-l 43 -d 1 --utc-offset 1", "--utc-offset: the times are solar times; --clock makes "
+                                      "them clock times"},
         {"-l 43 -d 1 --longitude east", "--longitude: 'east' is not a number"},
         {"-l 43 -d 1 --utc-offset -12.5", "--utc-offset: '-12.5' is out of range (-12 to 14)"},
         {"-l 43 -d 1 --utc-offset 5.3333", "--utc-offset: '5.3333' is not a whole number of "
