@@ -4,6 +4,8 @@
 #include "solar/geometry.hpp"
 #include "solar/sun.hpp"
 
+#include "same_results.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -219,18 +221,6 @@ TEST(sun, spencer_declination_is_stored_where_coopers_is)
     EXPECT_NE(spencer.sunset_hour_angle, cooper.sunset_hour_angle);
     EXPECT_NE(spencer.incidence_angle, cooper.incidence_angle);
     EXPECT_EQ(spencer.hour_angle, cooper.hour_angle);
-}
-
-// Every field of two results, by its bits (their padding is not compared).
-bool same_results(const solar::results& a, const solar::results& b)
-{
-    auto same = [](auto x, auto y) { return std::memcmp(&x, &y, sizeof x) == 0; };
-    return same(a.deg_to_rad, b.deg_to_rad) && same(a.slope, b.slope) &&
-           same(a.surface_azimuth, b.surface_azimuth) && same(a.declination, b.declination) &&
-           same(a.latitude_rad, b.latitude_rad) && same(a.sunset_hour_angle, b.sunset_hour_angle) &&
-           same(a.hour_angle, b.hour_angle) && same(a.incidence_angle, b.incidence_angle) &&
-           same(a.zenith_angle, b.zenith_angle) && same(a.rb_ratio, b.rb_ratio) &&
-           a.day_length == b.day_length && a.accepted == b.accepted;
 }
 
 TEST(sun, the_days_part_gives_every_field_of_compute_to_the_bit)

@@ -8,6 +8,8 @@
 #include "table/options.hpp"
 #include "table/progress.hpp"
 
+#include "../solar/same_results.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -23,18 +25,6 @@ public:
     void row(const table::table_row& row) override { rows.push_back(row); }
     void end() override {}
 };
-
-// Every field of two results, by its bits (their padding is not compared).
-bool same_results(const solar::results& a, const solar::results& b)
-{
-    auto same = [](auto x, auto y) { return std::memcmp(&x, &y, sizeof x) == 0; };
-    return same(a.deg_to_rad, b.deg_to_rad) && same(a.slope, b.slope) &&
-           same(a.surface_azimuth, b.surface_azimuth) && same(a.declination, b.declination) &&
-           same(a.latitude_rad, b.latitude_rad) && same(a.sunset_hour_angle, b.sunset_hour_angle) &&
-           same(a.hour_angle, b.hour_angle) && same(a.incidence_angle, b.incidence_angle) &&
-           same(a.zenith_angle, b.zenith_angle) && same(a.rb_ratio, b.rb_ratio) &&
-           a.day_length == b.day_length && a.accepted == b.accepted;
-}
 
 // Every field of `row` as the row computed by itself gives it.
 void expect_row_alone(const table::table_row& row, double longitude, double utc_offset)
