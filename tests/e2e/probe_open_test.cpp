@@ -184,9 +184,8 @@ TEST(ProbeOpen, NamesThatLookLikeDevicesButAreFiles)
 TEST(ProbeOpen, FullDeviceIsF6422AtTheWriteOrTheClose)
 {
     // 40 records of 32 bytes fill the 1024-byte buffer inside a WRITE.
-    std::vector<std::string> many = {"/dev/full"};
-    for (int i = 0; i < 40; ++i)
-        many.push_back(std::string(30, 'r'));
+    std::vector<std::string> many(41, std::string(30, 'r'));
+    many.front() = "/dev/full";
     struct full_case {
         std::vector<std::string> arguments;
         std::string err;

@@ -220,8 +220,11 @@ TEST(Table, CsvFromStandardInput)
 
 TEST(Table, ChartIsWellFormedAndRenders)
 {
-    if (!have("xmllint") || !have("rsvg-convert"))
-        GTEST_SKIP() << "xmllint (libxml2-utils) and rsvg-convert (librsvg2-bin) are needed";
+    for (const auto& [tool, package] :
+         {std::pair{"xmllint", "libxml2-utils"}, std::pair{"rsvg-convert", "librsvg2-bin"}})
+        if (!have(tool))
+            GTEST_SKIP() << tool << " is not installed (Debian package " << package
+                         << "): the charts are checked with xmllint and rsvg-convert";
     struct chart {
         std::vector<std::string> arguments;
         std::size_t points; // of each incidence curve
