@@ -4,6 +4,7 @@
 #include "platform/signals.hpp"
 #include "runtime/errors.hpp"
 #include "runtime/fp.hpp"
+#include "table/at_input.hpp"
 #include "table/csv_input.hpp"
 #include "table/errors.hpp"
 #include "table/options.hpp"
@@ -12,6 +13,7 @@
 #include "table/svg.hpp"
 #include "table/writers.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -44,19 +46,19 @@ void answer(std::string_view text)
     out.commit();
 }
 
-// The input sets of a CSV file, read whole before anything is written.
-csv_sets read_input(const std::string& path, bool chart)
+// Opens `path` ("-" is standard input) and hands its descriptor and report name to
+// `read`, closing the file after it, also when `read` throws.
+template <typename Read> auto read_file(const std::string& path, Read&& read)
 {
     bool standard = path == "-";
-    csv_options options{standard ? "standard input" : path, chart};
     int fd = standard ? platform::stdin_fd : open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         throw file_failure{path, errno};
     try {
-        csv_sets sets = read_csv_sets(fd, options);
+        auto got = read(fd, standard ? std::string("standard input") : path);
         if (!standard)
             close(fd);
-        return sets;
+        return got;
     } catch (...) {
         if (!standard)
             close(fd);
@@ -64,20 +66,54 @@ csv_sets read_input(const std::string& path, bool chart)
     }
 }
 
+// The input sets of a CSV file, read whole before anything is written.
+csv_sets read_input(const request& wanted)
+{
+    return read_file(*wanted.input, [&](int fd, const std::string& name) {
+        csv_options options{name,
+                            wanted.format == output_format::svg,
+                            wanted.ranges.frame.clock,
+                            wanted.azimuth_north,
+                            wanted.longitude,
+                            wanted.utc_offset};
+        return read_csv_sets(fd, options);
+    });
+}
+
+// The timestamps of --at, read whole before anything is written.
+std::vector<row_source> read_at(const request& wanted)
+{
+    return read_file(*wanted.at, [&](int fd, const std::string& name) {
+        const range_table& site = wanted.ranges;
+        at_options options{name,      wanted.utc_offset, site.latitude,
+                           site.tilt, site.azimuth,      *wanted.longitude};
+        return read_timestamps(fd, options);
+    });
+}
+
+float day_at(const day_axis& days, std::uint64_t i)
+{
+    std::int64_t value = days.first + days.step * static_cast<std::int64_t>(i);
+    return static_cast<float>(days.dated ? day_of_year(date_of(value)) : value);
+}
+
 chart_course course_of(const range_table& ranges)
 {
-    bool over_time = ranges.times.count > 1;
-    const decimal_range& varying = over_time ? ranges.times.range : ranges.days.range;
-    return {over_time, range_value(decimal_text(varying.from)),
-            range_value(decimal_text(varying.to))};
+    if (ranges.times.count > 1)
+        return {true, range_value(decimal_text(ranges.times.range.from)),
+                range_value(decimal_text(ranges.times.range.to))};
+    return {false, day_at(ranges.days, 0), day_at(ranges.days, ranges.days.count - 1)};
 }
 
 std::unique_ptr<row_writer> make_writer(const request& wanted, output& out,
                                         const chart_course& course)
 {
+    column_options columns{wanted.columns, wanted.azimuth_north};
     switch (wanted.format) {
     case output_format::csv:
-        return make_csv_writer(out);
+        return make_csv_writer(out, columns);
+    case output_format::json:
+        return make_json_writer(out, columns);
     case output_format::svg:
         return make_svg_writer(out, course);
     case output_format::records:
@@ -88,12 +124,23 @@ std::unique_ptr<row_writer> make_writer(const request& wanted, output& out,
 
 int make_table(const request& wanted, progress::clock::time_point started)
 {
-    bool chart = wanted.format == output_format::svg;
-    csv_sets sets;
-    if (wanted.input)
-        sets = read_input(*wanted.input, chart);
-    std::uint64_t total = wanted.input ? sets.rows.size() : row_count(wanted.ranges);
-    chart_course course = wanted.input ? sets.course : course_of(wanted.ranges);
+    source_table sources;
+    sources.declination = wanted.ranges.frame.declination;
+    chart_course course;
+    if (wanted.input) {
+        csv_sets sets = read_input(wanted);
+        sources.rows = std::move(sets.rows);
+        course = sets.course;
+    } else if (wanted.at) {
+        sources.rows = read_at(wanted);
+        sources.codes = wanted.ranges.codes;
+    } else {
+        course = course_of(wanted.ranges);
+    }
+    bool from_sources = wanted.input || wanted.at;
+    std::uint64_t total = from_sources
+                              ? sources.rows.size() * std::max<std::size_t>(sources.codes.size(), 1)
+                              : row_count(wanted.ranges);
 
     std::optional<output> file;
     std::optional<output> standard;
@@ -102,8 +149,8 @@ int make_table(const request& wanted, progress::clock::time_point started)
     output& out = to_file ? file.emplace(*wanted.output) : standard.emplace();
     progress shown(total, progress_wanted(out.descriptor()), started);
     auto writer = make_writer(wanted, out, course);
-    if (wanted.input)
-        write_rows(sets.rows, *writer, shown);
+    if (from_sources)
+        write_rows(sources, *writer, shown);
     else
         write_rows(wanted.ranges, *writer, shown);
     shown.clear();
