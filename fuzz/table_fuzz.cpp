@@ -1,23 +1,26 @@
-// solar-table in the process: random bytes as its command line and the CSV file it
+// solar-table in the process: random bytes as its command line and the file it
 // reads, the table made in memory. Every run must end with status 0, 1 or 2; a usage
 // error (2) writes no table and says why with the hint to --help; a table holds, row
 // by row, the values the geometry computes for that row's inputs as the command line
-// and the file give them: the records as the dialogue's results file has them, the
-// CSV fields as the shortest texts of the values, and a chart is one SVG document.
-// A table in another form is made again as CSV (--format=csv added last) and held
-// to the rows the same way. Only the first twelve CSV columns are held to values, so
-// that columns added after them change nothing here.
+// and the file give them (each row's results, as the table's loop hands them to its
+// writer, are solar::compute's for its input set): the records as the dialogue's
+// results file has them, in CSV the first twelve columns (code to day_length) the
+// shortest texts of the values wherever --columns puts them, JSON one object a row,
+// a chart one SVG document. A table in another form is made again as CSV
+// (--format=csv added last) and held to the rows the same way. Columns other than
+// the first twelve are only held to be known ones, so that columns added later change
+// nothing here.
 //
 // Input layout: the arguments one per line, up to the first empty line; the rest is
-// the file that -i reads, whatever it names ("-" too). -o writes to memory whatever
-// it names, so no input touches a file. Tables of more than `most_rows` rows from the
-// command line are not made: they take longer, not other ways.
+// the file that -i and --at read, whatever they name ("-" too). -o writes to memory
+// whatever it names, so no input touches a file. Tables of more than `most_rows` rows
+// from the command line are not made: they take longer, not other ways.
 #include "recio/statement.hpp"
 #include "solar/geometry.hpp"
 #include "solar/record_fields.hpp"
 #include "solar/results_layout.hpp"
 #include "support/terminal.hpp"
-#include "table/csv_input.hpp"
+#include "table/columns.hpp"
 #include "table/errors.hpp"
 #include "table/options.hpp"
 #include "table/progress.hpp"
@@ -26,6 +29,7 @@
 #include "table/run.hpp"
 #include "table/writers.hpp"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
@@ -128,19 +132,16 @@ struct row {
     solar::results results;
 };
 
-// The inputs the loop of the ranges hands to a writer.
+// The rows the table's loop hands to a writer.
 class capture final : public table::row_writer {
 public:
-    explicit capture(std::vector<solar::input_set>& inputs) : inputs_(inputs) {}
+    explicit capture(std::vector<table::table_row>& rows) : rows_(rows) {}
     void begin() override {}
-    void row(const solar::input_set& input, const solar::results&) override
-    {
-        inputs_.push_back(input);
-    }
+    void row(const table::table_row& row) override { rows_.push_back(row); }
     void end() override {}
 
 private:
-    std::vector<solar::input_set>& inputs_;
+    std::vector<table::table_row>& rows_;
 };
 
 // The request of the command line, or nullopt for a usage error.
@@ -154,33 +155,47 @@ std::optional<table::request> request_of(const std::vector<std::string>& argumen
     }
 }
 
-// The inputs of the rows as the table reads them, each with the geometry's results
-// computed here; nullopt for a usage error in the file.
-std::optional<std::vector<row>> rows_of(const table::request& wanted, const std::string& file,
-                                        bool chart)
+bool same_results(const solar::results& a, const solar::results& b)
 {
-    std::vector<solar::input_set> inputs;
-    if (wanted.input) {
-        int fd = memory_file(file);
-        try {
-            table::csv_options options;
-            options.name = *wanted.input == "-" ? "standard input" : *wanted.input;
-            options.chart = chart;
-            inputs = table::read_csv_sets(fd, options).rows;
-        } catch (const table::usage_error&) {
-            ::close(fd);
-            return std::nullopt;
-        }
+    auto same = [](float x, float y) {
+        return std::bit_cast<std::uint32_t>(x) == std::bit_cast<std::uint32_t>(y) ||
+               (std::isnan(x) && std::isnan(y));
+    };
+    return same(a.deg_to_rad, b.deg_to_rad) && same(a.slope, b.slope) &&
+           same(a.surface_azimuth, b.surface_azimuth) && same(a.declination, b.declination) &&
+           same(a.latitude_rad, b.latitude_rad) && same(a.sunset_hour_angle, b.sunset_hour_angle) &&
+           same(a.hour_angle, b.hour_angle) && same(a.incidence_angle, b.incidence_angle) &&
+           same(a.zenith_angle, b.zenith_angle) && same(a.rb_ratio, b.rb_ratio) &&
+           a.day_length == b.day_length && a.accepted == b.accepted;
+}
+
+// The rows as the table reads them (the loop of the ranges, or the rows of the file),
+// each with its results as the geometry computes them for its inputs; nullopt for a
+// usage error in the file.
+std::optional<std::vector<row>> rows_of(const table::request& wanted, const std::string& file)
+{
+    int fd = memory_file(file);
+    std::vector<table::table_row> walked;
+    try {
+        table::file_rows read = table::read_file_rows(wanted, {fd, nullptr});
+        capture rows(walked);
+        table::progress none(0, false, table::progress::clock::now());
+        if (read.from_file)
+            table::write_rows(read.sources, rows, none);
+        else
+            table::write_rows(wanted.ranges, rows, none);
+    } catch (const table::usage_error&) {
         ::close(fd);
-    } else {
-        // The loop of the ranges gives the inputs; the results are computed below.
-        capture walked(inputs);
-        table::progress none(table::row_count(wanted.ranges), false, table::progress::clock::now());
-        table::write_rows(wanted.ranges, walked, none);
+        return std::nullopt;
     }
+    ::close(fd);
     std::vector<row> rows;
-    for (const solar::input_set& input : inputs)
-        rows.push_back({input, solar::compute(input)});
+    for (const table::table_row& walked_row : walked) {
+        row computed{walked_row.input, solar::compute(walked_row.input)};
+        if (!same_results(computed.results, walked_row.results))
+            violation("a row's results are not the geometry's for its inputs");
+        rows.push_back(computed);
+    }
     return rows;
 }
 
@@ -190,54 +205,95 @@ std::string shortest(float value)
     return {text, std::to_chars(text, text + sizeof text, value).ptr};
 }
 
-// The first twelve fields of each CSV line against the rows.
-void check_csv(const std::string& csv, const std::vector<row>& rows)
+std::vector<std::string_view> split(std::string_view text, char separator)
 {
-    std::string_view header = table::csv_header.substr(0, table::csv_header.size() - 1);
-    std::string_view rest = csv;
-    std::size_t end = rest.find('\n');
-    std::string_view first = rest.substr(0, end);
-    if (end == std::string_view::npos || !first.starts_with(header) ||
-        !(first.size() == header.size() || first[header.size()] == ','))
-        violation("the CSV header is wrong", csv);
-    rest.remove_prefix(end + 1);
-    for (const row& r : rows) {
-        end = rest.find('\n');
-        if (end == std::string_view::npos)
-            violation("the CSV has fewer lines than rows", csv);
-        std::string_view line = rest.substr(0, end);
-        rest.remove_prefix(end + 1);
-        solar::record_fields fields =
-            solar::make_record_fields(table::code_name(r.input.code), r.input, r.results);
-        const float reals[] = {fields.latitude,
-                               fields.day_number,
-                               fields.solar_time,
-                               fields.slope,
-                               fields.surface_azimuth,
-                               solar::display_degrees(r.results.declination, r.results.deg_to_rad),
-                               r.results.sunset_hour_angle,
-                               fields.incidence_angle,
-                               fields.zenith_angle,
-                               fields.rb_ratio};
-        std::vector<std::string> expected{std::string(table::code_name(r.input.code))};
-        for (float value : reals)
-            expected.push_back(shortest(value));
-        expected.push_back(std::to_string(fields.day_length));
-        std::string_view field_text = line;
-        for (std::size_t i = 0; i < held_columns; ++i) {
-            std::size_t comma = field_text.find(',');
-            std::string_view field = field_text.substr(0, comma);
-            if (field != expected[i])
-                violation("CSV column " + std::to_string(i + 1) + " is not " + expected[i], line);
-            bool last = i + 1 == held_columns;
-            if (comma == std::string_view::npos && !last)
-                violation("a CSV line has fewer than twelve fields", line);
-            field_text =
-                comma == std::string_view::npos ? std::string_view() : field_text.substr(comma + 1);
+    std::vector<std::string_view> pieces;
+    for (;;) {
+        std::size_t at = text.find(separator);
+        pieces.push_back(text.substr(0, at));
+        if (at == std::string_view::npos)
+            return pieces;
+        text.remove_prefix(at + 1);
+    }
+}
+
+// The text a column of the first twelve shows for a row; nullopt for another column,
+// and for the azimuth as a compass bearing.
+std::optional<std::string> expected_field(std::string_view name, const row& r, bool north)
+{
+    const solar::input_set& in = r.input;
+    const solar::results& out = r.results;
+    auto degrees = [&](float radians) {
+        return shortest(solar::display_degrees(radians, out.deg_to_rad));
+    };
+    if (name == "code")
+        return std::string(table::code_name(in.code));
+    if (name == "latitude")
+        return shortest(in.latitude);
+    if (name == "day")
+        return shortest(in.day_number);
+    if (name == "time")
+        return shortest(in.solar_time);
+    if (name == "tilt")
+        return degrees(out.slope);
+    if (name == "azimuth" && !north)
+        return degrees(out.surface_azimuth);
+    if (name == "declination")
+        return degrees(out.declination);
+    if (name == "sunset_hour_angle")
+        return shortest(out.sunset_hour_angle);
+    if (name == "incidence")
+        return degrees(out.incidence_angle);
+    if (name == "zenith")
+        return degrees(out.zenith_angle);
+    if (name == "rb")
+        return shortest(out.rb_ratio);
+    if (name == "day_length")
+        return std::to_string(out.day_length);
+    return std::nullopt;
+}
+
+// Each line against its row, by the header's names: every column a known one, the
+// first twelve holding their values; the others are not looked at.
+void check_csv(const std::string& csv, const std::vector<row>& rows, bool north)
+{
+    if (csv.empty() || csv.back() != '\n')
+        violation("the CSV does not end with a line end", csv);
+    std::vector<std::string_view> lines =
+        split(std::string_view(csv).substr(0, csv.size() - 1), '\n');
+    std::vector<std::string_view> names = split(lines.front(), ',');
+    for (std::string_view name : names)
+        if (!table::column_named(name))
+            violation("the CSV header names an unknown column", lines.front());
+    if (lines.size() != rows.size() + 1)
+        violation("the CSV has " + std::to_string(lines.size() - 1) + " lines for " +
+                      std::to_string(rows.size()) + " rows",
+                  csv);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        std::vector<std::string_view> fields = split(lines[i + 1], ',');
+        if (fields.size() != names.size())
+            violation("a CSV line has not one field per column", lines[i + 1]);
+        for (std::size_t c = 0; c < names.size(); ++c) {
+            std::optional<std::string> expected = expected_field(names[c], rows[i], north);
+            if (expected && fields[c] != *expected)
+                violation("CSV column " + std::string(names[c]) + " is not " + *expected,
+                          lines[i + 1]);
         }
     }
-    if (!rest.empty())
-        violation("the CSV has more lines than rows", csv);
+}
+
+void check_lines(const std::string& json, const std::vector<row>& rows)
+{
+    std::vector<std::string_view> lines =
+        json.empty() ? std::vector<std::string_view>{}
+                     : split(std::string_view(json).substr(0, json.size() - 1), '\n');
+    if (!json.empty() && json.back() != '\n')
+        violation("the JSON Lines do not end with a line end", json);
+    if (lines.size() != rows.size())
+        violation("the JSON Lines are not one a row", json);
+    for (std::string_view line : lines)
+        if (!line.starts_with("{") || !line.ends_with("}"))
+            violation("a JSON line is not an object", line);
 }
 
 void check_records(const std::string& records, const std::vector<row>& rows)
@@ -322,8 +378,7 @@ void check_run(const fuzz_input& input)
     }
     if (wanted->what != table::request::action::table)
         return;
-    bool chart = wanted->format == table::output_format::svg;
-    std::optional<std::vector<row>> rows = rows_of(*wanted, input.file, chart);
+    std::optional<std::vector<row>> rows = rows_of(*wanted, input.file);
     if (!rows) {
         if (run.status != 2)
             violation("a refused file ended with status " + std::to_string(run.status));
@@ -333,11 +388,13 @@ void check_run(const fuzz_input& input)
         return;
     // A form added later is only made again as CSV.
     if (wanted->format == table::output_format::csv) {
-        check_csv(run.table, *rows);
+        check_csv(run.table, *rows, wanted->azimuth_north);
         return;
     }
     if (wanted->format == table::output_format::records)
         check_records(run.table, *rows);
+    if (wanted->format == table::output_format::json)
+        check_lines(run.table, *rows);
     if (wanted->format == table::output_format::svg)
         check_chart(run.table);
     std::optional<std::vector<std::string>> csv = as_csv(input.arguments);
@@ -348,8 +405,7 @@ void check_run(const fuzz_input& input)
     if (again.status != 0)
         violation("the table as CSV ended with status " + std::to_string(again.status),
                   again.errors);
-    std::optional<table::request> csv_wanted = request_of(*csv);
-    check_csv(again.table, *rows_of(*csv_wanted, input.file, false));
+    check_csv(again.table, *rows, wanted->azimuth_north);
 }
 
 } // namespace

@@ -110,10 +110,12 @@ int finish_write(int fd, const char* bytes, std::size_t count, ssize_t done)
     return write_rest(fd, bytes + taken, count - taken);
 }
 
-bool name_exists(const char* name)
+name_kind kind_of_name(const char* name)
 {
     struct stat info {};
-    return ::stat(name, &info) == 0;
+    if (::stat(name, &info) != 0)
+        return name_kind::missing;
+    return S_ISFIFO(info.st_mode) ? name_kind::fifo : name_kind::other;
 }
 
 int open_file(const char* name, open_action action, bool create_exclusive)
@@ -153,12 +155,5 @@ int cut_file(int fd, off_t length)
 int close_file(int fd) { return ::close(fd) == 0 ? 0 : errno; }
 
 void discard_pending_input(int fd) { ::tcflush(fd, TCIFLUSH); }
-
-void stop_blocking(int fd)
-{
-    int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0)
-        (void)::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
-}
 
 } // namespace platform

@@ -49,7 +49,9 @@ inline int write_all(int fd, const void* bytes, std::size_t count)
 
 enum class open_action { read_write, read_only, write_only };
 
-bool name_exists(const char* name);
+enum class name_kind { missing, fifo, other };
+// What `name` stands for now (one stat(2)).
+name_kind kind_of_name(const char* name);
 // Opens `name`; with `create_exclusive` the file must not exist yet. fd, or -errno.
 int open_file(const char* name, open_action action, bool create_exclusive);
 // Sets the file's length. 0, or errno.
@@ -58,7 +60,5 @@ int cut_file(int fd, off_t length);
 int close_file(int fd);
 // Throws away what was typed at a terminal but not yet read.
 void discard_pending_input(int fd);
-// Makes writes on `fd` fail with EAGAIN instead of waiting. Async-signal-safe.
-void stop_blocking(int fd);
 
 } // namespace platform

@@ -11,7 +11,7 @@ namespace {
 volatile std::sig_atomic_t block_depth = 0;
 volatile std::sig_atomic_t deferred_signal = 0;
 
-// Ctrl-C, Ctrl-\ (quit), kill and a hang-up: each keeps the finished records.
+// Ctrl-C, Ctrl-\ (quit), kill and a hang-up: each waits for a record being written.
 constexpr int interrupt_signals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
 
 } // namespace

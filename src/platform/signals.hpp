@@ -1,5 +1,5 @@
 // Signal handling for the process: a closed pipe must not kill the run, and an
-// interrupt must let the file units keep their finished records.
+// interrupt must not end it while a record is being written to its file.
 #pragma once
 
 #include <span>
@@ -19,10 +19,11 @@ void install_handler(void (*handler)(int), std::span<const int> signals);
 // Ends the process by `signal` with its default action, as if no handler existed.
 [[noreturn]] void die_by_signal(int signal);
 
-// While one of these lives, a file unit's buffer is being changed: the interrupt
-// handler only notes its signal (see interrupt_deferred), and the signal is raised
-// again when the last block ends. A flag rather than the signal mask: two system
-// calls per statement would cost more than the statement.
+// While one of these lives, a file unit's records are being made and written: the
+// interrupt handler only notes its signal (see interrupt_deferred), and the signal is
+// raised again when the last block ends, so a write the file took only part of is cut
+// back first. A flag rather than the signal mask: two system calls per statement
+// would cost more than the statement.
 class interrupt_block {
 public:
     interrupt_block();

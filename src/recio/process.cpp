@@ -6,20 +6,13 @@
 
 namespace recio {
 
-namespace {
-
-// The one piece of state outside an io_state: the handler of an asynchronous signal
-// has no other way to find the units whose finished records it must save.
-io_state* interrupt_target = nullptr;
-
-} // namespace
-
+// A file unit's buffer never holds a finished record when the handler may run: each
+// reaches the file when it ends, inside a statement that holds the signal back until
+// then. So nothing is left to save.
 void on_interrupt(int signal)
 {
     if (platform::interrupt_deferred(signal))
         return;
-    if (interrupt_target)
-        save_finished_records(interrupt_target->units);
     platform::die_by_signal(signal);
 }
 
@@ -45,7 +38,6 @@ void termination(io_state& io)
 void attach_to_exit(io_state& io, runtime::exit_path& exit)
 {
     exit.register_routine([&io] { termination(io); });
-    interrupt_target = &io;
 }
 
 } // namespace recio

@@ -1,6 +1,6 @@
 // The I/O of a whole process: its standard descriptors as the console, termination on
-// the exit path, and the interrupt that saves finished records. Only start-up names
-// descriptors; statements see sinks and sources.
+// the exit path, and the interrupt handler. Only start-up names descriptors; statements
+// see sinks and sources.
 #pragma once
 
 #include "recio/io_state.hpp"
@@ -31,13 +31,12 @@ private:
 // closed (its buffer reaches its file), then the console's pending line end is written.
 void termination(io_state& io);
 
-// Registers termination with the exit path, and makes `io` the state whose finished
-// records on_interrupt writes. One state at a time can be the interrupt's.
+// Registers termination with the exit path.
 void attach_to_exit(io_state& io, runtime::exit_path& exit);
 
-// The handler start-up installs for SIGINT, SIGTERM and SIGHUP: unless a file unit's
-// buffer is being changed (the signal then waits for that), the finished records of
-// the attached state reach their files, then the signal ends the process.
+// The handler start-up installs for SIGINT, SIGQUIT, SIGTERM and SIGHUP: the signal
+// ends the process, once a file unit's statement or close in progress has written its
+// records (every finished record is in its file by then).
 void on_interrupt(int signal);
 
 } // namespace recio

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <optional>
 
 namespace recio {
 
@@ -226,17 +225,23 @@ void write_int4_item(io_state& io, std::int32_t value)
 
 namespace {
 
-// Writes the statement's records with `write`. A file unit's buffer only ever holds
-// whole records when an interrupt can strike.
+// Writes the statement's records with `write`; a file unit's have all reached its file
+// when it ends (the record a plan's line puts at once, here). An interrupt waits for
+// that: the handler never finds a file with part of a record, which a short write
+// leaves until the file is cut back.
 template <class write_action> void write_records(transfer& on, write_action write)
 {
-    std::optional<platform::interrupt_block> hold;
-    if (on.unit->kind == unit_kind::file) {
-        hold.emplace();
-        cut_at_first_write(on);
+    if (on.unit->kind != unit_kind::file) {
+        on.record_start = on.unit->position;
+        write();
+        return;
     }
+    platform::interrupt_block hold;
+    cut_at_first_write(on);
     on.record_start = on.unit->position;
     write();
+    if (on.unit->complete_end > 0)
+        write_file_buffer(on);
 }
 
 } // namespace

@@ -77,10 +77,27 @@ public:
         return edit(std::span<const item_value>(items.begin(), items.size()));
     }
 
+    // The same bytes put straight into `destination`, the caller's block: their count.
+    // Bytes that do not fit raise F6422 (no room), as a full device does.
+    std::size_t edit_into(std::span<const item_value> items, std::span<char> destination);
+
 private:
+    // The caller's block as a sink.
+    class block_sink final : public sink {
+    public:
+        std::span<char> room;
+        std::size_t used = 0;
+        int write(const char* bytes, std::size_t count) override;
+        int cut(long long) override { return 0; }
+        int close() override { return 0; }
+    };
+
+    void run(std::span<const item_value> items);
+
     compiled_format format_;
     format_cursor cursor_;
     memory_sink out_;
+    block_sink block_;
     unit_record unit_; // a file unit in memory, with no name
 };
 

@@ -1,11 +1,14 @@
 #include "solar/geometry.hpp"
 
+#include "solar/sun.hpp"
+
 #include "runtime/fixed_text.hpp"
 #include "runtime/fp.hpp"
 #include "runtime/intrinsics.hpp"
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 
 namespace solar {
 
@@ -48,6 +51,11 @@ double limit_to_non_negative(double value) { return value < 0.0 ? 0.0 : value; }
 class angle {
 public:
     explicit angle(double radians) : radians_(radians) {}
+    // An angle whose sine and cosine were computed before, from the same radians.
+    angle(double radians, double sine, double cosine)
+        : radians_(radians), sine_(sine), cosine_(cosine), sine_known_(true), cosine_known_(true)
+    {
+    }
 
     double sin()
     {
@@ -164,9 +172,13 @@ void convert_surface(const input_set& input, results& r)
     r.surface_azimuth = store_real4(wide(r.deg_to_rad) * wide(input.azimuth_degrees));
 }
 
-// The declination by Cooper's equation.
+// The declination by Cooper's equation, or Spencer's series from the day alone.
 void find_declination(const input_set& input, results& r)
 {
+    if (input.declination == declination_method::spencer) {
+        r.declination = store_real4(spencer_declination(wide(input.day_number)));
+        return;
+    }
     double a = checked_divide(wide(input.day_number) + 284.0, 365.0);
     a = a * wide(r.deg_to_rad);
     a = a * 360.0;
@@ -187,11 +199,39 @@ void find_day_length(const input_set& input, results& r)
 }
 
 // The hour angle: the difference is stored first, then its unrounded product over it.
-void find_hour_angle(const input_set& input, results& r)
+void find_hour_angle(float solar_time, results& r)
 {
-    double difference = wide(input.solar_time) - 12.0;
+    double difference = wide(solar_time) - 12.0;
     r.hour_angle = store_real4(difference);
     r.hour_angle = store_real4(difference * 15.0);
+}
+
+// The incidence and zenith angles and Rb from the angles of the row.
+void find_incidence(tracking code, angles& a, results& r)
+{
+    r.incidence_angle = store_real4(intrinsic_acos(limit_to_unit(incidence_cosine(code, a))));
+    r.zenith_angle = store_real4(intrinsic_acos(limit_to_unit(horizontal_cosine(a))));
+    double beam_on_surface = intrinsic_cos(wide(r.incidence_angle));
+    double beam_on_horizontal = intrinsic_cos(wide(r.zenith_angle));
+    r.rb_ratio = store_real4(checked_divide(beam_on_surface, beam_on_horizontal));
+    r.accepted = true;
+}
+
+double hour_angle_radians(const results& r) { return wide(r.hour_angle) * wide(r.deg_to_rad); }
+
+// The hour angle with its sine and cosine from one sincos call: glibc's sincos computes
+// each by the same reduction and polynomials as its sin and cos, so the bits are theirs
+// (the test of a year of rows holds the two ways together). An argument the intrinsic
+// functions refuse is left to them.
+angle hour_angle_of(double radians)
+{
+    constexpr double tloss_limit = 9223372036854775808.0; // 2^63, as the intrinsics check
+    if (!(std::fabs(radians) < tloss_limit))
+        return angle(radians);
+    double sine = 0.0;
+    double cosine = 0.0;
+    ::sincos(radians, &sine, &cosine);
+    return angle(radians, sine, cosine);
 }
 
 } // namespace
@@ -213,18 +253,55 @@ results compute(const input_set& input)
     convert_surface(input, r);
     find_declination(input, r);
     find_day_length(input, r);
-    find_hour_angle(input, r);
+    find_hour_angle(input.solar_time, r);
     if (input.code == tracking::unknown)
         return r;
 
     angles a{angle(wide(r.latitude_rad)), angle(wide(r.declination)), angle(wide(r.slope)),
-             angle(wide(r.surface_azimuth)), angle(wide(r.hour_angle) * wide(r.deg_to_rad))};
-    r.incidence_angle = store_real4(intrinsic_acos(limit_to_unit(incidence_cosine(input.code, a))));
-    r.zenith_angle = store_real4(intrinsic_acos(limit_to_unit(horizontal_cosine(a))));
-    double beam_on_surface = intrinsic_cos(wide(r.incidence_angle));
-    double beam_on_horizontal = intrinsic_cos(wide(r.zenith_angle));
-    r.rb_ratio = store_real4(checked_divide(beam_on_surface, beam_on_horizontal));
-    r.accepted = true;
+             angle(wide(r.surface_azimuth)), angle(hour_angle_radians(r))};
+    find_incidence(input.code, a, r);
+    return r;
+}
+
+day_geometry compute_day(const input_set& input)
+{
+    day_geometry day;
+    day.input = input;
+    results& r = day.base;
+    convert_surface(input, r);
+    find_declination(input, r);
+    find_day_length(input, r);
+    day.equation_of_time = equation_of_time(wide(input.day_number));
+    if (input.code == tracking::unknown)
+        return day;
+    day.sin_phi = intrinsic_sin(wide(r.latitude_rad));
+    day.cos_phi = intrinsic_cos(wide(r.latitude_rad));
+    day.sin_delta = intrinsic_sin(wide(r.declination));
+    day.cos_delta = intrinsic_cos(wide(r.declination));
+    day.sin_beta = intrinsic_sin(wide(r.slope));
+    day.cos_beta = intrinsic_cos(wide(r.slope));
+    day.sin_gamma = intrinsic_sin(wide(r.surface_azimuth));
+    day.cos_gamma = intrinsic_cos(wide(r.surface_azimuth));
+    return day;
+}
+
+// The same formulas as compute(input), the day's angles with their sines and cosines
+// known: a function gives the same bits for the same argument, so knowing them before
+// changes no result (only the order of the calls, which matters for an argument out of
+// range, and a table's arguments are all in range).
+results compute(const day_geometry& day, float solar_time)
+{
+    results r = day.base;
+    find_hour_angle(solar_time, r);
+    if (day.input.code == tracking::unknown)
+        return r;
+    const results& b = day.base;
+    angles a{angle(wide(b.latitude_rad), day.sin_phi, day.cos_phi),
+             angle(wide(b.declination), day.sin_delta, day.cos_delta),
+             angle(wide(b.slope), day.sin_beta, day.cos_beta),
+             angle(wide(b.surface_azimuth), day.sin_gamma, day.cos_gamma),
+             hour_angle_of(hour_angle_radians(r))};
+    find_incidence(day.input.code, a, r);
     return r;
 }
 

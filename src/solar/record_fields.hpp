@@ -31,4 +31,9 @@ struct record_fields {
 record_fields make_record_fields(std::string_view code_text, const input_set& input,
                                  const results& r);
 
+// The fields that change from one time of a day to the next (the solar time, the
+// incidence and zenith angles, Rb), set in a record that make_record_fields made for
+// the same input set at another time: the record of `input` and `r`.
+void set_time_fields(record_fields& fields, const input_set& input, const results& r);
+
 } // namespace solar

@@ -1,6 +1,7 @@
 #include "table/csv_input.hpp"
 
 #include "platform/fd.hpp"
+#include "table/dates.hpp"
 #include "table/errors.hpp"
 #include "table/number.hpp"
 #include "table/rows.hpp"
@@ -13,24 +14,37 @@ namespace table {
 
 namespace {
 
-constexpr std::size_t field_count = 6;
 constexpr std::size_t longest_field = 256;
-constexpr std::array<std::string_view, field_count> column_names = {"code", "latitude", "day",
-                                                                    "time", "tilt",     "azimuth"};
 
+// The columns a header may name, in the order the records take them: six always (day
+// or date third), then the optional ones.
 enum column : std::size_t {
     code_column,
     latitude_column,
     day_column,
     time_column,
     tilt_column,
-    azimuth_column
+    azimuth_column,
+    longitude_column,
+    utc_offset_column,
+    column_count
 };
+
+constexpr std::size_t required_count = 6;
+constexpr std::array<std::string_view, column_count> column_names = {
+    "code", "latitude", "day", "time", "tilt", "azimuth", "longitude", "utc_offset"};
 
 // Splits the characters into records of fields, RFC 4180 style.
 class record_splitter {
 public:
     explicit record_splitter(const csv_options& options) : options_(options) {}
+
+    // At most `count` fields a line; the refusal of more.
+    void limit_fields(std::size_t count, std::string why)
+    {
+        most_fields_ = count;
+        too_many_ = std::move(why);
+    }
 
     // Feeds characters; complete records go to `take`.
     template <typename Take> void feed(std::string_view bytes, Take&& take)
@@ -115,8 +129,12 @@ private:
         field_ += c;
     }
 
+    // A line with more fields than the header allows is refused at the field past
+    // them, so that its memory stays that of one field.
     void finish_field()
     {
+        if (fields_.size() == most_fields_)
+            fail_at(record_line_, too_many_);
         fields_.push_back(field_);
         field_.clear();
         quoted_ = false;
@@ -135,6 +153,8 @@ private:
     }
 
     const csv_options& options_;
+    std::size_t most_fields_ = column_count;
+    std::string too_many_;
     state state_ = state::field_start;
     std::string field_;
     bool quoted_ = false;
@@ -143,12 +163,22 @@ private:
     long record_line_ = 1;
 };
 
+std::string header_text()
+{
+    std::string text;
+    for (std::size_t i = 0; i < required_count; ++i)
+        text += std::string(i == 0 ? "" : ",") + std::string(column_names[i]);
+    return text;
+}
+
 // Turns records into input sets, checking each field.
 class set_reader {
 public:
-    set_reader(const csv_options& options, const record_splitter& splitter, csv_sets& sets)
+    set_reader(const csv_options& options, record_splitter& splitter, csv_sets& sets)
         : options_(options), splitter_(splitter), sets_(sets)
     {
+        splitter_.limit_fields(column_count, "the header line is not " + header_text() +
+                                                 " (with longitude, utc_offset)");
     }
 
     void take(long line, const std::vector<std::string>& fields, bool blank)
@@ -163,15 +193,16 @@ public:
         if (!header_seen_) {
             check_header(line, fields);
             header_seen_ = true;
+            splitter_.limit_fields(field_count_, "more than " + std::to_string(field_count_) +
+                                                     " fields (" + header_line_ + ")");
             return;
         }
-        if (fields.size() != field_count)
+        if (fields.size() != field_count_)
             splitter_.fail_at(line, std::to_string(fields.size()) + " fields, not " +
-                                        std::to_string(field_count) + " (" +
-                                        std::string(csv_input_header) + ")");
+                                        std::to_string(field_count_) + " (" + header_line_ + ")");
         if (sets_.rows.size() == most_rows)
             splitter_.fail_at(line, "more than " + std::to_string(most_rows) + " rows");
-        solar::input_set set = read_set(line, fields);
+        row_source set = read_set(line, fields);
         if (options_.chart)
             check_chart(line, set);
         sets_.rows.push_back(set);
@@ -180,7 +211,7 @@ public:
     void end()
     {
         if (!header_seen_)
-            refuse(options_.name + ": no header line (" + std::string(csv_input_header) + ")");
+            refuse(options_.name + ": no header line (" + header_text() + ")");
         if (!options_.chart)
             return;
         if (!day_varies_ && !time_varies_)
@@ -190,31 +221,95 @@ public:
     }
 
 private:
+    [[noreturn]] void fail(long line, std::string_view at, const std::string& why) const
+    {
+        splitter_.fail_at(line, std::string(at) + ": " + why);
+    }
+
     [[noreturn]] void fail(long line, column at, const std::string& why) const
     {
-        splitter_.fail_at(line, std::string(column_names[at]) + ": " + why);
+        fail(line, at == day_column && dated_ ? "date" : column_names[at], why);
     }
 
-    void check_header(long line, const std::vector<std::string>& fields) const
+    // code,latitude,day|date,time,tilt,azimuth, then longitude and utc_offset, each once
+    // and in any order.
+    void check_header(long line, const std::vector<std::string>& fields)
     {
-        bool same = fields.size() == field_count;
-        for (std::size_t i = 0; same && i < field_count; ++i)
-            same = fields[i] == column_names[i];
+        bool same = fields.size() >= required_count;
+        for (std::size_t i = 0; same && i < required_count; ++i)
+            same = fields[i] == column_names[i] || (i == day_column && fields[i] == "date");
+        for (std::size_t i = required_count; same && i < fields.size(); ++i) {
+            std::size_t at = fields[i] == "longitude"    ? longitude_column
+                             : fields[i] == "utc_offset" ? utc_offset_column
+                                                         : column_count;
+            same = at != column_count && !position_[at];
+            if (same)
+                position_[at] = i;
+        }
         if (!same)
-            splitter_.fail_at(line, "the header line is not " + std::string(csv_input_header));
+            splitter_.fail_at(line, "the header line is not " + header_text() +
+                                        " (with longitude, utc_offset)");
+        dated_ = fields[day_column] == "date";
+        field_count_ = fields.size();
+        for (std::size_t i = 0; i < fields.size(); ++i)
+            header_line_ += (i == 0 ? "" : ",") + fields[i];
     }
 
-    float number(long line, column at, const std::string& text, bounds limits) const
+    number_reading checked(long line, column at, std::string_view text, bounds limits) const
     {
         if (text.empty())
             fail(line, at, "the field is empty");
         number_reading reading = read_bounded(text, limits);
         if (!reading.fault.empty())
             fail(line, at, reading.fault);
-        return reading.value;
+        return reading;
     }
 
-    solar::input_set read_set(long line, const std::vector<std::string>& fields) const
+    float number(long line, column at, std::string_view text, bounds limits) const
+    {
+        return checked(line, at, text, limits).value;
+    }
+
+    // A longitude or UTC offset: the column's when it has one, else the command line's.
+    double site_value(long line, column at, const std::vector<std::string>& fields,
+                      const std::optional<double>& given) const
+    {
+        std::string_view text =
+            position_[at] ? trimmed(fields[*position_[at]]) : std::string_view();
+        if (text.empty()) {
+            if (options_.clock && !given)
+                fail(line, at,
+                     std::string("the clock time needs one (a value here, or --") +
+                         (at == longitude_column ? "longitude" : "utc-offset") + ")");
+            return given.value_or(0.0);
+        }
+        if (at == utc_offset_column) {
+            number_reading reading = read_utc_offset(text);
+            if (!reading.fault.empty())
+                fail(line, at, reading.fault);
+        } else {
+            checked(line, at, text, longitude_bounds);
+        }
+        return exact_double(text);
+    }
+
+    void read_day(long line, std::string_view text, row_source& set) const
+    {
+        if (dated_) {
+            std::optional<civil_date> date = parse_date(text);
+            if (!date)
+                fail(line, day_column, text.empty() ? "the field is empty" : date_fault(text));
+            set.dated = true;
+            set.date_serial = static_cast<std::int32_t>(serial_of(*date));
+            set.day = static_cast<float>(day_of_year(*date));
+            return;
+        }
+        set.day = number(line, day_column, text, day_bounds);
+        if (lowest_place(*parse_decimal(text)) < 0)
+            fail(line, day_column, quoted(text) + " is not a whole number of days");
+    }
+
+    row_source read_set(long line, const std::vector<std::string>& fields) const
     {
         solar::tracking code = solar::tracking::unknown;
         for (auto known : {solar::tracking::ns, solar::tracking::ew, solar::tracking::fix})
@@ -222,21 +317,40 @@ private:
                 code = known;
         if (code == solar::tracking::unknown)
             fail(line, code_column, quoted(fields[code_column]) + " is not ns, ew or fix");
-        float latitude = number(line, latitude_column, fields[latitude_column], latitude_bounds);
-        float day = number(line, day_column, fields[day_column], day_bounds);
-        float time = number(line, time_column, fields[time_column], time_bounds);
-        float tilt = 0.0f;
-        float azimuth = 0.0f;
+        row_source set;
+        set.code = code;
+        set.latitude =
+            number(line, latitude_column, trimmed(fields[latitude_column]), latitude_bounds);
+        read_day(line, trimmed(fields[day_column]), set);
+        std::string_view time = trimmed(fields[time_column]);
+        set.time = number(line, time_column, time, time_bounds);
+        set.clock = options_.clock;
+        if (options_.clock)
+            set.time = exact_double(time);
         bool fixed = code == solar::tracking::fix;
-        if (fixed || !fields[tilt_column].empty())
-            tilt = number(line, tilt_column, fields[tilt_column], tilt_bounds);
-        if (fixed || !fields[azimuth_column].empty())
-            azimuth = number(line, azimuth_column, fields[azimuth_column], azimuth_bounds);
-        return row_input(code, latitude, day, time, tilt, azimuth);
+        std::string_view tilt = trimmed(fields[tilt_column]);
+        if (fixed || !tilt.empty())
+            set.tilt = number(line, tilt_column, tilt, tilt_bounds);
+        std::string_view azimuth = trimmed(fields[azimuth_column]);
+        if (fixed || !azimuth.empty()) {
+            if (azimuth.empty())
+                fail(line, azimuth_column, "the field is empty");
+            number_reading reading = read_azimuth(azimuth, options_.north);
+            if (!reading.fault.empty())
+                fail(line, azimuth_column, reading.fault);
+            set.azimuth = reading.value;
+        }
+        if (!fixed) {
+            set.tilt = 0.0f;
+            set.azimuth = 0.0f;
+        }
+        set.longitude = site_value(line, longitude_column, fields, options_.longitude);
+        set.utc_offset = site_value(line, utc_offset_column, fields, options_.utc_offset);
+        return set;
     }
 
     // One site and one fixed surface; the time or the day varies, not both.
-    void check_chart(long line, const solar::input_set& set)
+    void check_chart(long line, const row_source& set)
     {
         if (!first_) {
             first_ = set;
@@ -246,28 +360,28 @@ private:
             first_fixed_ = set;
             first_fixed_line_ = line;
         }
-        const solar::input_set& first = *first_;
+        const row_source& first = *first_;
         if (set.latitude != first.latitude)
             fail(line, latitude_column,
                  "differs from line " + std::to_string(first_line_) + ": a chart has one site");
         if (set.code == solar::tracking::fix) {
-            if (set.slope_degrees != first_fixed_->slope_degrees)
+            if (set.tilt != first_fixed_->tilt)
                 fail(line, tilt_column,
                      "differs from line " + std::to_string(first_fixed_line_) +
                          ": a chart has one fixed surface");
-            if (set.azimuth_degrees != first_fixed_->azimuth_degrees)
+            if (set.azimuth != first_fixed_->azimuth)
                 fail(line, azimuth_column,
                      "differs from line " + std::to_string(first_fixed_line_) +
                          ": a chart has one fixed surface");
         }
-        day_varies_ = day_varies_ || set.day_number != first.day_number;
-        time_varies_ = time_varies_ || set.solar_time != first.solar_time;
+        day_varies_ = day_varies_ || set.day != first.day;
+        time_varies_ = time_varies_ || set.time != first.time;
         if (day_varies_ && time_varies_)
             splitter_.fail_at(line, "the day and the time both vary from line " +
                                         std::to_string(first_line_) +
                                         ": a chart follows one of them");
-        days_.take(set.day_number);
-        times_.take(set.solar_time);
+        days_.take(set.day);
+        times_.take(static_cast<float>(set.time));
     }
 
     struct extent {
@@ -284,12 +398,16 @@ private:
     };
 
     const csv_options& options_;
-    const record_splitter& splitter_;
+    record_splitter& splitter_;
     csv_sets& sets_;
     bool header_seen_ = false;
+    bool dated_ = false;
+    std::size_t field_count_ = required_count;
+    std::string header_line_;
+    std::array<std::optional<std::size_t>, column_count> position_{};
     std::optional<long> first_blank_;
-    std::optional<solar::input_set> first_;
-    std::optional<solar::input_set> first_fixed_;
+    std::optional<row_source> first_;
+    std::optional<row_source> first_fixed_;
     long first_line_ = 0;
     long first_fixed_line_ = 0;
     bool day_varies_ = false;
@@ -300,6 +418,35 @@ private:
 
 } // namespace
 
+void read_pieces(int fd, const std::string& name, const std::function<void(std::string_view)>& take)
+{
+    constexpr std::string_view mark = "\xEF\xBB\xBF";
+    std::string start; // the first bytes, until they show whether a mark is there
+    bool started = false;
+    char bytes[64 * 1024];
+    for (;;) {
+        long got = platform::read_some(fd, bytes, sizeof bytes);
+        if (got < 0)
+            throw file_failure{name, static_cast<int>(-got)};
+        std::string_view piece(bytes, static_cast<std::size_t>(got));
+        if (!started) {
+            start.append(piece);
+            if (start.size() < mark.size() && got != 0 && mark.starts_with(std::string_view(start)))
+                continue;
+            started = true;
+            std::string_view first(start);
+            if (first.starts_with(mark))
+                first.remove_prefix(mark.size());
+            take(first);
+            start = std::string();
+        } else if (got != 0) {
+            take(piece);
+        }
+        if (got == 0)
+            return;
+    }
+}
+
 csv_sets read_csv_sets(int fd, const csv_options& options)
 {
     csv_sets sets;
@@ -308,15 +455,7 @@ csv_sets read_csv_sets(int fd, const csv_options& options)
     auto take = [&](long line, const std::vector<std::string>& fields, bool blank) {
         reader.take(line, fields, blank);
     };
-    char bytes[64 * 1024];
-    for (;;) {
-        long got = platform::read_some(fd, bytes, sizeof bytes);
-        if (got < 0)
-            throw file_failure{options.name, static_cast<int>(-got)};
-        if (got == 0)
-            break;
-        splitter.feed(std::string_view(bytes, static_cast<std::size_t>(got)), take);
-    }
+    read_pieces(fd, options.name, [&](std::string_view bytes) { splitter.feed(bytes, take); });
     splitter.end(take);
     reader.end();
     return sets;

@@ -1,12 +1,19 @@
-// Input sets from a CSV file (RFC 4180): a header line exactly
-// code,latitude,day,time,tilt,azimuth, then one set per line. Lines end with LF or
-// CR LF, the last one may lack its line end, and empty lines at the very end are
-// ignored; an empty line before a set is an error. Fields may be quoted, but what
-// they hold must be a code or a number as on the command line. Tilt and azimuth
-// count for fix only and may be left empty for ns and ew.
+// Input sets from a CSV file (RFC 4180): a header line
+// code,latitude,day,time,tilt,azimuth (date, YYYY-MM-DD, may stand for day; longitude
+// and utc_offset may follow, in either order), then one set per line. A UTF-8
+// byte-order mark before the header is skipped. Lines end with LF or CR LF, the last
+// one may lack its line end, and empty lines at the very end are ignored; an empty
+// line before a set is an error. Fields may be quoted, but what they hold must be a
+// code, a date or a number as on the command line, with blanks around it if need be.
+// Days are whole. Tilt and azimuth count for fix only and may be left empty for ns and
+// ew; an empty longitude or utc_offset is the command line's.
 #pragma once
 
 #include "solar/geometry.hpp"
+#include "table/rows.hpp"
+
+#include <functional>
+#include <optional>
 
 #include <string>
 #include <string_view>
@@ -24,14 +31,23 @@ struct chart_course {
 };
 
 struct csv_options {
-    std::string name;   // for messages: the file name, or "standard input"
-    bool chart = false; // one site and one surface, the time or the day varying
+    std::string name;                // for messages: the file name, or "standard input"
+    bool chart = false;              // one site and one surface, the time or the day varying
+    bool clock = false;              // the times are clock times
+    bool north = false;              // the azimuths are compass bearings
+    std::optional<double> longitude; // the command line's, for an empty or no column
+    std::optional<double> utc_offset;
 };
 
 struct csv_sets {
-    std::vector<solar::input_set> rows;
+    std::vector<row_source> rows;
     chart_course course; // with csv_options::chart
 };
+
+// Reads `fd` to its end in pieces, a UTF-8 byte-order mark at its start left out;
+// a read failure throws file_failure naming `name`.
+void read_pieces(int fd, const std::string& name,
+                 const std::function<void(std::string_view)>& take);
 
 // Reads every set from `fd` before anything is computed. A set that is refused
 // throws usage_error "NAME:LINE: column: why"; a read failure throws file_failure.

@@ -217,6 +217,31 @@ int compare(const decimal& a, const decimal& b)
     return a_negative ? -order : order;
 }
 
+decimal add(const decimal& a, const decimal& b)
+{
+    long long at = std::min(a.exponent, b.exponent);
+    std::string x = digits_at(a, at);
+    std::string y = digits_at(b, at);
+    decimal sum;
+    sum.exponent = at;
+    if (a.negative == b.negative) {
+        add_whole(x, y);
+        sum.digits = x;
+        sum.negative = a.negative;
+    } else if (compare_whole(x, y) >= 0) {
+        subtract_whole(x, y);
+        sum.digits = x;
+        sum.negative = a.negative;
+    } else {
+        subtract_whole(y, x);
+        sum.digits = y;
+        sum.negative = b.negative;
+    }
+    if (is_zero(sum.digits))
+        sum.negative = false;
+    return sum;
+}
+
 std::uint64_t count_values(const decimal_range& range, std::uint64_t limit)
 {
     long long at =

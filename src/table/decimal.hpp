@@ -33,6 +33,9 @@ int compare(const decimal& a, const decimal& b);
 // are dropped); 0 for zero.
 long long lowest_place(const decimal& value);
 
+// a + b, exactly; a zero sum is positive.
+decimal add(const decimal& a, const decimal& b);
+
 // FROM, TO and STEP of a range; FROM and TO not negative (but for "-0"), STEP > 0,
 // FROM <= TO.
 struct decimal_range {

@@ -5,6 +5,7 @@
 #include "table/decimal.hpp"
 
 #include <charconv>
+#include <cmath>
 
 namespace table {
 
@@ -64,6 +65,45 @@ number_reading read_bounded(std::string_view text, bounds limits)
         reading.fault = quoted(text) + " is out of range (" + shown(limits.low) + " to " +
                         shown(limits.high) + ")";
     return reading;
+}
+
+number_reading read_azimuth(std::string_view text, bool north)
+{
+    number_reading reading = read_bounded(text, north ? bearing_bounds : azimuth_bounds);
+    if (!north || !reading.fault.empty())
+        return reading;
+    decimal south = add(*parse_decimal(text), *parse_decimal("-180"));
+    recio::real_from_text(decimal_text(south), reading.value);
+    return reading;
+}
+
+number_reading read_utc_offset(std::string_view text)
+{
+    number_reading reading = read_bounded(text, utc_offset_bounds);
+    if (!reading.fault.empty())
+        return reading;
+    double minutes = exact_double(text) * 60.0;
+    if (std::fabs(minutes - std::round(minutes)) > 1e-6)
+        reading.fault = quoted(text) + " is not a whole number of minutes";
+    return reading;
+}
+
+double exact_double(std::string_view text)
+{
+    if (!text.empty() && text[0] == '+')
+        text.remove_prefix(1);
+    double value = 0.0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
+}
+
+std::string_view trimmed(std::string_view text)
+{
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        text.remove_suffix(1);
+    return text;
 }
 
 } // namespace table

@@ -2,6 +2,7 @@
 
 #include "table/errors.hpp"
 #include "table/number.hpp"
+#include "table/timestamps.hpp"
 
 #include <algorithm>
 #include <array>
@@ -13,36 +14,64 @@ const std::string_view usage_text =
     "Tables of the solar angles of beam radiation for whole days and years.\n"
     "\n"
     "  -l, --latitude=DEG         site latitude, north positive; required\n"
-    "  -d, --day=N                day of the year, or\n"
-    "      --days=FIRST:LAST[:STEP]   a range of days (STEP defaults to 1); one of the two is "
-    "required\n"
+    "      --longitude=DEG        site longitude, east positive (-180 to 180)\n"
+    "      --utc-offset=H         the site's standard time, hours ahead of UTC (-12 to 14;\n"
+    "                             5.5, 5.75 allowed)\n"
+    "  -d, --day=N                day of the year (a whole number), or\n"
+    "      --days=FIRST:LAST[:STEP]   a range of whole days (STEP defaults to 1), or\n"
+    "      --date=YYYY-MM-DD      a calendar date instead of --day (its day of the year, leap\n"
+    "                             years counted), or\n"
+    "      --dates=FROM:TO[:STEP] a range of dates, STEP in days (default 1); one of the four\n"
+    "                             is required\n"
     "  -t, --time=H               solar time in hours, or\n"
     "      --times=FROM:TO:STEP   a range of times; default 0:24:1\n"
+    "      --clock                the times given (-t, --times, the time column of -i) are local\n"
+    "                             standard clock time; needs --longitude and --utc-offset\n"
+    "      --at=FILE              one row per timestamp read from FILE (- for standard input);\n"
+    "                             implies --clock\n"
     "  -c, --code=LIST            ns, ew, fix, a comma-separated list of them, or all; default "
     "fix\n"
     "      --tilt=DEG             surface tilt for fix; default 0\n"
     "      --azimuth=DEG          surface azimuth for fix, 0 due south, east negative; default 0\n"
+    "      --azimuth-origin=ORIGIN  south (default: 0 due south, east negative, west positive)\n"
+    "                             or north (compass bearing: 0 north, 90 east); for --azimuth\n"
+    "                             and the sun's azimuth\n"
+    "      --declination=METHOD   cooper (default, the dialogue's equation) or spencer\n"
     "  -i, --input=FILE           read the input sets from a CSV file (- for standard input) "
     "instead\n"
     "                             of the options above: header line "
     "code,latitude,day,time,tilt,azimuth\n"
-    "  -f, --format=FORMAT        records (default), csv or svg\n"
+    "                             (date may stand for day; longitude and utc_offset may follow;\n"
+    "                             a byte-order mark, and blanks around a number, are allowed)\n"
+    "  -f, --format=FORMAT        records (default), csv, json or svg\n"
+    "      --columns=LIST         CSV/JSON columns to write, by header name, in the order given\n"
     "  -o, --output=FILE          write there instead of standard output\n"
-    "      --help, --version\n";
+    "  -h, --help, --version\n"
+    "\n"
+    "A long option may be shortened to any prefix that names it alone (--lat=43).\n";
 
 namespace {
 
 enum class option_id {
     latitude,
+    longitude,
+    utc_offset,
     day,
     days,
+    date,
+    dates,
     time,
     times,
+    clock,
+    at,
     code,
     tilt,
     azimuth,
+    azimuth_origin,
+    declination,
     input,
     format,
+    columns,
     output,
     help,
     version,
@@ -55,19 +84,28 @@ struct option_form {
     bool takes_value;
 };
 
-constexpr std::array<option_form, 13> option_forms{{
+constexpr std::array<option_form, 22> option_forms{{
     {option_id::latitude, "--latitude", 'l', true},
+    {option_id::longitude, "--longitude", 0, true},
+    {option_id::utc_offset, "--utc-offset", 0, true},
     {option_id::day, "--day", 'd', true},
     {option_id::days, "--days", 0, true},
+    {option_id::date, "--date", 0, true},
+    {option_id::dates, "--dates", 0, true},
     {option_id::time, "--time", 't', true},
     {option_id::times, "--times", 0, true},
+    {option_id::clock, "--clock", 0, false},
+    {option_id::at, "--at", 0, true},
     {option_id::code, "--code", 'c', true},
     {option_id::tilt, "--tilt", 0, true},
     {option_id::azimuth, "--azimuth", 0, true},
+    {option_id::azimuth_origin, "--azimuth-origin", 0, true},
+    {option_id::declination, "--declination", 0, true},
     {option_id::input, "--input", 'i', true},
     {option_id::format, "--format", 'f', true},
+    {option_id::columns, "--columns", 0, true},
     {option_id::output, "--output", 'o', true},
-    {option_id::help, "--help", 0, false},
+    {option_id::help, "--help", 'h', false},
     {option_id::version, "--version", 0, false},
 }};
 
@@ -75,9 +113,9 @@ constexpr std::size_t option_count = option_forms.size();
 
 const option_form& form_of(option_id id) { return option_forms[static_cast<std::size_t>(id)]; }
 
-std::string_view name_of(option_id id) { return form_of(id).name; }
+std::string name_of(option_id id) { return std::string(form_of(id).name); }
 
-// The last value given for each option.
+// The last value given for each option ("" for an option without one).
 struct given_values {
     std::array<std::optional<std::string>, option_count> values;
 
@@ -95,12 +133,27 @@ struct given_values {
 // other end, so that a range's digits stay few.
 constexpr long long most_places = 60;
 
+// The option a long name names: itself, or the one option it is a prefix of, as
+// getopt_long takes them. An ambiguous prefix is refused with the candidates.
 const option_form* find_long(std::string_view name)
 {
-    for (const option_form& form : option_forms)
+    std::vector<const option_form*> candidates;
+    for (const option_form& form : option_forms) {
         if (form.name == name)
             return &form;
-    return nullptr;
+        if (name.size() > 2 && form.name.starts_with(name))
+            candidates.push_back(&form);
+    }
+    if (candidates.size() > 1) {
+        std::string names;
+        for (std::size_t i = 0; i < candidates.size(); ++i)
+            names += std::string(i == 0                       ? ""
+                                 : i + 1 == candidates.size() ? " or "
+                                                              : ", ") +
+                     std::string(candidates[i]->name);
+        refuse("ambiguous option " + quoted(name) + ": " + names);
+    }
+    return candidates.empty() ? nullptr : candidates.front();
 }
 
 const option_form* find_short(char letter)
@@ -113,7 +166,7 @@ const option_form* find_short(char letter)
 
 [[noreturn]] void refuse_option(option_id id, const std::string& why)
 {
-    refuse(std::string(name_of(id)) + ": " + why);
+    refuse(name_of(id) + ": " + why);
 }
 
 float bounded_value(option_id id, std::string_view text, bounds limits)
@@ -133,14 +186,6 @@ decimal exact_value(option_id id, std::string_view text)
     return value;
 }
 
-// One value as a range of one: N:N:1.
-range_axis single_axis(option_id id, const std::string& text, bounds limits)
-{
-    bounded_value(id, text, limits);
-    decimal value = exact_value(id, text);
-    return {{value, value, *parse_decimal("1")}, 1};
-}
-
 std::vector<std::string_view> split(std::string_view text, char separator)
 {
     std::vector<std::string_view> pieces;
@@ -153,27 +198,130 @@ std::vector<std::string_view> split(std::string_view text, char separator)
     }
 }
 
-range_axis range_of(option_id id, const std::string& text, bounds limits, bool step_optional)
+range_axis range_of(option_id id, const std::string& text, bounds limits)
 {
     std::vector<std::string_view> pieces = split(text, ':');
-    if (pieces.size() != 3 && !(step_optional && pieces.size() == 2))
-        refuse_option(id, quoted(text) + " is not " +
-                              (step_optional ? "FIRST:LAST[:STEP]" : "FROM:TO:STEP"));
-    std::string_view step_text = pieces.size() == 3 ? pieces[2] : "1";
+    if (pieces.size() != 3)
+        refuse_option(id, quoted(text) + " is not FROM:TO:STEP");
     bounded_value(id, pieces[0], limits);
     bounded_value(id, pieces[1], limits);
-    number_reading step = read_number(step_text);
+    number_reading step = read_number(pieces[2]);
     if (!step.fault.empty())
         refuse_option(id, step.fault);
     range_axis axis;
     axis.range = {exact_value(id, pieces[0]), exact_value(id, pieces[1]),
-                  exact_value(id, step_text)};
+                  exact_value(id, pieces[2])};
     if (compare(axis.range.step, decimal{}) <= 0)
-        refuse_option(id, "STEP " + quoted(step_text) + " is not above 0");
+        refuse_option(id, "STEP " + quoted(pieces[2]) + " is not above 0");
     if (compare(axis.range.from, axis.range.to) > 0)
-        refuse_option(id, std::string(step_optional ? "FIRST " : "FROM ") + quoted(pieces[0]) +
-                              " is above " + (step_optional ? "LAST " : "TO ") + quoted(pieces[1]));
+        refuse_option(id, "FROM " + quoted(pieces[0]) + " is above TO " + quoted(pieces[1]));
     axis.count = count_values(axis.range, most_rows);
+    return axis;
+}
+
+range_axis times_of(const given_values& given)
+{
+    if (given[option_id::time] && given[option_id::times])
+        refuse("--time and --times cannot both be given");
+    if (given[option_id::time]) {
+        const std::string& text = *given[option_id::time];
+        bounded_value(option_id::time, text, time_bounds);
+        decimal value = exact_value(option_id::time, text);
+        return {{value, value, *parse_decimal("1")}, 1};
+    }
+    return range_of(option_id::times, given[option_id::times].value_or("0:24:1"), time_bounds);
+}
+
+// A whole number of days, `text` already read as a number.
+std::int64_t whole_days(option_id id, std::string_view text, const char* what)
+{
+    decimal value = exact_value(id, text);
+    if (lowest_place(value) < 0)
+        refuse_option(id, std::string(what) + quoted(text) + " is not a whole number of days");
+    return static_cast<std::int64_t>(range_value(text));
+}
+
+std::int64_t day_of(option_id id, std::string_view text, const char* what)
+{
+    bounded_value(id, text, day_bounds);
+    return whole_days(id, text, what);
+}
+
+// A STEP of days or dates: a whole number above 0.
+std::int64_t day_step(option_id id, std::string_view text)
+{
+    number_reading step = read_bounded(text, {-3.0e38f, 1.0e7f});
+    if (!step.fault.empty())
+        refuse_option(id, step.fault);
+    if (step.value <= 0.0f)
+        refuse_option(id, "STEP " + quoted(text) + " is not above 0");
+    return whole_days(id, text, "STEP ");
+}
+
+std::int64_t date_serial(option_id id, std::string_view text)
+{
+    std::optional<civil_date> date = parse_date(text);
+    if (!date)
+        refuse_option(id, date_fault(text));
+    return serial_of(*date);
+}
+
+std::uint64_t count_of(std::int64_t first, std::int64_t last, std::int64_t step)
+{
+    return static_cast<std::uint64_t>((last - first) / step) + 1;
+}
+
+day_axis day_range(option_id id, const std::string& text, bool dated)
+{
+    std::vector<std::string_view> pieces = split(text, ':');
+    if (pieces.size() != 2 && pieces.size() != 3)
+        refuse_option(id, quoted(text) +
+                              (dated ? " is not FROM:TO[:STEP]" : " is not FIRST:LAST[:STEP]"));
+    day_axis axis;
+    axis.dated = dated;
+    std::int64_t last = 0;
+    if (dated) {
+        axis.first = date_serial(id, pieces[0]);
+        last = date_serial(id, pieces[1]);
+    } else {
+        axis.first = day_of(id, pieces[0], "FIRST ");
+        last = day_of(id, pieces[1], "LAST ");
+    }
+    axis.step = pieces.size() == 3 ? day_step(id, pieces[2]) : 1;
+    if (axis.first > last)
+        refuse_option(id, std::string(dated ? "FROM " : "FIRST ") + quoted(pieces[0]) +
+                              (dated ? " is after TO " : " is above LAST ") + quoted(pieces[1]));
+    axis.count = count_of(axis.first, last, axis.step);
+    return axis;
+}
+
+day_axis days_of(const given_values& given)
+{
+    const option_id choices[] = {option_id::day, option_id::days, option_id::date,
+                                 option_id::dates};
+    std::optional<option_id> chosen;
+    for (option_id id : choices) {
+        if (!given[id])
+            continue;
+        if (chosen)
+            refuse(name_of(*chosen) + " and " + name_of(id) + " cannot both be given");
+        chosen = id;
+    }
+    if (!chosen)
+        refuse("--day, --days, --date or --dates is required");
+    const std::string& text = *given[*chosen];
+    day_axis axis;
+    switch (*chosen) {
+    case option_id::day:
+        axis.first = day_of(option_id::day, text, "");
+        break;
+    case option_id::date:
+        axis.first = date_serial(option_id::date, text);
+        axis.dated = true;
+        break;
+    default:
+        return day_range(*chosen, text, *chosen == option_id::dates);
+    }
     return axis;
 }
 
@@ -204,83 +352,200 @@ output_format format_of(const std::string& text)
         return output_format::records;
     if (text == "csv")
         return output_format::csv;
+    if (text == "json")
+        return output_format::json;
     if (text == "svg")
         return output_format::svg;
-    refuse_option(option_id::format, quoted(text) + " is not records, csv or svg");
+    refuse_option(option_id::format, quoted(text) + " is not records, csv, json or svg");
 }
 
-// One of a pair of options that exclude each other, or the default.
-range_axis axis_of(const given_values& given, option_id single, option_id range, bounds limits,
-                   const char* fallback)
+std::vector<column> columns_of(const std::string& text)
 {
-    if (given[single] && given[range])
-        refuse(std::string(name_of(single)) + " and " + std::string(name_of(range)) +
-               " cannot both be given");
-    if (given[single])
-        return single_axis(single, *given[single], limits);
-    if (given[range])
-        return range_of(range, *given[range], limits, range == option_id::days);
-    if (!fallback)
-        refuse(std::string(name_of(single)) + " or " + std::string(name_of(range)) +
-               " is required");
-    return range_of(range, fallback, limits, false);
+    std::vector<column> columns;
+    for (std::string_view piece : split(text, ',')) {
+        std::optional<column> named = column_named(piece);
+        if (!named) {
+            std::string names;
+            for (std::string_view name : column_names)
+                names += std::string(names.empty() ? "" : ",") + std::string(name);
+            refuse_option(option_id::columns,
+                          quoted(piece) + " is not a column; the columns are " + names);
+        }
+        if (std::find(columns.begin(), columns.end(), *named) != columns.end())
+            refuse_option(option_id::columns, quoted(piece) + " is given twice");
+        columns.push_back(*named);
+    }
+    return columns;
 }
 
-range_table ranges_of(const given_values& given)
+// The site's place on the clock, as the conversion takes it.
+std::optional<double> longitude_of(const given_values& given)
 {
-    range_table table;
+    const auto& text = given[option_id::longitude];
+    if (!text)
+        return std::nullopt;
+    bounded_value(option_id::longitude, *text, longitude_bounds);
+    return exact_double(*text);
+}
+
+std::optional<double> utc_offset_of(const given_values& given)
+{
+    const auto& text = given[option_id::utc_offset];
+    if (!text)
+        return std::nullopt;
+    number_reading reading = read_utc_offset(*text);
+    if (!reading.fault.empty())
+        refuse_option(option_id::utc_offset, reading.fault);
+    return exact_double(*text);
+}
+
+solar::declination_method declination_of(const given_values& given)
+{
+    const auto& text = given[option_id::declination];
+    if (!text || *text == "cooper")
+        return solar::declination_method::cooper;
+    if (*text == "spencer")
+        return solar::declination_method::spencer;
+    refuse_option(option_id::declination, quoted(*text) + " is not cooper or spencer");
+}
+
+bool north_of(const given_values& given)
+{
+    const auto& text = given[option_id::azimuth_origin];
+    if (!text || *text == "south")
+        return false;
+    if (*text == "north")
+        return true;
+    refuse_option(option_id::azimuth_origin, quoted(*text) + " is not south or north");
+}
+
+void refuse_together(const given_values& given, option_id first,
+                     std::initializer_list<option_id> others)
+{
+    for (option_id id : others)
+        if (given[id])
+            refuse(name_of(first) + " and " + name_of(id) + " cannot both be given");
+}
+
+// The site and the surface of a table of ranges or of timestamps.
+void site_of(const given_values& given, request& wanted)
+{
+    range_table& table = wanted.ranges;
     if (!given[option_id::latitude])
         refuse("--latitude is required");
     table.latitude =
         bounded_value(option_id::latitude, *given[option_id::latitude], latitude_bounds);
-    table.days = axis_of(given, option_id::day, option_id::days, day_bounds, nullptr);
-    table.times = axis_of(given, option_id::time, option_id::times, time_bounds, "0:24:1");
     table.codes = given[option_id::code] ? codes_of(*given[option_id::code])
                                          : std::vector<solar::tracking>{solar::tracking::fix};
     if (given[option_id::tilt])
         table.tilt = bounded_value(option_id::tilt, *given[option_id::tilt], tilt_bounds);
-    if (given[option_id::azimuth])
-        table.azimuth =
-            bounded_value(option_id::azimuth, *given[option_id::azimuth], azimuth_bounds);
+    if (given[option_id::azimuth]) {
+        number_reading reading = read_azimuth(*given[option_id::azimuth], wanted.azimuth_north);
+        if (!reading.fault.empty())
+            refuse_option(option_id::azimuth, reading.fault);
+        table.azimuth = reading.value;
+    }
+}
+
+void ranges_of(const given_values& given, request& wanted)
+{
+    range_table& table = wanted.ranges;
+    site_of(given, wanted);
+    table.days = days_of(given);
+    table.times = times_of(given);
     if (row_count(table) > most_rows) {
-        option_id widest = table.times.count >= table.days.count
-                               ? (given[option_id::time] ? option_id::time : option_id::times)
-                               : (given[option_id::day] ? option_id::day : option_id::days);
+        option_id widest = option_id::day;
+        if (table.times.count >= table.days.count)
+            widest = given[option_id::time] ? option_id::time : option_id::times;
+        else
+            for (option_id id : {option_id::days, option_id::dates})
+                if (given[id])
+                    widest = id;
         refuse_option(widest,
                       "the table would have more than " + std::to_string(most_rows) + " rows");
     }
-    return table;
 }
 
 // The options that choose the input sets, which a CSV input replaces.
 constexpr option_id set_options[] = {option_id::latitude, option_id::day,    option_id::days,
-                                     option_id::time,     option_id::times,  option_id::code,
+                                     option_id::date,     option_id::dates,  option_id::time,
+                                     option_id::times,    option_id::at,     option_id::code,
                                      option_id::tilt,     option_id::azimuth};
 
-request request_of(const given_values& given)
+void frame_of(const given_values& given, request& wanted)
 {
-    request wanted;
+    time_frame& frame = wanted.ranges.frame;
+    wanted.longitude = longitude_of(given);
+    wanted.utc_offset = utc_offset_of(given);
+    frame.declination = declination_of(given);
+    frame.clock = given[option_id::clock] || given[option_id::at];
+    frame.longitude = wanted.longitude.value_or(0.0);
+    frame.utc_offset = wanted.utc_offset.value_or(0.0);
+    wanted.azimuth_north = north_of(given);
+}
+
+void output_of(const given_values& given, request& wanted)
+{
     if (given[option_id::format])
         wanted.format = format_of(*given[option_id::format]);
+    if (given[option_id::columns]) {
+        if (wanted.format != output_format::csv && wanted.format != output_format::json)
+            refuse("--columns: only the csv and json formats have columns");
+        wanted.columns = columns_of(*given[option_id::columns]);
+    }
     if (given[option_id::output]) {
         if (given[option_id::output]->empty())
             refuse_option(option_id::output, "the file name is empty");
         wanted.output = given[option_id::output];
     }
+}
+
+request request_of(const given_values& given)
+{
+    request wanted;
+    output_of(given, wanted);
+    frame_of(given, wanted);
+    bool clock = wanted.ranges.frame.clock;
+    if (wanted.format == output_format::svg && clock)
+        refuse("--format=svg: the chart is drawn over solar time; --clock and --at have no "
+               "chart yet");
     if (given[option_id::input]) {
         for (option_id id : set_options)
             if (given[id])
-                refuse(std::string("--input and ") + std::string(name_of(id)) +
-                       " cannot both be given");
+                refuse("--input and " + name_of(id) + " cannot both be given");
         if (given[option_id::input]->empty())
             refuse_option(option_id::input, "the file name is empty");
         wanted.input = given[option_id::input];
         return wanted;
     }
-    wanted.ranges = ranges_of(given);
-    if (wanted.format == output_format::svg &&
-        (wanted.ranges.days.count > 1) == (wanted.ranges.times.count > 1))
-        refuse("--format=svg: the chart needs exactly one of the day and the time to vary");
+    if (given[option_id::at]) {
+        refuse_together(given, option_id::at,
+                        {option_id::day, option_id::days, option_id::date, option_id::dates,
+                         option_id::time, option_id::times});
+        if (given[option_id::at]->empty())
+            refuse_option(option_id::at, "the file name is empty");
+        site_of(given, wanted);
+        if (!wanted.longitude)
+            refuse("--at needs --longitude");
+        wanted.at = given[option_id::at];
+        return wanted;
+    }
+    if (clock && (!wanted.longitude || !wanted.utc_offset))
+        refuse("--clock needs --longitude and --utc-offset");
+    // Without a clock they would change nothing.
+    for (option_id id : {option_id::longitude, option_id::utc_offset})
+        if (given[id] && !clock)
+            refuse_option(id, "the times are solar times; --clock makes them clock times");
+    ranges_of(given, wanted);
+    if (wanted.format == output_format::svg) {
+        const range_table& table = wanted.ranges;
+        if ((table.days.count > 1) == (table.times.count > 1))
+            refuse("--format=svg: the chart needs exactly one of the day and the time to vary");
+        if (table.days.dated && table.days.count > 1 &&
+            date_of(table.days.first + table.days.step * std::int64_t(table.days.count - 1)).year !=
+                date_of(table.days.first).year)
+            refuse("--format=svg: a chart over the dates stays within one year");
+    }
     return wanted;
 }
 
@@ -317,6 +582,10 @@ request read_command_line(std::span<const std::string_view> arguments)
         if (!form->takes_value) {
             if (value)
                 refuse_option(form->id, "takes no value");
+            if (form->id == option_id::clock) {
+                given[option_id::clock] = "";
+                continue;
+            }
             request answered;
             answered.what =
                 form->id == option_id::help ? request::action::help : request::action::version;

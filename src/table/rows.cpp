@@ -1,8 +1,11 @@
 #include "table/rows.hpp"
 
 #include "recio/text/convert.hpp"
+#include "runtime/fp.hpp"
 #include "table/progress.hpp"
 
+#include <charconv>
+#include <cstring>
 #include <stdexcept>
 
 namespace table {
@@ -13,29 +16,134 @@ namespace {
 // every code and day; a longer one is walked again each time (its memory stays flat).
 constexpr std::uint64_t most_kept_times = 65536;
 
-std::vector<float> kept_values(const range_axis& axis)
+// A time of a range: as the dialogue converts it typed, or, as a clock time, the double
+// nearest to its exact value, which the conversion to solar time starts from.
+double time_value(std::string_view text, bool clock)
 {
-    std::vector<float> values;
+    if (!clock)
+        return range_value(text);
+    double value = 0.0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
+}
+
+std::vector<double> kept_times(const range_axis& axis, bool clock)
+{
+    std::vector<double> values;
     if (axis.count > most_kept_times)
         return values;
     values.reserve(axis.count);
     range_walk walk(axis.range);
     for (std::uint64_t i = 0; i < axis.count; ++i, walk.advance())
-        values.push_back(range_value(walk.text()));
+        values.push_back(time_value(walk.text(), clock));
     return values;
 }
 
-struct row_sink {
-    row_writer& writer;
-    progress& shown;
-    std::uint64_t done = 0;
+// What makes one day of a table: its rows share the geometry's day part, the equation
+// of time and the clock's correction, and sunrise and sunset.
+struct day_key {
+    solar::input_set input; // its solar_time is 0
+    double longitude = 0.0;
+    double utc_offset = 0.0;
+    std::int32_t date_serial = 0;
+    bool dated = false;
+    bool clock = false;
 
-    void put(const solar::input_set& input)
+    // By the bits, so that a zero's sign counts.
+    bool operator==(const day_key& other) const
     {
-        writer.row(input, solar::compute(input));
-        shown.count(++done);
+        const solar::input_set& a = input;
+        const solar::input_set& b = other.input;
+        return a.code == b.code && same(a.latitude, b.latitude) &&
+               same(a.day_number, b.day_number) && same(a.slope_degrees, b.slope_degrees) &&
+               same(a.azimuth_degrees, b.azimuth_degrees) && a.declination == b.declination &&
+               same(longitude, other.longitude) && same(utc_offset, other.utc_offset) &&
+               date_serial == other.date_serial && dated == other.dated && clock == other.clock;
+    }
+
+    template <typename Real> static bool same(Real a, Real b)
+    {
+        return std::memcmp(&a, &b, sizeof a) == 0;
     }
 };
+
+// Computes the rows of one day after another and hands them on.
+class row_maker {
+public:
+    row_maker(row_writer& writer, progress& shown)
+        : writer_(writer), shown_(shown), position_(writer.wants_position())
+    {
+    }
+
+    void set_day(const day_key& key)
+    {
+        day_ = solar::compute_day(key.input);
+        key_ = key;
+        known_ = true;
+        row_.input = key.input;
+        row_.equation_of_time = day_.equation_of_time;
+        row_.dated = key.dated;
+        if (key.dated)
+            row_.date = date_of(key.date_serial);
+        row_.clock = key.clock;
+        row_.utc_offset = key.utc_offset;
+        correction_ =
+            key.clock ? solar::clock_to_solar(key.longitude, key.utc_offset, day_.equation_of_time)
+                      : 0.0;
+        row_.sun_times = solar::find_sun_times(day_.base);
+        if (key.clock && row_.sun_times.rises) {
+            row_.sun_times.sunrise -= correction_;
+            row_.sun_times.sunset -= correction_;
+        }
+    }
+
+    // The day of `key`, unless it is the day in hand.
+    void keep_day(const day_key& key)
+    {
+        if (!known_ || !(key == key_))
+            set_day(key);
+    }
+
+    // One row of the day at `time`: a solar time, or a clock time.
+    void put(double time)
+    {
+        float solar_time =
+            row_.clock ? runtime::store_real4(time + correction_) : static_cast<float>(time);
+        row_.input.solar_time = solar_time;
+        row_.results = solar::compute(day_, solar_time);
+        if (position_)
+            row_.sun = solar::find_sun_position(day_, row_.results);
+        row_.clock_time = time;
+        writer_.row(row_);
+        shown_.count(++done_);
+    }
+
+private:
+    row_writer& writer_;
+    progress& shown_;
+    bool position_;
+    solar::day_geometry day_;
+    day_key key_;
+    bool known_ = false;
+    double correction_ = 0.0;
+    table_row row_;
+    std::uint64_t done_ = 0;
+};
+
+day_key key_of(const row_source& source, solar::tracking code, solar::declination_method method)
+{
+    day_key key;
+    key.input = row_input(code, source.latitude, source.day, 0.0f, source.tilt, source.azimuth);
+    key.input.declination = method;
+    key.clock = source.clock;
+    if (source.clock) {
+        key.longitude = source.longitude;
+        key.utc_offset = source.utc_offset;
+    }
+    key.dated = source.dated;
+    key.date_serial = source.date_serial;
+    return key;
+}
 
 } // namespace
 
@@ -77,35 +185,54 @@ solar::input_set row_input(solar::tracking code, float latitude, float day, floa
 
 void write_rows(const range_table& table, row_writer& writer, progress& shown)
 {
-    row_sink sink{writer, shown};
-    const std::vector<float> times = kept_values(table.times);
+    row_maker maker(writer, shown);
+    const time_frame& frame = table.frame;
+    const std::vector<double> times = kept_times(table.times, frame.clock);
     writer.begin();
     for (solar::tracking code : table.codes) {
-        range_walk days(table.days.range);
-        for (std::uint64_t d = 0; d < table.days.count; ++d, days.advance()) {
-            float day = range_value(days.text());
-            auto put = [&](float time) {
-                sink.put(row_input(code, table.latitude, day, time, table.tilt, table.azimuth));
-            };
+        for (std::uint64_t d = 0; d < table.days.count; ++d) {
+            std::int64_t value = table.days.first + static_cast<std::int64_t>(d) * table.days.step;
+            day_key key;
+            key.dated = table.days.dated;
+            int day = static_cast<int>(value);
+            if (key.dated) {
+                key.date_serial = static_cast<std::int32_t>(value);
+                day = day_of_year(date_of(value));
+            }
+            key.input = row_input(code, table.latitude, static_cast<float>(day), 0.0f, table.tilt,
+                                  table.azimuth);
+            key.input.declination = frame.declination;
+            key.clock = frame.clock;
+            key.longitude = frame.longitude;
+            key.utc_offset = frame.utc_offset;
+            maker.set_day(key);
             if (!times.empty()) {
-                for (float time : times)
-                    put(time);
+                for (double time : times)
+                    maker.put(time);
                 continue;
             }
             range_walk walk(table.times.range);
             for (std::uint64_t t = 0; t < table.times.count; ++t, walk.advance())
-                put(range_value(walk.text()));
+                maker.put(time_value(walk.text(), frame.clock));
         }
     }
     writer.end();
 }
 
-void write_rows(const std::vector<solar::input_set>& rows, row_writer& writer, progress& shown)
+void write_rows(const source_table& table, row_writer& writer, progress& shown)
 {
-    row_sink sink{writer, shown};
+    row_maker maker(writer, shown);
     writer.begin();
-    for (const solar::input_set& input : rows)
-        sink.put(input);
+    auto put_all = [&](std::optional<solar::tracking> code) {
+        for (const row_source& source : table.rows) {
+            maker.keep_day(key_of(source, code.value_or(source.code), table.declination));
+            maker.put(source.time);
+        }
+    };
+    if (table.codes.empty())
+        put_all(std::nullopt);
+    for (solar::tracking code : table.codes)
+        put_all(code);
     writer.end();
 }
 

@@ -1,12 +1,15 @@
 // The rows of a table and the loop that computes them: for each code in the order
 // given, for each day, for each time, one calculation exactly as the dialogue makes
-// it, handed to a writer.
+// it, with what a site's clock and calendar add to it, handed to a writer.
 #pragma once
 
 #include "solar/geometry.hpp"
+#include "solar/sun.hpp"
+#include "table/dates.hpp"
 #include "table/decimal.hpp"
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -23,14 +26,32 @@ struct range_axis {
     std::uint64_t count = 0;
 };
 
+// The days of a range table: FIRST + i x STEP, whole days of the year, or the serials of
+// dates (serial_of), whose days of the year the rows then take.
+struct day_axis {
+    std::int64_t first = 1;
+    std::int64_t step = 1;
+    std::uint64_t count = 1; // at most most_rows + 1
+    bool dated = false;
+};
+
+// How the times of a table are read and what its rows compute.
+struct time_frame {
+    bool clock = false;    // times are local standard clock time
+    double longitude = 0;  // degrees east; with clock
+    double utc_offset = 0; // hours ahead of UTC; with clock
+    solar::declination_method declination = solar::declination_method::cooper;
+};
+
 // A table made of the command line's ranges.
 struct range_table {
     std::vector<solar::tracking> codes;
     float latitude = 0.0f;
     float tilt = 0.0f;
-    float azimuth = 0.0f;
-    range_axis days;
+    float azimuth = 0.0f; // from due south, as the geometry takes it
+    day_axis days;
     range_axis times;
+    time_frame frame;
 };
 
 // Codes x days x times (the counts may be most_rows + 1 each: no overflow).
@@ -43,18 +64,56 @@ float range_value(std::string_view text);
 solar::input_set row_input(solar::tracking code, float latitude, float day, float time, float tilt,
                            float azimuth);
 
+// One row as a CSV input or a timestamp gives it.
+struct row_source {
+    double time = 0.0;       // the solar time (a single value), or with clock the clock time
+    double longitude = 0.0;  // with clock
+    double utc_offset = 0.0; // with clock
+    float latitude = 0.0f;
+    float day = 0.0f;
+    float tilt = 0.0f;
+    float azimuth = 0.0f;
+    std::int32_t date_serial = 0; // when dated
+    solar::tracking code = solar::tracking::fix;
+    bool dated = false;
+    bool clock = false;
+};
+
+// Rows of a CSV input, or of timestamps (which a table repeats for each code).
+struct source_table {
+    std::vector<row_source> rows;
+    std::vector<solar::tracking> codes; // empty: each row has its code
+    solar::declination_method declination = solar::declination_method::cooper;
+};
+
+// Everything of one row, in one place for every writer.
+struct table_row {
+    solar::input_set input; // as computed: the solar time, and the code's tilt and azimuth
+    solar::results results;
+    solar::sun_times sun_times;  // in solar time, or with clock in clock time
+    solar::sun_position sun;     // when the writer asks for it
+    double equation_of_time = 0; // minutes
+    double clock_time = 0;       // hours, with clock
+    double utc_offset = 0;       // hours, with clock
+    civil_date date;             // when dated
+    bool dated = false;
+    bool clock = false;
+};
+
 // Receives the rows in order.
 class row_writer {
 public:
     virtual ~row_writer() = default;
+    // Whether the rows need the sun's position (the records do not).
+    virtual bool wants_position() const { return true; }
     virtual void begin() = 0;
-    virtual void row(const solar::input_set& input, const solar::results& results) = 0;
+    virtual void row(const table_row& row) = 0;
     virtual void end() = 0;
 };
 
 class progress;
 
 void write_rows(const range_table& table, row_writer& writer, progress& shown);
-void write_rows(const std::vector<solar::input_set>& rows, row_writer& writer, progress& shown);
+void write_rows(const source_table& table, row_writer& writer, progress& shown);
 
 } // namespace table

@@ -4,6 +4,7 @@
 #include "platform/signals.hpp"
 #include "runtime/errors.hpp"
 #include "runtime/fp.hpp"
+#include "table/at_input.hpp"
 #include "table/csv_input.hpp"
 #include "table/errors.hpp"
 #include "table/options.hpp"
@@ -12,6 +13,7 @@
 #include "table/svg.hpp"
 #include "table/writers.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -56,12 +58,13 @@ void answer(std::string_view text, const run_streams& streams)
     out->commit();
 }
 
-// The input sets of a CSV file, read whole before anything is written.
-csv_sets read_input(const std::string& path, bool chart, const run_streams& streams)
+// Opens `path` ("-" is standard input) and hands its descriptor and report name to
+// `read`, closing the file after it, also when `read` throws. A run in memory reads
+// its own descriptor, whatever the name.
+template <typename Read>
+auto read_file(const std::string& path, const run_streams& streams, Read&& read)
 {
     bool standard = path == "-";
-    csv_options options{standard ? "standard input" : path, chart};
-    // A run in memory reads its own descriptor, whatever the name.
     bool opened = !standard && streams.input_sets < 0;
     int fd = streams.input_sets >= 0 ? streams.input_sets
              : standard              ? platform::stdin_fd
@@ -69,10 +72,10 @@ csv_sets read_input(const std::string& path, bool chart, const run_streams& stre
     if (fd < 0)
         throw file_failure{path, errno};
     try {
-        csv_sets sets = read_csv_sets(fd, options);
+        auto got = read(fd, standard ? std::string("standard input") : path);
         if (opened)
             close(fd);
-        return sets;
+        return got;
     } catch (...) {
         if (opened)
             close(fd);
@@ -80,20 +83,54 @@ csv_sets read_input(const std::string& path, bool chart, const run_streams& stre
     }
 }
 
+// The input sets of a CSV file, read whole before anything is written.
+csv_sets read_input(const request& wanted, const run_streams& streams)
+{
+    return read_file(*wanted.input, streams, [&](int fd, const std::string& name) {
+        csv_options options{name,
+                            wanted.format == output_format::svg,
+                            wanted.ranges.frame.clock,
+                            wanted.azimuth_north,
+                            wanted.longitude,
+                            wanted.utc_offset};
+        return read_csv_sets(fd, options);
+    });
+}
+
+// The timestamps of --at, read whole before anything is written.
+std::vector<row_source> read_at(const request& wanted, const run_streams& streams)
+{
+    return read_file(*wanted.at, streams, [&](int fd, const std::string& name) {
+        const range_table& site = wanted.ranges;
+        at_options options{name,      wanted.utc_offset, site.latitude,
+                           site.tilt, site.azimuth,      *wanted.longitude};
+        return read_timestamps(fd, options);
+    });
+}
+
+float day_at(const day_axis& days, std::uint64_t i)
+{
+    std::int64_t value = days.first + days.step * static_cast<std::int64_t>(i);
+    return static_cast<float>(days.dated ? day_of_year(date_of(value)) : value);
+}
+
 chart_course course_of(const range_table& ranges)
 {
-    bool over_time = ranges.times.count > 1;
-    const decimal_range& varying = over_time ? ranges.times.range : ranges.days.range;
-    return {over_time, range_value(decimal_text(varying.from)),
-            range_value(decimal_text(varying.to))};
+    if (ranges.times.count > 1)
+        return {true, range_value(decimal_text(ranges.times.range.from)),
+                range_value(decimal_text(ranges.times.range.to))};
+    return {false, day_at(ranges.days, 0), day_at(ranges.days, ranges.days.count - 1)};
 }
 
 std::unique_ptr<row_writer> make_writer(const request& wanted, output& out,
                                         const chart_course& course)
 {
+    column_options columns{wanted.columns, wanted.azimuth_north};
     switch (wanted.format) {
     case output_format::csv:
-        return make_csv_writer(out);
+        return make_csv_writer(out, columns);
+    case output_format::json:
+        return make_json_writer(out, columns);
     case output_format::svg:
         return make_svg_writer(out, course);
     case output_format::records:
@@ -105,19 +142,18 @@ std::unique_ptr<row_writer> make_writer(const request& wanted, output& out,
 int make_table(const request& wanted, progress::clock::time_point started,
                const run_streams& streams)
 {
-    bool chart = wanted.format == output_format::svg;
-    csv_sets sets;
-    if (wanted.input)
-        sets = read_input(*wanted.input, chart, streams);
-    std::uint64_t total = wanted.input ? sets.rows.size() : row_count(wanted.ranges);
-    chart_course course = wanted.input ? sets.course : course_of(wanted.ranges);
+    file_rows read = read_file_rows(wanted, streams);
+    const source_table& sources = read.sources;
+    std::uint64_t total = read.from_file
+                              ? sources.rows.size() * std::max<std::size_t>(sources.codes.size(), 1)
+                              : row_count(wanted.ranges);
 
     std::optional<output> placed;
     output& out = place_output(streams, wanted.output, placed);
     progress shown(total, progress_wanted(out.descriptor()), started);
-    auto writer = make_writer(wanted, out, course);
-    if (wanted.input)
-        write_rows(sets.rows, *writer, shown);
+    auto writer = make_writer(wanted, out, read.course);
+    if (read.from_file)
+        write_rows(sources, *writer, shown);
     else
         write_rows(wanted.ranges, *writer, shown);
     shown.clear();
@@ -126,6 +162,24 @@ int make_table(const request& wanted, progress::clock::time_point started,
 }
 
 } // namespace
+
+file_rows read_file_rows(const request& wanted, const run_streams& streams)
+{
+    file_rows read;
+    read.sources.declination = wanted.ranges.frame.declination;
+    read.from_file = wanted.input || wanted.at;
+    if (wanted.input) {
+        csv_sets sets = read_input(wanted, streams);
+        read.sources.rows = std::move(sets.rows);
+        read.course = sets.course;
+    } else if (wanted.at) {
+        read.sources.rows = read_at(wanted, streams);
+        read.sources.codes = wanted.ranges.codes;
+    } else {
+        read.course = course_of(wanted.ranges);
+    }
+    return read;
+}
 
 int run(std::span<const std::string_view> arguments, const run_streams& streams)
 {

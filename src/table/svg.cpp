@@ -480,8 +480,12 @@ public:
 
     void begin() override {}
 
-    void row(const solar::input_set& input, const solar::results& r) override
+    bool wants_position() const override { return false; }
+
+    void row(const table_row& row) override
     {
+        const solar::input_set& input = row.input;
+        const solar::results& r = row.results;
         if (!first_)
             first_ = input;
         if (input.code == solar::tracking::fix && !fixed_)

@@ -1,13 +1,16 @@
 #include "table/writers.hpp"
 
 #include "recio/statement.hpp"
+#include "runtime/fp.hpp"
 #include "solar/record_fields.hpp"
 #include "solar/results_layout.hpp"
 #include "table/output.hpp"
 #include "table/record_items.hpp"
+#include "table/timestamps.hpp"
 
 #include <bit>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -15,23 +18,50 @@ namespace table {
 
 namespace {
 
+bool same_bits(float a, float b)
+{
+    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
+
 class records_writer final : public row_writer {
 public:
     explicit records_writer(output& out) : out_(out) {}
 
+    bool wants_position() const override { return false; }
+
     void begin() override { out_.write(recio::format_record(solar::header_format, {})); }
 
-    void row(const solar::input_set& input, const solar::results& results) override
+    // The fields of the day are made once, at its first time.
+    void row(const table_row& row) override
     {
-        solar::record_fields fields =
-            solar::make_record_fields(code_name(input.code), input, results);
-        auto items = record_items(fields);
-        out_.write(data_.edit(items));
+        if (!known_ || !same_day(row.input, day_)) {
+            fields_ = solar::make_record_fields(code_name(row.input.code), row.input, row.results);
+            day_ = row.input;
+            known_ = true;
+        } else {
+            solar::set_time_fields(fields_, row.input, row.results);
+        }
+        auto items = record_items(fields_);
+        out_.wrote(data_.edit_into(items, {out_.room(longest_record), longest_record}));
     }
 
     void end() override {}
 
 private:
+    static constexpr std::size_t longest_record = 128; // 93 characters and CR LF
+
+    // By the bits, so that a zero's sign counts.
+    static bool same_day(const solar::input_set& a, const solar::input_set& b)
+    {
+        return a.code == b.code && same_bits(a.latitude, b.latitude) &&
+               same_bits(a.day_number, b.day_number) &&
+               same_bits(a.slope_degrees, b.slope_degrees) &&
+               same_bits(a.azimuth_degrees, b.azimuth_degrees) && a.declination == b.declination;
+    }
+
+    solar::record_fields fields_{};
+    solar::input_set day_;
+    bool known_ = false;
     output& out_;
     recio::record_format data_{solar::data_format}; // compiled once for every row
 };
@@ -60,97 +90,285 @@ private:
     bool known_ = false;
 };
 
-// One CSV line, built in place in the output's buffer.
-class csv_line {
+// The texts of the values a table's times take, kept by their bits: the times of a
+// day come again for every day and code, and most of them find their text here.
+class kept_real_texts {
 public:
-    static constexpr std::size_t longest = 256; // twelve fields of at most 16 characters
+    kept_real_texts() : entries_(std::make_unique<entry[]>(slots)) {}
 
-    explicit csv_line(char* at) : start_(at), end_(at) {}
-
-    void text(std::string_view field)
+    std::string_view of(float value)
     {
-        separate();
-        std::memcpy(end_, field.data(), field.size());
-        end_ += field.size();
+        auto bits = std::bit_cast<std::uint32_t>(value);
+        entry& e = entries_[(bits * 2654435761u) >> (32 - slot_bits)];
+        if (!e.known || e.bits != bits) {
+            char text[24];
+            auto size =
+                static_cast<std::size_t>(std::to_chars(text, text + sizeof text, value).ptr - text);
+            std::memcpy(e.text, text, sizeof e.text);
+            e.size = static_cast<std::uint8_t>(size);
+            e.bits = bits;
+            e.known = true;
+        }
+        return {e.text, e.size};
+    }
+
+private:
+    static constexpr int slot_bits = 12;
+    static constexpr std::size_t slots = std::size_t{1} << slot_bits;
+
+    // A shortest text of a float has at most 15 characters.
+    struct entry {
+        std::uint32_t bits = 0;
+        std::uint8_t size = 0;
+        bool known = false;
+        char text[16] = {};
+    };
+    std::unique_ptr<entry[]> entries_;
+};
+
+// A column of the CSV or JSON form: what comes before its value (the separator, and in
+// JSON the key), and the text of its last real.
+struct column_slot {
+    static constexpr std::size_t longest_before = 24; // ,"sunset_hour_angle": and less
+
+    column what;
+    char before[longest_before];
+    std::size_t before_size;
+    real_text last;
+};
+
+// One line, built in place in the output's buffer.
+class line_builder {
+public:
+    explicit line_builder(char* at) : end_(at) {}
+
+    void piece(std::string_view text)
+    {
+        std::memcpy(end_, text.data(), text.size());
+        end_ += text.size();
+    }
+
+    // What comes before a column's value, by a fixed copy (the line has room for it).
+    void before(const column_slot& slot)
+    {
+        std::memcpy(end_, slot.before, column_slot::longest_before);
+        end_ += slot.before_size;
     }
 
     // A real's text from its column: at most 15 characters, in a buffer of 24, so a
     // fixed 16-byte copy does (the line has room for it).
-    void real(std::string_view field)
+    void real(std::string_view text)
     {
-        separate();
-        std::memcpy(end_, field.data(), 16);
-        end_ += field.size();
+        std::memcpy(end_, text.data(), 16);
+        end_ += text.size();
     }
 
-    void whole(std::int32_t value)
+    void whole(std::int32_t value) { end_ = std::to_chars(end_, end_ + 16, value).ptr; }
+
+    void quoted_text(std::string_view text, bool json)
     {
-        separate();
-        end_ = std::to_chars(end_, start_ + longest, value).ptr;
+        if (json)
+            *end_++ = '"';
+        piece(text);
+        if (json)
+            *end_++ = '"';
     }
 
-    std::size_t finish()
-    {
-        *end_++ = '\n';
-        return static_cast<std::size_t>(end_ - start_);
-    }
+    char*& end() { return end_; }
 
 private:
-    void separate()
-    {
-        if (end_ != start_)
-            *end_++ = ',';
-    }
-
-    char* start_;
     char* end_;
 };
 
-class csv_writer final : public row_writer {
+float single(double value) { return runtime::store_real4(value); }
+
+// The CSV and the JSON Lines forms: the same values, the same texts of numbers.
+class column_writer final : public row_writer {
 public:
-    explicit csv_writer(output& out) : out_(out) {}
-
-    void begin() override { out_.write(csv_header); }
-
-    void row(const solar::input_set& input, const solar::results& results) override
+    column_writer(output& out, const column_options& options, bool json)
+        : out_(out), north_(options.north), json_(json)
     {
-        std::string_view code = code_name(input.code);
-        solar::record_fields fields = solar::make_record_fields(code, input, results);
-        const float reals[] = {fields.latitude,
-                               fields.day_number,
-                               fields.solar_time,
-                               fields.slope,
-                               fields.surface_azimuth,
-                               solar::display_degrees(results.declination, results.deg_to_rad),
-                               results.sunset_hour_angle,
-                               fields.incidence_angle,
-                               fields.zenith_angle,
-                               fields.rb_ratio};
-        csv_line line(out_.room(csv_line::longest));
-        line.text(code);
-        for (std::size_t i = 0; i < std::size(reals); ++i)
-            line.real(columns_[i].of(reals[i]));
-        line.whole(fields.day_length);
-        out_.wrote(line.finish());
+        bool first = true;
+        for (column c : options.columns) {
+            std::string before = first ? (json ? "{" : "") : ",";
+            if (json)
+                before += "\"" + std::string(name_of(c)) + "\":";
+            column_slot& slot = slots_.emplace_back();
+            slot.what = c;
+            std::memset(slot.before, 0, sizeof slot.before);
+            std::memcpy(slot.before, before.data(), before.size());
+            slot.before_size = before.size();
+            first = false;
+        }
+        longest_ = slots_.size() * (column_slot::longest_before + longest_timestamp + 2) + 3;
+        for (const column_slot& slot : slots_)
+            angles_shown_ = angles_shown_ || slot.what == column::incidence ||
+                            slot.what == column::zenith || slot.what == column::sun_up ||
+                            slot.what == column::sun_on_surface;
+        header_ = json ? std::string() : csv_header_of(options.columns);
+    }
+
+    bool wants_position() const override
+    {
+        for (const column_slot& slot : slots_)
+            if (slot.what == column::solar_altitude || slot.what == column::solar_azimuth)
+                return true;
+        return false;
+    }
+
+    void begin() override { out_.write(header_); }
+
+    void row(const table_row& row) override
+    {
+        const solar::results& r = row.results;
+        if (angles_shown_) {
+            incidence_ = solar::display_degrees(r.incidence_angle, r.deg_to_rad);
+            zenith_ = solar::display_degrees(r.zenith_angle, r.deg_to_rad);
+        }
+        line_builder line(out_.room(longest_));
+        char* start = line.end();
+        for (column_slot& slot : slots_) {
+            line.before(slot);
+            put(slot, row, line);
+        }
+        if (json_)
+            line.piece(slots_.empty() ? "{}" : "}");
+        line.piece("\n");
+        out_.wrote(static_cast<std::size_t>(line.end() - start));
     }
 
     void end() override {}
 
 private:
+    void nothing(line_builder& line) const
+    {
+        if (json_)
+            line.piece("null");
+    }
+
+    float azimuth_shown(double south) const
+    {
+        return single(north_ ? solar::bearing_from_south(south) : south);
+    }
+
+    void put(column_slot& slot, const table_row& row, line_builder& line)
+    {
+        const solar::results& r = row.results;
+        auto real = [&](float value) { line.real(slot.last.of(value)); };
+        auto time = [&](float value) { line.real(times_.of(value)); };
+        switch (slot.what) {
+        case column::code:
+            line.quoted_text(code_name(row.input.code), json_);
+            return;
+        case column::latitude:
+            return real(row.input.latitude);
+        case column::day:
+            return real(row.input.day_number);
+        case column::time:
+        case column::solar_time:
+            return time(row.input.solar_time);
+        case column::tilt:
+            return real(solar::display_degrees(r.slope, r.deg_to_rad));
+        case column::azimuth: {
+            float south = solar::display_degrees(r.surface_azimuth, r.deg_to_rad);
+            return real(north_ ? azimuth_shown(south) : south);
+        }
+        case column::declination:
+            return real(solar::display_degrees(r.declination, r.deg_to_rad));
+        case column::sunset_hour_angle:
+            return real(r.sunset_hour_angle);
+        case column::incidence:
+            return real(incidence_);
+        case column::zenith:
+            return real(zenith_);
+        case column::rb:
+            return real(r.rb_ratio);
+        case column::day_length:
+            return line.whole(r.day_length);
+        case column::date:
+            if (!row.dated)
+                return nothing(line);
+            if (json_)
+                line.piece("\"");
+            put_date(line.end(), row.date);
+            line.end() += 10;
+            if (json_)
+                line.piece("\"");
+            return;
+        case column::clock_time:
+            if (!row.clock)
+                return nothing(line);
+            return time(single(row.clock_time));
+        case column::equation_of_time:
+            return real(single(row.equation_of_time));
+        case column::solar_altitude:
+            return real(single(row.sun.altitude));
+        case column::solar_azimuth:
+            if (!row.sun.azimuth_known)
+                return nothing(line);
+            return real(azimuth_shown(row.sun.azimuth));
+        case column::sunrise:
+            if (!row.sun_times.rises)
+                return nothing(line);
+            return real(single(row.sun_times.sunrise));
+        case column::sunset:
+            if (!row.sun_times.rises)
+                return nothing(line);
+            return real(single(row.sun_times.sunset));
+        case column::day_hours:
+            return real(single(row.sun_times.day_hours));
+        case column::sun_up:
+            return line.piece(zenith_ < 90.0f ? "1" : "0");
+        case column::sun_on_surface:
+            return line.piece(zenith_ < 90.0f && incidence_ < 90.0f ? "1" : "0");
+        case column::timestamp:
+            if (!row.dated || !row.clock)
+                return nothing(line);
+            if (json_)
+                line.piece("\"");
+            line.end() = put_timestamp(line.end(), row.date, row.clock_time,
+                                       static_cast<int>(std::lround(row.utc_offset * 60.0)));
+            if (json_)
+                line.piece("\"");
+            return;
+        }
+    }
+
     output& out_;
-    real_text columns_[10];
+    bool north_;
+    bool json_;
+    std::vector<column_slot> slots_;
+    kept_real_texts times_; // of the time, solar_time and clock_time columns
+    bool angles_shown_ = false;
+    float incidence_ = 0.0f; // the row's, in degrees as shown
+    float zenith_ = 0.0f;
+    std::size_t longest_ = 0;
+    std::string header_;
 };
 
 } // namespace
+
+std::string csv_header_of(const std::vector<column>& columns)
+{
+    std::string header;
+    for (column c : columns)
+        header += std::string(header.empty() ? "" : ",") + std::string(name_of(c));
+    return header + "\n";
+}
 
 std::unique_ptr<row_writer> make_records_writer(output& out)
 {
     return std::make_unique<records_writer>(out);
 }
 
-std::unique_ptr<row_writer> make_csv_writer(output& out)
+std::unique_ptr<row_writer> make_csv_writer(output& out, const column_options& options)
 {
-    return std::make_unique<csv_writer>(out);
+    return std::make_unique<column_writer>(out, options, false);
+}
+
+std::unique_ptr<row_writer> make_json_writer(output& out, const column_options& options)
+{
+    return std::make_unique<column_writer>(out, options, true);
 }
 
 } // namespace table

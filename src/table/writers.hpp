@@ -1,9 +1,13 @@
-// The three forms of a table: the results file's records, CSV and an SVG chart.
+// The forms of a table: the results file's records, CSV, JSON Lines (and, in svg.hpp,
+// an SVG chart).
 #pragma once
 
+#include "table/columns.hpp"
 #include "table/rows.hpp"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace table {
 
@@ -13,14 +17,24 @@ class output;
 // the header record, then one record per row, each followed by CR LF.
 std::unique_ptr<row_writer> make_records_writer(output& out);
 
-// RFC 4180 with LF line ends: a header line, then per row the values the record's
-// fields are edited from, the declination and the sunset hour angle, each real as
-// the shortest text that reads back to the same single-precision value.
-std::unique_ptr<row_writer> make_csv_writer(output& out);
+// How the CSV and JSON forms show a row.
+struct column_options {
+    std::vector<column> columns = all_columns();
+    bool north = false; // azimuths as compass bearings
+};
 
-// The header line of the CSV form.
-inline constexpr std::string_view csv_header =
-    "code,latitude,day,time,tilt,azimuth,declination,sunset_hour_angle,incidence,zenith,rb,"
-    "day_length\n";
+// RFC 4180 with LF line ends: a header line of the column names, then per row the values
+// the record's fields are edited from and what the clock, the calendar and the sun's
+// position add, each real as the shortest text that reads back to the same
+// single-precision value; a value a row does not have is an empty field.
+std::unique_ptr<row_writer> make_csv_writer(output& out, const column_options& options = {});
+
+// JSON Lines: per row one object, its keys the column names in order, the same texts
+// as the CSV form for numbers, strings for the code, the date and the timestamp, and
+// null for a value the row does not have.
+std::unique_ptr<row_writer> make_json_writer(output& out, const column_options& options = {});
+
+// The CSV header line of `columns`, with its line end.
+std::string csv_header_of(const std::vector<column>& columns);
 
 } // namespace table

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -62,14 +63,13 @@ session build(const std::string& file_name, const std::vector<pass>& passes)
         s.lines.push_back(p.code);
         s.records.insert(s.records.end(), code_prompts.begin(), code_prompts.end());
         bool fixed = p.numbers.size() == 5;
-        std::vector<std::string> prompts = {"Enter latitude angle", "Enter number of day"};
-        if (fixed) {
-            prompts.push_back("Enter surface tilt angle");
-            prompts.push_back("Enter surface azimuth angle: east -ve, west +ve");
-        }
+        std::vector<std::string_view> prompts = {"Enter latitude angle", "Enter number of day"};
+        if (fixed)
+            prompts.insert(prompts.end(), {"Enter surface tilt angle",
+                                           "Enter surface azimuth angle: east -ve, west +ve"});
         prompts.push_back("Enter the time in 24 hours scale");
         for (std::size_t i = 0; i < prompts.size(); ++i) {
-            s.records.push_back(prompts[i]);
+            s.records.emplace_back(prompts[i]);
             s.lines.push_back(p.numbers.at(i));
         }
         if (!p.accepted) {
@@ -415,7 +415,7 @@ TEST(Dialogue, ResultsFileProblems)
     auto device_full =
         run_session({"/dev/full", "ns", "40", "172", "9", "n"}, support::console::pipes);
     EXPECT_EQ(device_full.exit_status, 1);
-    EXPECT_EQ(first_line(device_full.err), "\r\nrun-time error F6422: CLOSE(/dev/full)\r\n")
+    EXPECT_EQ(first_line(device_full.err), "\r\nrun-time error F6422: WRITE(/dev/full)\r\n")
         << support::printable(device_full.err);
 }
 

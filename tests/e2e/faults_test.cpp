@@ -1,20 +1,23 @@
 // The program driven through faults on purpose: full devices, closed descriptors, a
-// file-size limit, a FIFO nobody reads, signals. Every run must end with a numbered
-// report (or by its signal), and the results file must hold exactly the header and a
-// whole-record prefix of the completed records; only a device that fills up may tear
-// the one record at its limit.
+// file-size limit, FIFOs, signals. Every run must end with a numbered report (or by its
+// signal), and the results file must hold exactly the header and a whole-record prefix
+// of the completed records: every result the console showed, and never a torn record.
 #include "support/process.hpp"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <sys/mount.h>
+#include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -49,22 +52,42 @@ std::string report(const std::string& first_line, const char* message)
 
 const char* const device_full = "write failed: device full";
 
-// `file` is the header and records of the session, cut after a whole record, or
-// anywhere with `torn_allowed`; it holds `records` records when that is not negative.
-void expect_record_prefix(const std::string& file, int records, bool torn_allowed = false)
+// `file` is the header and records of the session, cut after a whole record; it holds
+// `records` records when that is not negative.
+void expect_record_prefix(const std::string& file, int records)
 {
     std::string stream = header_record;
     while (stream.size() < file.size() + ns_record.size())
         stream += ns_record;
     ASSERT_GE(file.size(), header_record.size()) << support::printable(file);
     EXPECT_EQ(support::printable(file), support::printable(stream.substr(0, file.size())));
-    if (!torn_allowed) {
-        EXPECT_EQ((file.size() - header_record.size()) % ns_record.size(), 0u)
-            << file.size() << " bytes";
-    }
+    EXPECT_EQ((file.size() - header_record.size()) % ns_record.size(), 0u)
+        << file.size() << " bytes";
     if (records >= 0) {
         EXPECT_EQ(file.size(), header_record.size() + ns_record.size() * records);
     }
+}
+
+// The data records of a file that expect_record_prefix accepts.
+int data_records(const std::string& file)
+{
+    return static_cast<int>((file.size() - header_record.size()) / ns_record.size());
+}
+
+// How many calculations the console showed the results of (their heading).
+int results_shown(const std::string& out)
+{
+    int count = 0;
+    for (std::size_t at = out.find("day hours"); at != std::string::npos;
+         at = out.find("day hours", at + 1))
+        ++count;
+    return count;
+}
+
+std::string read_file(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 TEST(Faults, ConsoleOnAFullDevice)
@@ -149,9 +172,10 @@ TEST(Faults, ClosedStandardInput)
     EXPECT_TRUE(result.entries.empty());
 }
 
-TEST(Faults, SignalEndsAWriteToAFifoNobodyReads)
+TEST(Faults, SignalEndsAWriteToAFifoWhoseReaderStopped)
 {
-    // A thousand records fill the FIFO; the write of the next block waits for ever.
+    // The reader holds the FIFO open but reads nothing: some 680 records fill it, and
+    // the write of the next waits for ever.
     for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
         support::run_options options;
         options.input = session("r.fifo", 1000);
@@ -166,11 +190,136 @@ TEST(Faults, SignalEndsAWriteToAFifoNobodyReads)
         EXPECT_GE(result.signal_to_end.count(), 0) << "no signal sent";
         EXPECT_LT(result.signal_to_end.count(), 1000) << "signal " << sig;
         EXPECT_EQ(result.err, "");
-        // What the FIFO took: whole blocks, the last record torn at the end of the last.
+        // A FIFO takes each record whole or not at all.
         std::string held = result.files["r.fifo"];
-        EXPECT_EQ(held.size() % 1024, 0u);
-        expect_record_prefix(held, -1, true);
+        expect_record_prefix(held, -1);
+        EXPECT_GT(data_records(held), 500);
     }
+}
+
+// A FIFO of its own in a folder of its own, removed with the object.
+class scratch_fifo {
+public:
+    scratch_fifo()
+    {
+        char pattern[] = "/tmp/solar-fifo-XXXXXX";
+        if (::mkdtemp(pattern) == nullptr)
+            return;
+        folder_ = pattern;
+        path_ = folder_ + "/r.fifo";
+        if (::mkfifo(path_.c_str(), 0600) != 0)
+            path_.clear();
+    }
+    ~scratch_fifo()
+    {
+        ::unlink((folder_ + "/r.fifo").c_str());
+        ::rmdir(folder_.c_str());
+    }
+    scratch_fifo(const scratch_fifo&) = delete;
+    scratch_fifo& operator=(const scratch_fifo&) = delete;
+
+    const std::string& path() const { return path_; }
+
+private:
+    std::string folder_;
+    std::string path_;
+};
+
+TEST(Faults, AFifoGetsEveryRecordFromTheReaderItWaitsFor)
+{
+    // The reader comes a while after the program has named the FIFO, and reads until
+    // the program closes it. The FIFO's path, longer than a typed name, is the argument
+    // a blank name takes.
+    scratch_fifo fifo;
+    ASSERT_FALSE(fifo.path().empty()) << std::strerror(errno);
+    std::string received;
+    std::atomic<bool> read_to_end = false;
+    std::thread reader([&fifo, &received, &read_to_end] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        int fd = ::open(fifo.path().c_str(), O_RDONLY);
+        char chunk[4096];
+        for (ssize_t n; fd >= 0 && (n = ::read(fd, chunk, sizeof chunk)) > 0;)
+            received.append(chunk, static_cast<std::size_t>(n));
+        if (fd >= 0)
+            ::close(fd);
+        read_to_end = true;
+    });
+    support::run_options options;
+    options.input = session(" ", 50);
+    options.arguments = {fifo.path()};
+    auto result = run(options);
+    // A program that did not wait for the reader leaves it waiting in its open: a
+    // writer of ours, which writes nothing, lets it go.
+    while (!read_to_end) {
+        int unblock = ::open(fifo.path().c_str(), O_WRONLY | O_NONBLOCK);
+        if (unblock >= 0)
+            ::close(unblock);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    reader.join();
+    EXPECT_EQ(result.exit_status, 0) << support::describe(result) << result.err;
+    EXPECT_EQ(result.err, "");
+    expect_record_prefix(received, 50);
+}
+
+TEST(Faults, AFifoNobodyOpensKeepsTheProgramWaitingUntilASignal)
+{
+    for (int sig : {SIGINT, SIGTERM}) {
+        scratch_fifo fifo;
+        ASSERT_FALSE(fifo.path().empty()) << std::strerror(errno);
+        support::run_options options;
+        options.input = session(" ", 1);
+        options.arguments = {fifo.path()};
+        options.signal = sig;
+        options.signal_delay = std::chrono::milliseconds(300);
+        options.timeout = std::chrono::seconds(10);
+        auto result = run(options);
+        EXPECT_EQ(result.term_signal, sig) << support::describe(result);
+        EXPECT_EQ(result.err, "");
+        // Waiting in the open, before the first prompt of a calculation.
+        EXPECT_NE(result.out.find("Enter results file name"), std::string::npos);
+        EXPECT_EQ(result.out.find("tracking axis"), std::string::npos)
+            << support::printable(result.out);
+    }
+}
+
+TEST(Faults, SignalsWithoutAHandlerAfterKResultsLeaveExactlyKRecords)
+{
+    // Killed where the program waits for the repeat answer of calculation k: the k
+    // results shown are in the file, whole, and nothing else. SIGTERM, whose handler
+    // ends the run the same way, alongside.
+    for (int sig : {SIGKILL, SIGUSR1, SIGALRM, SIGTERM}) {
+        for (int k : {1, 4, 25}) {
+            SCOPED_TRACE("signal " + std::to_string(sig) + " after " + std::to_string(k));
+            support::run_options options;
+            options.input = session("k.txt", k + 1);
+            options.signal = sig;
+            options.signal_after = 5 * static_cast<std::size_t>(k);
+            auto result = run(options);
+            EXPECT_EQ(result.term_signal, sig) << support::describe(result);
+            EXPECT_EQ(results_shown(result.out), k);
+            expect_record_prefix(result.files["k.txt"], k);
+        }
+    }
+}
+
+TEST(Faults, EmptyReadOnlyResultsFileIsRefusedAtTheHeader)
+{
+    if (const char* why = support::unprivileged_unavailable())
+        GTEST_SKIP() << why;
+    support::run_options options;
+    options.input = session("r.txt", 2);
+    options.files = {{"r.txt", "", 0444, false}};
+    options.unprivileged = true;
+    auto result = run(options);
+    ASSERT_TRUE(result.ran_unprivileged);
+    EXPECT_EQ(result.exit_status, 1) << support::describe(result);
+    EXPECT_EQ(support::printable(result.err),
+              support::printable(
+                  report("F6421: WRITE(r.txt)", "write refused: access denied or file locked")));
+    EXPECT_EQ(result.out.find("tracking axis"), std::string::npos)
+        << support::printable(result.out);
+    EXPECT_EQ(result.files["r.txt"], "");
 }
 
 TEST(Faults, QuitKeepsTheCompletedRecords)
@@ -203,18 +352,30 @@ TEST(Faults, SignalsIgnoredAtStartStayIgnored)
     }
 }
 
+// A results file that runs out of room: F6422 at the record that does not fit, before
+// its results are shown; the file holds the records before it, whole, and the console
+// showed the results of exactly those.
+void expect_stopped_at_the_first_record_that_did_not_fit(const support::run_result& result,
+                                                         const std::string& file,
+                                                         const std::string& name, std::size_t room)
+{
+    EXPECT_EQ(result.exit_status, 1) << support::describe(result);
+    EXPECT_EQ(support::printable(result.err),
+              support::printable(report("F6422: WRITE(" + name + ")", device_full)));
+    expect_record_prefix(file, -1);
+    EXPECT_LE(file.size(), room);
+    EXPECT_GT(file.size() + ns_record.size(), room) << "a record that fitted is missing";
+    EXPECT_EQ(results_shown(result.out), data_records(file));
+}
+
 TEST(Faults, FileSizeLimitIsAReport)
 {
     support::run_options options;
     options.input = session("r.txt", 300);
     options.file_size_limit = 20 * 1024;
     auto result = run(options);
-    EXPECT_EQ(result.exit_status, 1) << support::describe(result);
-    EXPECT_EQ(support::printable(result.err),
-              support::printable(report("F6422: WRITE(r.txt)", device_full)));
-    // Every byte up to the limit, the record there torn.
-    EXPECT_EQ(result.files["r.txt"].size(), 20u * 1024);
-    expect_record_prefix(result.files["r.txt"], -1, true);
+    expect_stopped_at_the_first_record_that_did_not_fit(result, result.files["r.txt"], "r.txt",
+                                                        20 * 1024);
 }
 
 // A small tmpfs of its own, mounted while the object lives.
@@ -266,15 +427,8 @@ TEST(Faults, ResultsFileOnAFullDevice)
     options.input = session(" ", 300);
     options.arguments = {path};
     auto result = run(options);
-    EXPECT_EQ(result.exit_status, 1) << support::describe(result);
-    EXPECT_EQ(support::printable(result.err),
-              support::printable(report("F6422: WRITE(" + path + ")", device_full)));
-    std::ifstream in(path, std::ios::binary);
-    std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    // The device took what it had room for, in whole blocks; the record there is torn.
-    EXPECT_EQ(file.size() % 1024, 0u);
-    EXPECT_LT(file.size(), header_record.size() + 300 * ns_record.size());
-    expect_record_prefix(file, -1, true);
+    // tmpfs counts only the pages of file data: the file may have all 16 KiB.
+    expect_stopped_at_the_first_record_that_did_not_fit(result, read_file(path), path, 16 * 1024);
     ::unlink(path.c_str());
 }
 

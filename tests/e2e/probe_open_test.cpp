@@ -181,18 +181,18 @@ TEST(ProbeOpen, NamesThatLookLikeDevicesButAreFiles)
     }
 }
 
-TEST(ProbeOpen, FullDeviceIsF6422AtTheWriteOrTheClose)
+TEST(ProbeOpen, FullDeviceIsF6422AtTheFirstWrite)
 {
-    // 40 records of 32 bytes fill the 1024-byte buffer inside a WRITE.
-    std::vector<std::string> many = {"/dev/full"};
-    for (int i = 0; i < 40; ++i)
-        many.push_back(std::string(30, 'r'));
+    // Each record reaches the file when its WRITE ends: the first one fails, of one
+    // record or of many.
+    std::vector<std::string> many(41, std::string(30, 'r'));
+    many.front() = "/dev/full";
     struct full_case {
         std::vector<std::string> arguments;
         std::string err;
     };
     const full_case cases[] = {
-        {{"/dev/full", " a"}, report(6422, "CLOSE(/dev/full)", device_full)},
+        {{"/dev/full", " a"}, report(6422, "WRITE(/dev/full)", device_full)},
         {many, report(6422, "WRITE(/dev/full)", device_full)},
     };
     for (const full_case& c : cases) {
@@ -242,10 +242,10 @@ TEST(ProbeOpen, PermissionsRefusedToAnOrdinaryUser)
         std::string err;
     };
     // A read-only file connects read-only; the cut at the first WRITE is refused, or for an
-    // empty file, which needs no cut, the write of the buffer at the close.
+    // empty file, which needs no cut, the write of its first record.
     const permission_case cases[] = {
         {{"ro.txt", " L1"}, report(6421, "WRITE(ro.txt)", write_refused)},
-        {{"empty.txt", " L1"}, report(6421, "CLOSE(empty.txt)", write_refused)},
+        {{"empty.txt", " L1"}, report(6421, "WRITE(empty.txt)", write_refused)},
         {{"locked/x.txt", " L1"}, report(6414, "OPEN(locked/x.txt)", access_denied)},
     };
     for (const permission_case& c : cases) {

@@ -48,16 +48,21 @@ TEST(Table, HelpAndVersion)
     EXPECT_EQ(help.out.rfind("Usage: solar-table [OPTION]...\n", 0), 0u) << help.out;
     for (const char* line :
          {"  -l, --latitude=DEG         site latitude, north positive; required\n",
-          "      --days=FIRST:LAST[:STEP]   a range of days (STEP defaults to 1); one of the "
-          "two is required\n",
+          "  -d, --day=N                day of the year (a whole number), or\n",
+          "      --dates=FROM:TO[:STEP] a range of dates, STEP in days (default 1); one of the "
+          "four\n",
+          "      --clock                the times given (-t, --times, the time column of -i) are "
+          "local\n",
           "      --times=FROM:TO:STEP   a range of times; default 0:24:1\n",
           "  -c, --code=LIST            ns, ew, fix, a comma-separated list of them, or all; "
           "default fix\n",
           "                             of the options above: header line "
           "code,latitude,day,time,tilt,azimuth\n",
-          "  -f, --format=FORMAT        records (default), csv or svg\n",
-          "      --help, --version\n"})
+          "  -f, --format=FORMAT        records (default), csv, json or svg\n",
+          "  -h, --help, --version\n"})
         EXPECT_NE(help.out.find(line), std::string::npos) << line;
+    EXPECT_EQ(table({"-h"}).out, help.out);
+    EXPECT_EQ(table({"--he"}).out, help.out);
     auto version = table({"--version"});
     EXPECT_EQ(version.exit_status, 0);
     EXPECT_EQ(version.out, std::string("solar-table ") + SOLAR_VERSION + "\n");
@@ -73,7 +78,7 @@ TEST(Table, UsageErrorsWriteNothing)
     const refused cases[] = {
         {{"--bogus"}, "unknown option '--bogus'"},
         {{"-d", "1"}, "--latitude is required"},
-        {{"-l43"}, "--day or --days is required"},
+        {{"-l43"}, "--day, --days, --date or --dates is required"},
         {{"-l", "43", "-d", "1", "--days=1:2"}, "--day and --days cannot both be given"},
         {{"-l", "43", "-d", "1", "-t", "1.5+3"}, "--time: '1.5+3' is not a number"},
         {{"--latitude=-91", "-d1"}, "--latitude: '-91' is out of range (-90 to 90)"},
@@ -169,12 +174,12 @@ TEST(Table, RecordsAreTheDialoguesResultsFile)
     // CSV sets in any mix: a polar day, a tilt given for a tracking surface (which the
     // dialogue never asks for), quoted fields and CR LF line ends.
     sets = {{"fix", "70", "172", "0.5", "60", "-30"}, {"ns", "-12.25", "1", "23.75", "0", "0"},
-            {"ew", "0", "80.5", "12", "0", "0"},      {"fix", "89.9", "355", "3", "180", "180"},
+            {"ew", "0", "80", "12", "0", "0"},        {"fix", "89.9", "355", "3", "180", "180"},
             {"ns", "70", "355", "12", "0", "0"},      {"fix", "-90", "366", "24", "0", "-180"}};
     std::string csv = "code,latitude,day,time,tilt,azimuth\r\n"
                       "fix,70,172,0.5,60,-30\r\n"
                       "\"ns\",-12.25,1,23.75,45,\"10\"\r\n"
-                      "ew,0,80.5,12,,\r\n"
+                      "ew,0,80,12,,\r\n"
                       "fix,89.9,355,3,180,180\r\n"
                       "ns,70,355,12,,\r\n"
                       "fix,-90,366,24,0,-180\r\n";
@@ -198,10 +203,13 @@ TEST(Table, CsvFromStandardInput)
         all.push_back(line);
     ASSERT_EQ(all.size(), 3u) << r.out;
     EXPECT_EQ(all[0], "code,latitude,day,time,tilt,azimuth,declination,sunset_hour_angle,"
-                      "incidence,zenith,rb,day_length");
+                      "incidence,zenith,rb,day_length,date,clock_time,solar_time,"
+                      "equation_of_time,solar_altitude,solar_azimuth,sunrise,sunset,day_hours,"
+                      "sun_up,sun_on_surface,timestamp");
     EXPECT_EQ(all[1].rfind("fix,43,44,10.5,45,15.000001,-13.94", 0), 0u) << all[1];
     EXPECT_EQ(all[2].rfind("ns,40,172,9,0,0,23.4", 0), 0u) << all[2];
-    EXPECT_EQ(all[2].substr(all[2].size() - 3), ",14");
+    // The day length is the twelfth field; no date, no clock time.
+    EXPECT_NE(all[2].find(",14,,,9,"), std::string::npos) << all[2];
 
     options.input = {csv_header, "ns,40,172,9,,\n", "ew,x,1,1,,\n"};
     r = support::run(program, options);
@@ -212,8 +220,11 @@ TEST(Table, CsvFromStandardInput)
 
 TEST(Table, ChartIsWellFormedAndRenders)
 {
-    if (!have("xmllint") || !have("rsvg-convert"))
-        GTEST_SKIP() << "xmllint (libxml2-utils) and rsvg-convert (librsvg2-bin) are needed";
+    for (const auto& [tool, package] :
+         {std::pair{"xmllint", "libxml2-utils"}, std::pair{"rsvg-convert", "librsvg2-bin"}})
+        if (!have(tool))
+            GTEST_SKIP() << tool << " is not installed (Debian package " << package
+                         << "): the charts are checked with xmllint and rsvg-convert";
     struct chart {
         std::vector<std::string> arguments;
         std::size_t points; // of each incidence curve
@@ -272,8 +283,8 @@ TEST(Table, OutputFileIsReplacedOnlyWhenComplete)
 
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
         support::run_options interrupted;
-        interrupted.arguments = {"-l", "43", "--days", "1:366:0.0001",
-                                 "-t", "12", "-o",     "keep.txt"};
+        interrupted.arguments = {"-l",      "43",         "--days", "1:366",
+                                 "--times", "0:24:0.001", "-o",     "keep.txt"};
         interrupted.files = {{"keep.txt", "kept\n"}};
         interrupted.signal = signal;
         interrupted.signal_delay = std::chrono::milliseconds(300);
@@ -331,31 +342,287 @@ TEST(Table, ClosedReaderOfStandardOutputEndsTheRunQuietly)
 
 TEST(Table, ProgressLineOnATerminalWhileTheTableIsSlow)
 {
-    // Standard output is held for a while, so the 73,200-row table takes over a second.
+    // Standard output is held for a while, so the 70,638-row table takes over a second.
     for (bool terminal : {true, false}) {
         support::run_options options;
-        options.arguments = {"-l",      "43",        "--days", "1:366:0.5",
-                             "--times", "0:24:0.25", "-f",     "csv"};
+        options.arguments = {"-l", "43", "--days", "1:366", "--times", "0:24:0.125", "-f", "csv"};
         options.error_terminal = terminal;
         options.output_stall = std::chrono::milliseconds(1500);
         auto r = support::run(program, options);
         ASSERT_EQ(r.exit_status, 0) << r.err;
-        EXPECT_EQ(count_of(r.out, "\n"), 731u * 97u + 1u);
+        EXPECT_EQ(count_of(r.out, "\n"), 366u * 193u + 1u);
         EXPECT_EQ(r.out.find("rows"), std::string::npos);
         if (!terminal) {
             EXPECT_EQ(r.err, "");
             continue;
         }
-        // Lines such as "\rsolar-table: 8192 of 70907 rows", each over the last, and a
+        // Lines such as "\rsolar-table: 8192 of 70638 rows", each over the last, and a
         // clean line at the end.
         const std::string line_start = "\rsolar-table: ";
         EXPECT_EQ(r.err.rfind(line_start, 0), 0u) << support::printable(r.err);
-        EXPECT_NE(r.err.find(" of 70907 rows"), std::string::npos) << support::printable(r.err);
+        EXPECT_NE(r.err.find(" of 70638 rows"), std::string::npos) << support::printable(r.err);
         std::size_t last = r.err.rfind(line_start);
         std::size_t width = r.err.find('\r', last + 1) - last - 1;
         EXPECT_EQ(r.err.substr(r.err.find('\r', last + 1)), "\r" + std::string(width, ' ') + "\r")
             << support::printable(r.err);
     }
+}
+
+// The fields of a CSV line without quotes.
+std::vector<std::string> split_fields(const std::string& line)
+{
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t comma = line.find(',', start);
+        fields.push_back(line.substr(start, comma - start));
+        if (comma == std::string::npos)
+            return fields;
+        start = comma + 1;
+    }
+}
+
+std::vector<std::string> lines_of(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+TEST(Table, ClockTimeRecordsAreTheDialoguesRecordsOfTheSolarTimeTyped)
+{
+    // Each site's clock time becomes a solar time; its shortest text typed into the
+    // dialogue gives the same record, byte for byte.
+    struct site {
+        std::vector<std::string> arguments;
+        std::string code, latitude, day;
+    };
+    const site sites[] = {
+        {{"-l", "43.07", "--longitude=-89.4", "--utc-offset=-6", "--date=2026-02-03", "-c", "fix",
+          "--tilt", "45", "--azimuth", "15", "--times", "6:18:0.75"},
+         "fix",
+         "43.07",
+         "34"},
+        {{"-l", "-33.87", "--longitude", "151.21", "--utc-offset", "10", "--date", "2024-12-31",
+          "-c", "ns", "--times", "5:20:1.25"},
+         "ns",
+         "-33.87",
+         "366"},
+        {{"-l", "28.61", "--longitude", "77.21", "--utc-offset", "5.5", "-d", "79", "-c", "ew",
+          "--times", "0:24:2.5"},
+         "ew",
+         "28.61",
+         "79"},
+    };
+    for (const auto& s : sites) {
+        SCOPED_TRACE(s.latitude);
+        auto arguments = s.arguments;
+        arguments.insert(arguments.end(), {"--clock", "-f", "csv", "--columns=solar_time"});
+        auto csv = table(arguments);
+        ASSERT_EQ(csv.exit_status, 0) << csv.err;
+        std::vector<std::vector<std::string>> sets;
+        auto solar_times = lines_of(csv.out);
+        ASSERT_GT(solar_times.size(), 2u);
+        for (std::size_t i = 1; i < solar_times.size(); ++i)
+            sets.push_back({s.code, s.latitude, s.day, solar_times[i], "45", "15"});
+        arguments = s.arguments;
+        arguments.insert(arguments.end(), {"--clock", "-o", "table.txt"});
+        auto records = table(arguments);
+        ASSERT_EQ(records.exit_status, 0) << records.err;
+        EXPECT_EQ(records.files["table.txt"], dialogue_file(sets));
+    }
+
+    // Spencer's declination: the same layout, its own declination (not the dialogue's).
+    auto cooper = table({"-l", "43", "-d", "80", "-t", "10"});
+    auto spencer = table({"-l", "43", "-d", "80", "-t", "10", "--declination=spencer"});
+    ASSERT_EQ(spencer.exit_status, 0) << spencer.err;
+    EXPECT_EQ(spencer.out.size(), cooper.out.size());
+    EXPECT_NE(spencer.out, cooper.out);
+}
+
+TEST(Table, TimestampsOfAWeatherFile)
+{
+    // A weather file's first column, header and all, in each offset form; rows for
+    // each code, the timestamp written back with its offset.
+    const std::string weather = "\xEF\xBB\xBFtime,temperature,ghi\r\n"
+                                "2026-02-03T10:30,1.5,300\r\n"
+                                "2026-02-03 10:30:00Z,1.5,300\r\n"
+                                "\"2026-02-03T10:30+05:30\",1.5,300\r\n"
+                                "2026-02-03T10:30-0600,1.5,300\r\n"
+                                "2026-02-03T10:30-06,1.5,300\r\n"
+                                "2024-12-31T23:59:59.5,1.5,300\r\n";
+    auto r = table({"--at", "weather.csv", "-l", "43.07", "--longitude", "-89.4", "--utc-offset",
+                    "-6", "-c", "ns,fix", "-f", "csv", "--columns",
+                    "code,date,day,timestamp,clock_time,solar_time,equation_of_time"},
+                   {{"weather.csv", weather}});
+    ASSERT_EQ(r.exit_status, 0) << r.err;
+    auto lines = lines_of(r.out);
+    ASSERT_EQ(lines.size(), 13u) << r.out;
+    EXPECT_EQ(lines[0], "code,date,day,timestamp,clock_time,solar_time,equation_of_time");
+    const char* const stamps[] = {"2026-02-03T10:30:00-06:00", "2026-02-03T10:30:00+00:00",
+                                  "2026-02-03T10:30:00+05:30", "2026-02-03T10:30:00-06:00",
+                                  "2026-02-03T10:30:00-06:00", "2024-12-31T23:59:59.5-06:00"};
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        auto f = split_fields(lines[i]);
+        ASSERT_EQ(f.size(), 7u) << lines[i];
+        EXPECT_EQ(f[0], i <= 6 ? "ns" : "fix");
+        EXPECT_EQ(f[3], stamps[(i - 1) % 6]);
+        EXPECT_EQ(f[1], f[3].substr(0, 10));
+        EXPECT_EQ(f[2], (i - 1) % 6 == 5 ? "366" : "34");
+    }
+    // The same clock time in another offset is another solar time: 10:30 UTC is
+    // 6 hours earlier than 10:30 at UTC-6.
+    double at_site = std::stod(split_fields(lines[1])[5]);
+    double at_utc = std::stod(split_fields(lines[2])[5]);
+    EXPECT_NEAR(at_site - at_utc, 6.0, 1e-5);
+    EXPECT_EQ(split_fields(lines[1])[5], split_fields(lines[4])[5]);
+    EXPECT_EQ(split_fields(lines[4])[5], split_fields(lines[5])[5]);
+}
+
+TEST(Table, BadTimestampsAndNewOptionsAreUsageErrors)
+{
+    struct refused {
+        std::vector<std::string> arguments;
+        std::string input;
+        std::string message;
+    };
+    const std::vector<std::string> at = {"--at", "-", "-l", "43", "--longitude", "-89.4"};
+    auto with = [&](std::vector<std::string> more) {
+        auto all = at;
+        all.insert(all.end(), more.begin(), more.end());
+        return all;
+    };
+    const refused cases[] = {
+        {at, "2026-02-03T10:30\n",
+         "standard input:1: '2026-02-03T10:30' has no offset from UTC "
+         "(Z, +HH:MM), and no --utc-offset is given"},
+        {with({"--utc-offset", "-6"}), "time\n2026-02-03T10:30\n2026-02-29T10:30\n",
+         "standard input:3: '2026-02-29' is not a date: February 2026 has 28 days"},
+        {with({"--utc-offset", "-6"}), "2026-02-03T10:30\n\n2026-02-03T11:30\n",
+         "standard input:2: an empty line"},
+        {with({"--utc-offset", "-6"}), "2026-02-03T10:30\nnoon\n",
+         "standard input:2: 'noon' is not a timestamp (YYYY-MM-DDTHH:MM[:SS[.fraction]][offset])"},
+        {{"-l", "43", "--date", "2026-02-29"},
+         "",
+         "--date: '2026-02-29' is not a date: February 2026 has 28 days"},
+        {{"-l", "43", "-d", "1.5"}, "", "--day: '1.5' is not a whole number of days"},
+        {{"-l", "43", "-d", "1", "--clock"}, "", "--clock needs --longitude and --utc-offset"},
+        {{"-l", "43", "-d", "1", "-f", "csv", "--columns", "rb,altitude"},
+         "",
+         "--columns: 'altitude' is not a column; the columns are code,latitude,day,time,tilt,"
+         "azimuth,declination,sunset_hour_angle,incidence,zenith,rb,day_length,date,clock_time,"
+         "solar_time,equation_of_time,solar_altitude,solar_azimuth,sunrise,sunset,day_hours,"
+         "sun_up,sun_on_surface,timestamp"},
+        {{"-l", "43", "--d", "1"},
+         "",
+         "ambiguous option '--d': --day, --days, --date, --dates or --declination"},
+    };
+    for (const auto& c : cases) {
+        support::run_options options;
+        options.arguments = c.arguments;
+        options.arguments.insert(options.arguments.end(), {"-o", "new.txt"});
+        options.input = {c.input};
+        options.end_input = true;
+        auto r = support::run(program, options);
+        EXPECT_EQ(r.exit_status, 2) << c.message << ": " << support::describe(r);
+        EXPECT_EQ(r.err, "solar-table: " + c.message + "\n" + try_help);
+        EXPECT_EQ(r.out, "");
+        EXPECT_TRUE(r.files.empty()) << c.message;
+    }
+}
+
+// Runs `script` by python3 on the table the arguments make, in a shell; skips where
+// python3 is missing.
+support::run_result python_on_table(const std::vector<std::string>& arguments,
+                                    const std::string& script)
+{
+    support::run_options options;
+    options.arguments = {"-c", "\"$0\" \"$@\" -o table.out && python3 check.py", program};
+    options.arguments.insert(options.arguments.end(), arguments.begin(), arguments.end());
+    options.files = {{"check.py", script}};
+    return support::run("/bin/sh", options);
+}
+
+TEST(Table, CsvAndJsonLinesReadByPythonsOwnModules)
+{
+    if (!have("python3"))
+        GTEST_SKIP() << "python3 is needed to read the CSV and JSON forms";
+    const std::vector<std::string> day = {
+        "-l",           "43.07",     "--longitude", "-89.4",
+        "--utc-offset", "-6",        "--dates",     "2024-12-30:2025-01-01",
+        "--times",      "0:24:6",    "--clock",     "-c",
+        "all",          "--tilt",    "30",          "--azimuth-origin",
+        "north",        "--azimuth", "195"};
+    // The CSV: 24 columns, a header, every value readable as what it is.
+    auto csv_args = day;
+    csv_args.insert(csv_args.end(), {"-f", "csv"});
+    auto r = python_on_table(csv_args, R"(
+import csv
+rows = list(csv.DictReader(open("table.out", newline="")))
+assert len(rows) == 3 * 3 * 5, len(rows)
+assert len(rows[0]) == 24
+for row in rows:
+    assert row["date"] in ("2024-12-30", "2024-12-31", "2025-01-01"), row
+    assert row["timestamp"].startswith(row["date"] + "T") and row["timestamp"].endswith("-06:00")
+    assert float(row["sunset"]) > float(row["sunrise"])
+    assert abs(float(row["day_hours"]) - (float(row["sunset"]) - float(row["sunrise"]))) < 1e-4
+    assert abs(float(row["solar_altitude"]) + float(row["zenith"]) - 90) < 1e-4
+    assert 0 <= float(row["solar_azimuth"]) < 360
+    assert row["sun_up"] == ("1" if float(row["zenith"]) < 90 else "0")
+    if row["code"] == "fix":
+        assert abs(float(row["azimuth"]) - 195) < 1e-4, row["azimuth"]
+print("ok", rows[-1]["day"])
+)");
+    ASSERT_EQ(r.exit_status, 0) << r.err;
+    EXPECT_EQ(r.out, "ok 1\n");
+
+    // JSON Lines: each line a JSON object, keys in the order asked for, empty values null.
+    auto json_args = day;
+    json_args.insert(json_args.end(), {"-f", "json"});
+    r = python_on_table(json_args, R"(
+import json, subprocess
+lines = open("table.out").read().splitlines()
+assert len(lines) == 45
+for line in lines:
+    subprocess.run(["python3", "-m", "json.tool"], input=line, text=True, check=True,
+                   stdout=subprocess.DEVNULL)
+    row = json.loads(line)
+    assert list(row)[:3] == ["code", "latitude", "day"], list(row)
+    assert isinstance(row["code"], str) and isinstance(row["rb"], (int, float))
+    assert isinstance(row["timestamp"], str)
+print("ok", len(lines))
+)");
+    ASSERT_EQ(r.exit_status, 0) << r.err;
+    EXPECT_EQ(r.out, "ok 45\n");
+
+    r = python_on_table({"-l", "70", "-d", "172", "-t", "12", "-f", "json"}, R"(
+import json
+row = json.loads(open("table.out").read())
+assert row["date"] is None and row["clock_time"] is None and row["timestamp"] is None
+assert row["sunrise"] is None and row["sunset"] is None and row["day_hours"] == 24
+print("ok")
+)");
+    ASSERT_EQ(r.exit_status, 0) << r.err;
+    EXPECT_EQ(r.out, "ok\n");
+}
+
+TEST(Table, PandasReadsTheJsonLines)
+{
+    if (!have("python3") || std::system("python3 -c 'import pandas' >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "pandas is not installed: the JSON Lines are read by Python's json "
+                        "module only (CsvAndJsonLinesReadByPythonsOwnModules)";
+    auto r = python_on_table({"-l", "43", "--date", "2026-06-21", "--times", "0:24:1", "--clock",
+                              "--longitude", "-105", "--utc-offset", "-7", "-f", "json"},
+                             R"(
+import pandas
+frame = pandas.read_json("table.out", lines=True)
+assert len(frame) == 25 and list(frame.columns)[0] == "code"
+print("ok")
+)");
+    ASSERT_EQ(r.exit_status, 0) << r.err;
+    EXPECT_EQ(r.out, "ok\n");
 }
 
 } // namespace

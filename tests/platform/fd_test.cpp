@@ -105,10 +105,10 @@ TEST(Files, ExclusiveCreateOpenAndCut)
     char dir[] = "/tmp/fd_dirXXXXXX";
     ASSERT_NE(::mkdtemp(dir), nullptr);
     std::string name = std::string(dir) + "/f.txt";
-    EXPECT_FALSE(platform::name_exists(name.c_str()));
+    EXPECT_EQ(platform::kind_of_name(name.c_str()), platform::name_kind::missing);
     int fd = platform::open_file(name.c_str(), platform::open_action::read_write, true);
     ASSERT_GE(fd, 0);
-    EXPECT_TRUE(platform::name_exists(name.c_str()));
+    EXPECT_EQ(platform::kind_of_name(name.c_str()), platform::name_kind::other);
     EXPECT_EQ(platform::open_file(name.c_str(), platform::open_action::read_write, true), -EEXIST);
     EXPECT_EQ(platform::write_all(fd, "hello", 5), 0);
     EXPECT_EQ(platform::cut_file(fd, 2), 0);
@@ -122,6 +122,11 @@ TEST(Files, ExclusiveCreateOpenAndCut)
     int dir_fd = platform::open_file(dir, platform::open_action::read_only, false);
     EXPECT_TRUE(platform::is_directory(dir_fd));
     ::close(dir_fd);
+    std::string fifo = std::string(dir) + "/f.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(platform::kind_of_name(fifo.c_str()), platform::name_kind::fifo);
+    EXPECT_EQ(platform::kind_of_name(dir), platform::name_kind::other);
+    ::unlink(fifo.c_str());
     ::unlink(name.c_str());
     ::rmdir(dir);
 }

@@ -236,7 +236,10 @@ protected:
 TEST_F(Connect, UnitRecordFollowsWhatTheNameDenotes)
 {
     put_file("old.dat", "old");
+    // A FIFO with a reader: one without would keep the OPEN waiting.
     ASSERT_EQ(::mkfifo("fifo", 0644), 0);
+    int reader = ::open("fifo", O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
     enum class handle_is { own, standard_output, standard_error };
     struct unit_case {
         const char* text;
@@ -245,6 +248,7 @@ TEST_F(Connect, UnitRecordFollowsWhatTheNameDenotes)
         handle_is handle;
         bool writing_at_end;
         bool cut_on_first_write;
+        platform::open_action action = platform::open_action::read_write;
     };
     using recio::unit_kind;
     const unit_case cases[] = {
@@ -253,7 +257,8 @@ TEST_F(Connect, UnitRecordFollowsWhatTheNameDenotes)
         {"ERR.txt", "ERR.txt", unit_kind::file, handle_is::own, true, true},
         {"LPT1.txt", "LPT1.txt", unit_kind::file, handle_is::own, true, true},
         {"user.dat", "user.dat", unit_kind::file, handle_is::own, true, true},
-        {"fifo", "fifo", unit_kind::file, handle_is::own, false, false},
+        {"fifo", "fifo", unit_kind::file, handle_is::own, false, false,
+         platform::open_action::write_only},
         {"/dev/null", "/dev/null", unit_kind::file, handle_is::own, false, false},
         {"CON.txt", "CON", unit_kind::console, handle_is::standard_output, false, true},
         {"user", "CON", unit_kind::console, handle_is::standard_output, false, true},
@@ -274,7 +279,7 @@ TEST_F(Connect, UnitRecordFollowsWhatTheNameDenotes)
             EXPECT_EQ(unit->buffer_size, 1024);
             EXPECT_EQ(unit->carriage_control, recio::carriage_mode::as_is);
             EXPECT_EQ(unit->cut_on_first_write, c.cut_on_first_write);
-            EXPECT_EQ(unit->action, platform::open_action::read_write);
+            EXPECT_EQ(unit->action, c.action);
         } else {
             EXPECT_EQ(unit->buffer_size, 132);
             EXPECT_EQ(unit->carriage_control, recio::carriage_mode::interpreted);
@@ -304,6 +309,7 @@ TEST_F(Connect, UnitRecordFollowsWhatTheNameDenotes)
                                                "user.dat"}));
     EXPECT_EQ(contents("old.dat"), "old");
     EXPECT_EQ(fs::file_size("new.dat"), 0u);
+    ::close(reader);
 }
 
 TEST_F(Connect, CreatedFileExistsEmptyAtOnce)
@@ -326,7 +332,7 @@ TEST_F(Connect, ExistingFileKeepsItsContentsUntilTheFirstWrite)
     EXPECT_EQ(fs::file_size("results.txt"), 5000u);
     recio::begin_write(io(), 4, solar::header_format);
     recio::end_write(io());
-    EXPECT_EQ(fs::file_size("results.txt"), 0u); // the header is still in the buffer
+    EXPECT_EQ(fs::file_size("results.txt"), header.size() + 2); // cut, then the header
     write_line(" one");
     write_line(" two");
     recio::close_unit(io(), 4);

@@ -109,3 +109,27 @@ TEST(FormatRecord, ACompiledFormatEditsEveryRecordAlike)
 }
 
 } // namespace
+
+// Edited into the caller's block, the bytes are those of edit(), a long record's and
+// several records' too, and a block too small for them is a full device's F6422.
+TEST(FormatRecord, EditedIntoABlockAsIntoItsOwnMemory)
+{
+    recio::record_format format("(A,/,A,F6.2)");
+    recio::record_format reference("(A,/,A,F6.2)");
+    std::string long_text(1500, 'x');
+    char block[2048];
+    for (std::string_view text : {std::string_view("a"), std::string_view(long_text)}) {
+        std::vector<recio::item_value> items = {text, "b", 2.5f};
+        std::size_t size = format.edit_into(items, block);
+        EXPECT_EQ(std::string(block, size), reference.edit(items));
+    }
+    std::vector<recio::item_value> items = {std::string_view(long_text), "b", 2.5f};
+    try {
+        format.edit_into(items, std::span<char>(block, 1000));
+        ADD_FAILURE() << "no error raised";
+    } catch (const runtime::run_time_error& error) {
+        EXPECT_EQ(error.number, 6422);
+    }
+    std::vector<recio::item_value> short_items = {"a", "b", 2.5f};
+    EXPECT_EQ(std::string(block, format.edit_into(short_items, block)), "a\r\nb  2.50\r\n");
+}

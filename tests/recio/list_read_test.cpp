@@ -236,7 +236,9 @@ TEST(ListRead, RepeatGroupsAndSlashAcrossItems)
                 float value = std::bit_cast<float>(untouched_bits);
                 recio::read_real4_item(io, value);
                 bool null = std::bit_cast<std::uint32_t>(value) == untouched_bits;
-                outcomes += (i ? " " : "") + (null ? std::string("null") : hex(value));
+                if (i > 0)
+                    outcomes += ' ';
+                outcomes += null ? std::string("null") : hex(value);
             }
             recio::end_read(io);
         } catch (const runtime::run_time_error& error) {

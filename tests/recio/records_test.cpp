@@ -6,7 +6,6 @@
 #include "runtime/errors.hpp"
 #include "runtime/exit.hpp"
 #include "solar/results_layout.hpp"
-#include "support/full_pipe.hpp"
 #include "support/memory_console.hpp"
 
 #include <gtest/gtest.h>
@@ -15,11 +14,13 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <functional>
 #include <optional>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -67,36 +68,119 @@ protected:
     recio::memory_sink file_;
 };
 
-TEST_F(FileUnit, RecordsCollectInBlocksOf1024Bytes)
+// A memory sink that keeps each write apart.
+class write_log final : public recio::memory_sink {
+public:
+    int write(const char* data, std::size_t count) override
+    {
+        writes.emplace_back(data, count);
+        return recio::memory_sink::write(data, count);
+    }
+    std::vector<std::string> writes;
+};
+
+TEST_F(FileUnit, EachRecordReachesTheFileInAWriteOfItsOwnWhenItEnds)
 {
-    connect(true);
-    std::string record(78, 'x'); // with its leading blank and CR LF: 81 bytes
-    for (int i = 0; i < 13; ++i)
-        write_text(record);
-    EXPECT_EQ(file_.bytes.size(), 1024u);
-    EXPECT_EQ(recio::find_unit(units(), 4)->position, 13 * 81 - 1024);
-    recio::close_unit(console_.io, 4);
-    std::string expected;
-    for (int i = 0; i < 13; ++i)
-        expected += " " + record + "\r\n";
-    EXPECT_EQ(file_.bytes, expected);
-    EXPECT_EQ(recio::find_unit(units(), 4), nullptr);
+    // What each statement has written by its end, one string per write: a record with
+    // its CR LF, whatever way the statement's editor made it.
+    const std::string header = " Tracking latitude day no.  hour  slope  Azimuth  Theta  day "
+                               "length(hours) Zenith angle   Rb \r\n";
+    const recio::item_value data[] = {"fix", 43.0f, 172.0f, 12.0f, 30.0f,
+                                      0.0f,  10.4f, 15,     19.6f, 1.04f};
+    const std::string data_record = recio::format_record(solar::data_format, data);
+    ASSERT_EQ(data_record.substr(data_record.size() - 2), "\r\n");
+    const std::string long_text(1100, 'l');
+    struct statement_case {
+        const char* what;
+        std::function<void(recio::io_state&)> statement;
+        std::vector<std::string> writes;
+    };
+    const statement_case cases[] = {
+        {"the header, by its plan",
+         [](recio::io_state& io) {
+             recio::begin_write(io, 4, solar::header_format);
+             recio::end_write(io);
+         },
+         {header}},
+        {"a data record, its items given at once",
+         [&data](recio::io_state& io) { recio::write_statement(io, 4, solar::data_format, data); },
+         {data_record}},
+        {"a data record, item by item",
+         [&data](recio::io_state& io) {
+             recio::begin_write(io, 4, solar::data_format);
+             for (const recio::item_value& item : data) {
+                 if (item.type == recio::item_type::text)
+                     recio::write_text_item(io, item.text.data(), 3);
+                 else if (item.type == recio::item_type::int4)
+                     recio::write_int4_item(io, item.int4);
+                 else
+                     recio::write_real4_item(io, item.real4);
+             }
+             recio::end_write(io);
+         },
+         {data_record}},
+        {"two records of one format",
+         [](recio::io_state& io) {
+             recio::begin_write(io, 4, "(A/A)");
+             recio::write_text_item(io, "ab", 2);
+             recio::write_text_item(io, "cd", 2);
+             recio::end_write(io);
+         },
+         {"ab\r\n", "cd\r\n"}},
+        {"a list-directed text over two records",
+         [](recio::io_state& io) {
+             std::string text(100, 't');
+             recio::begin_write(io, 4);
+             recio::write_text_item(io, text.data(), 100);
+             recio::end_write(io);
+         },
+         {" " + std::string(79, 't') + "\r\n", " " + std::string(21, 't') + "\r\n"}},
+        {"a record longer than the buffer, in blocks",
+         [&long_text](recio::io_state& io) {
+             recio::begin_write(io, 4, "(A)");
+             recio::write_text_item(io, long_text.data(), 1100);
+             recio::end_write(io);
+         },
+         {std::string(1024, 'l'), std::string(76, 'l') + "\r\n"}},
+        {"a record a \"$\" keeps open, then its end",
+         [](recio::io_state& io) {
+             recio::begin_write(io, 4, "(A,$)");
+             recio::write_text_item(io, "open ", 5);
+             recio::end_write(io);
+             recio::begin_write(io, 4, "(A)");
+             recio::write_text_item(io, "ended", 5);
+             recio::end_write(io);
+         },
+         {"open ended\r\n"}},
+    };
+    for (const statement_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write_log file;
+        recio::disconnect_unit(units(), 4);
+        connect(true, &file);
+        c.statement(console_.io);
+        EXPECT_EQ(file.writes, c.writes);
+        EXPECT_EQ(recio::find_unit(units(), 4)->position, 0);
+        recio::close_unit(console_.io, 4);
+        EXPECT_EQ(file.writes.size(), c.writes.size()) << "the close wrote more";
+    }
 }
 
-TEST_F(FileUnit, TwelveHeaderRecordsLeave116BytesBuffered)
+TEST_F(FileUnit, ARecordLeftOpenByAFailedStatementReachesTheFileAtTheClose)
 {
+    // As before records went out at once: what the statement put before its error.
     connect(true);
-    for (int i = 0; i < 12; ++i) {
-        recio::begin_write(console_.io, 4, solar::header_format);
+    auto error = error_of([this] {
+        recio::begin_write(console_.io, 4, "(A,I3)");
+        recio::write_text_item(console_.io, "put", 3);
+        recio::write_real4_item(console_.io, 1.0f);
         recio::end_write(console_.io);
-    }
-    EXPECT_EQ(file_.bytes.size(), 1024u);
-    EXPECT_EQ(recio::find_unit(units(), 4)->position, 116);
+    });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->number, 6206);
+    EXPECT_EQ(file_.bytes, "");
     recio::close_unit(console_.io, 4);
-    EXPECT_EQ(file_.bytes.size(), 12u * 95);
-    EXPECT_EQ(file_.bytes.substr(0, 95),
-              " Tracking latitude day no.  hour  slope  Azimuth  Theta  day length(hours) Zenith "
-              "angle   Rb \r\n");
+    EXPECT_EQ(file_.bytes, "put");
 }
 
 TEST_F(FileUnit, ExistingFileIsCutAtTheFirstWriteOnly)
@@ -105,24 +189,22 @@ TEST_F(FileUnit, ExistingFileIsCutAtTheFirstWriteOnly)
     connect(false);
     EXPECT_EQ(file_.bytes.size(), 5000u);
     write_text("first");
-    EXPECT_EQ(file_.bytes.size(), 0u);
+    EXPECT_EQ(file_.bytes, " first\r\n");
     write_text("second");
     recio::close_unit(console_.io, 4);
     EXPECT_EQ(file_.bytes, " first\r\n second\r\n");
 }
 
-TEST_F(FileUnit, FailedWritesAreReportedByCause)
+TEST_F(FileUnit, FailedWritesAreReportedByCauseAtTheStatement)
 {
-    // The buffer is written at the close; the close names the file.
     support::fault_sink full(1, ENOSPC);
     connect(true, &full);
-    write_text("record");
-    auto error = error_of([this] { recio::close_unit(console_.io, 4); });
+    auto error = error_of([this] { write_text("record"); });
     ASSERT_TRUE(error);
     EXPECT_EQ(error->number, 6422);
-    EXPECT_EQ(runtime::report_text(*error).substr(0, 46),
-              "\r\nrun-time error F6422: CLOSE(results.txt)\r\n- ");
-    // The failed data are dropped, so closing again does not fail a second time.
+    EXPECT_EQ(runtime::report_text(*error),
+              "\r\nrun-time error F6422: WRITE(results.txt)\r\n- write failed: device full\r\n");
+    // The failed data are dropped, so closing does not fail a second time.
     EXPECT_NO_THROW(recio::close_unit(console_.io, 4));
 }
 
@@ -142,11 +224,11 @@ TEST_F(FileUnit, OtherWriteFailuresNameWhatTheSystemSaid)
 {
     support::fault_sink lost_reader(1, EPIPE);
     connect(true, &lost_reader);
-    write_text("lost reader");
-    auto error = error_of([this] { recio::close_unit(console_.io, 4); });
+    auto error = error_of([this] { write_text("lost reader"); });
     ASSERT_TRUE(error);
     EXPECT_EQ(error->number, 6422);
-    EXPECT_NE(error->message.find("Broken pipe"), std::string::npos) << error->message;
+    EXPECT_EQ(error->kind, runtime::statement_kind::write);
+    EXPECT_EQ(error->message, "write failed: Broken pipe");
 }
 
 TEST_F(FileUnit, NoCharactersMayComeWithoutAPointer)
@@ -234,21 +316,42 @@ TEST_F(Interrupted, InterruptKeepsFinishedRecordsOnly)
     }
 }
 
-TEST_F(Interrupted, InterruptDoesNotWaitForAFileThatTakesNothing)
+TEST_F(Interrupted, InterruptWhileARecordWaitsForAFullPipeEndsTheRunWithoutIt)
 {
-    // The finished records cannot be saved into the full pipe; they are lost and the
-    // signal still ends the process at once.
-    EXPECT_EQ(signal_of([](recio::io_state& io) {
+    // A pipe filled to the last byte, as a FIFO whose reader has stopped reading: the
+    // record's write waits, the interrupt ends it, and nothing of the record is in the
+    // pipe (a write of up to 4096 bytes goes into a pipe whole or not at all).
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    ::fcntl(ends[1], F_SETFL, O_NONBLOCK);
+    std::size_t filled = 0;
+    for (std::size_t chunk : {std::size_t{4096}, std::size_t{1}}) {
+        std::string bytes(chunk, 'f');
+        for (ssize_t n; (n = ::write(ends[1], bytes.data(), chunk)) > 0;)
+            filled += static_cast<std::size_t>(n);
+    }
+    ::fcntl(ends[1], F_SETFL, 0);
+    int pipe_end = ends[1];
+    EXPECT_EQ(signal_of([pipe_end](recio::io_state& io) {
+                  recio::descriptor_sink pipe(pipe_end);
                   recio::disconnect_unit(io.units, 4);
-                  auto unit = recio::make_file_record(4, nullptr, "fifo", true);
-                  unit->owned_output =
-                      std::make_unique<recio::descriptor_sink>(support::full_pipe(), true);
-                  unit->output = unit->owned_output.get();
-                  recio::connect_unit(io.units, std::move(unit));
-                  write_text(io, "lost");
-                  ::raise(SIGHUP);
+                  recio::connect_unit(io.units, recio::make_file_record(4, &pipe, "fifo", true));
+                  pid_t self = ::getpid();
+                  if (::fork() == 0) {
+                      ::usleep(200 * 1000);
+                      ::kill(self, SIGHUP);
+                      ::_exit(0);
+                  }
+                  write_text(io, "a record of 32 bytes, never torn");
               }),
               SIGHUP);
+    ::close(ends[1]);
+    std::string held;
+    char chunk[4096];
+    for (ssize_t n; (n = ::read(ends[0], chunk, sizeof chunk)) > 0;)
+        held.append(chunk, static_cast<std::size_t>(n));
+    ::close(ends[0]);
+    EXPECT_EQ(held, std::string(filled, 'f'));
 }
 
 TEST_F(Interrupted, InterruptDuringAStatementWaitsForItsEnd)

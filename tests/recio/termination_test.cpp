@@ -72,13 +72,14 @@ void say(recio::io_state& io, const char* text)
     recio::end_write(io);
 }
 
-// Unit 4 on a device that is full, holding one record in its buffer.
+// Unit 4 on a device that is full, holding in its buffer a record that a "$" left
+// open (a finished one would have been written, and failed, at its WRITE).
 void connect_full_device(recio::io_state& io, support::fault_sink& full)
 {
     auto unit = recio::make_file_record(4, &full, "full.txt", true);
     unit->cut_on_first_write = false;
     recio::connect_unit(io.units, std::move(unit));
-    recio::begin_write(io, 4);
+    recio::begin_write(io, 4, "(A,$)");
     recio::write_text_item(io, "kept", 4);
     recio::end_write(io);
 }
@@ -263,10 +264,11 @@ TEST(Termination, FileSizeLimitIsAReportNotAKill)
     const std::string report = "\r\nrun-time error F6422: WRITE(limited.txt)\r\n";
     std::string errors = contents(err);
     EXPECT_EQ(errors.substr(0, report.size()), report) << errors;
-    // Every byte up to the limit is there: 31 records of 95 bytes, then a torn one.
+    // Each statement is two records (82 and 16 bytes: the text is split at 79 columns).
+    // Thirty statements fit; the limit tears the 31st's first record, which is cut away.
     struct stat info {};
     ::fstat(fd, &info);
-    EXPECT_EQ(info.st_size, 3000);
+    EXPECT_EQ(info.st_size, 30 * 98);
     ::close(fd);
     ::close(err);
 }

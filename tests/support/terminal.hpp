@@ -21,7 +21,8 @@ struct pseudo_terminal {
 bool configure_terminal(int fd);
 
 // Opens and configures one; `extra_flags` (O_CLOEXEC, O_NONBLOCK) go to both ends.
-// Both ends are -1 when that fails.
+// Both ends are -1 when that fails. On a machine without pseudo-terminals it ends the
+// running test as skipped, saying why (tests only: the fuzz targets go without it).
 pseudo_terminal open_pseudo_terminal(int extra_flags = 0);
 
 // A descriptor on a memory file holding `bytes`, positioned at its start; -1 on failure.

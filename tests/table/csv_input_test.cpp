@@ -2,6 +2,7 @@
 // and what a chart asks of its rows.
 #include "table/csv_input.hpp"
 
+#include "table/dates.hpp"
 #include "table/errors.hpp"
 
 #include "support/terminal.hpp"
@@ -15,7 +16,15 @@ namespace {
 
 const std::string header = "code,latitude,day,time,tilt,azimuth\n";
 
-table::csv_sets read(const std::string& bytes, bool chart = false)
+table::csv_options options_of(bool chart)
+{
+    table::csv_options options;
+    options.name = "sets.csv";
+    options.chart = chart;
+    return options;
+}
+
+table::csv_sets read(const std::string& bytes, const table::csv_options& options)
 {
     int fd = support::file_holding(bytes);
     EXPECT_GE(fd, 0);
@@ -23,17 +32,27 @@ table::csv_sets read(const std::string& bytes, bool chart = false)
         int fd;
         ~closer() { close(fd); }
     } closing{fd};
-    return table::read_csv_sets(fd, {"sets.csv", chart});
+    return table::read_csv_sets(fd, options);
 }
 
-std::string refusal(const std::string& bytes, bool chart = false)
+table::csv_sets read(const std::string& bytes, bool chart = false)
+{
+    return read(bytes, options_of(chart));
+}
+
+std::string refusal(const std::string& bytes, const table::csv_options& options)
 {
     try {
-        read(bytes, chart);
+        read(bytes, options);
     } catch (const table::usage_error& error) {
         return error.message;
     }
     return "(accepted)";
+}
+
+std::string refusal(const std::string& bytes, bool chart = false)
+{
+    return refusal(bytes, options_of(chart));
 }
 
 TEST(csv_input, sets_in_order_with_tilt_and_azimuth_for_fix_only)
@@ -42,19 +61,21 @@ TEST(csv_input, sets_in_order_with_tilt_and_azimuth_for_fix_only)
                               "ns,40,172,9,,\n"
                               "ew,-34,355,15,30,-20\n");
     ASSERT_EQ(sets.rows.size(), 3u);
-    const solar::input_set& fixed = sets.rows[0];
+    const table::row_source& fixed = sets.rows[0];
     EXPECT_EQ(fixed.code, solar::tracking::fix);
     EXPECT_EQ(fixed.latitude, 43.0f);
-    EXPECT_EQ(fixed.day_number, 44.0f);
-    EXPECT_EQ(fixed.solar_time, 10.5f);
-    EXPECT_EQ(fixed.slope_degrees, 45.0f);
-    EXPECT_EQ(fixed.azimuth_degrees, 15.0f);
+    EXPECT_EQ(fixed.day, 44.0f);
+    EXPECT_EQ(fixed.time, 10.5f);
+    EXPECT_EQ(fixed.tilt, 45.0f);
+    EXPECT_EQ(fixed.azimuth, 15.0f);
+    EXPECT_FALSE(fixed.dated);
+    EXPECT_FALSE(fixed.clock);
     EXPECT_EQ(sets.rows[1].code, solar::tracking::ns);
-    EXPECT_EQ(sets.rows[1].slope_degrees, 0.0f);
+    EXPECT_EQ(sets.rows[1].tilt, 0.0f);
     // As in the dialogue, a tracking surface's tilt and azimuth are 0 whatever is given.
     EXPECT_EQ(sets.rows[2].latitude, -34.0f);
-    EXPECT_EQ(sets.rows[2].slope_degrees, 0.0f);
-    EXPECT_EQ(sets.rows[2].azimuth_degrees, 0.0f);
+    EXPECT_EQ(sets.rows[2].tilt, 0.0f);
+    EXPECT_EQ(sets.rows[2].azimuth, 0.0f);
 }
 
 TEST(csv_input, line_ends_quotes_and_the_end_of_the_file)
@@ -66,12 +87,15 @@ TEST(csv_input, line_ends_quotes_and_the_end_of_the_file)
         header + "fix,43,44,10.5,45,15\nns,40,172,9,,\n\n\r\n\n",
         "\"code\",latitude,day,time,tilt,\"azimuth\"\n\"fix\",\"43\",44,\"10.5\",45,15\n"
         "ns,40,172,9,\"\",\"\"\r\n",
+        // A spreadsheet's byte-order mark, and blanks around the numbers.
+        "\xEF\xBB\xBF" + header + "fix, 43 ,44,\t10.5,45,15 \nns,40,\" 172\",9,,\n",
     };
     for (const auto& bytes : same) {
         auto sets = read(bytes);
         ASSERT_EQ(sets.rows.size(), 2u) << bytes;
-        EXPECT_EQ(sets.rows[0].solar_time, 10.5f);
-        EXPECT_EQ(sets.rows[1].day_number, 172.0f);
+        EXPECT_EQ(sets.rows[0].time, 10.5f);
+        EXPECT_EQ(sets.rows[0].latitude, 43.0f);
+        EXPECT_EQ(sets.rows[1].day, 172.0f);
     }
     EXPECT_TRUE(read(header).rows.empty());
 }
@@ -86,21 +110,43 @@ TEST(csv_input, refusals_name_the_line_and_the_column)
         {"", "sets.csv: no header line (code,latitude,day,time,tilt,azimuth)"},
         {"\n\n", "sets.csv: no header line (code,latitude,day,time,tilt,azimuth)"},
         {"code,latitude,day,time,tilt\n",
-         "sets.csv:1: the header line is not code,latitude,day,time,tilt,azimuth"},
+         "sets.csv:1: the header line is not code,latitude,day,time,tilt,azimuth (with "
+         "longitude, utc_offset)"},
         {"Code,latitude,day,time,tilt,azimuth\n",
-         "sets.csv:1: the header line is not code,latitude,day,time,tilt,azimuth"},
+         "sets.csv:1: the header line is not code,latitude,day,time,tilt,azimuth (with "
+         "longitude, utc_offset)"},
+        {"code,latitude,day,time,tilt,azimuth,longitude,longitude\n",
+         "sets.csv:1: the header line is not code,latitude,day,time,tilt,azimuth (with "
+         "longitude, utc_offset)"},
+        {"code,latitude,day,time,tilt,azimuth,longitude,utc_offset,x\n",
+         "sets.csv:1: the header line is not code,latitude,day,time,tilt,azimuth (with "
+         "longitude, utc_offset)"},
+        {"\xEF\xBB" + header, "sets.csv:1: the header line is not "
+                              "code,latitude,day,time,tilt,azimuth (with longitude, utc_offset)"},
         {"\n" + header, "sets.csv:1: an empty line"},
         {header + "fix,43,44,10.5,45\n",
          "sets.csv:2: 5 fields, not 6 (code,latitude,day,time,tilt,azimuth)"},
         {header + "fix,43,44,10.5,45,15,\n",
-         "sets.csv:2: 7 fields, not 6 (code,latitude,day,time,tilt,azimuth)"},
+         "sets.csv:2: more than 6 fields (code,latitude,day,time,tilt,azimuth)"},
+        {"code,latitude,date,time,tilt,azimuth,utc_offset\nns,1,2026-01-01,1,,,1,\n",
+         "sets.csv:2: more than 7 fields (code,latitude,date,time,tilt,azimuth,utc_offset)"},
         {header + "ns,1,1,1,,\n\nns,1,1,1,,\n", "sets.csv:3: an empty line"},
         {header + "NS,1,1,1,,\n", "sets.csv:2: code: 'NS' is not ns, ew or fix"},
         {header + " ns,1,1,1,,\n", "sets.csv:2: code: ' ns' is not ns, ew or fix"},
         {header + "ns,1,1,1,,\nns,95,1,1,,\n",
          "sets.csv:3: latitude: '95' is out of range (-90 to 90)"},
         {header + "ns,1,1d2,1,,\n", "sets.csv:2: day: '1d2' is not a number"},
-        {header + "ns,1,1, 1,,\n", "sets.csv:2: time: ' 1' is not a number"},
+        {header + "ns,1,1,1 2,,\n", "sets.csv:2: time: '1 2' is not a number"},
+        {header + "ns,1,80.5,1,,\n", "sets.csv:2: day: '80.5' is not a whole number of days"},
+        {header + "ns,1, ,1,,\n", "sets.csv:2: day: the field is empty"},
+        {"code,latitude,date,time,tilt,azimuth\nns,1,2026-02-29,1,,\n",
+         "sets.csv:2: date: '2026-02-29' is not a date: February 2026 has 28 days"},
+        {"code,latitude,date,time,tilt,azimuth\nns,1,172,1,,\n",
+         "sets.csv:2: date: '172' is not a date (YYYY-MM-DD)"},
+        {"code,latitude,day,time,tilt,azimuth,longitude\nns,1,1,1,,,181\n",
+         "sets.csv:2: longitude: '181' is out of range (-180 to 180)"},
+        {"code,latitude,day,time,tilt,azimuth,utc_offset\nns,1,1,1,,,14.5\n",
+         "sets.csv:2: utc_offset: '14.5' is out of range (-12 to 14)"},
         {header + "ns,1,1,,,\n", "sets.csv:2: time: the field is empty"},
         {header + "fix,1,1,1,,0\n", "sets.csv:2: tilt: the field is empty"},
         {header + "fix,1,1,1,0,200\n", "sets.csv:2: azimuth: '200' is out of range (-180 to 180)"},
@@ -114,6 +160,64 @@ TEST(csv_input, refusals_name_the_line_and_the_column)
     };
     for (const auto& c : cases)
         EXPECT_EQ(refusal(c.bytes), c.message) << c.bytes;
+}
+
+TEST(csv_input, dates_site_columns_clock_times_and_bearings)
+{
+    table::csv_options clock = options_of(false);
+    clock.clock = true;
+    clock.longitude = -89.4;
+    auto sets = read("code,latitude,date,time,tilt,azimuth,utc_offset,longitude\n"
+                     "fix,43.07,2024-12-31,10.3,30,0,-6,\n"
+                     "ns,43.07,2026-02-03,0.1,,,5.75,151.21\n",
+                     clock);
+    ASSERT_EQ(sets.rows.size(), 2u);
+    const table::row_source& first = sets.rows[0];
+    EXPECT_TRUE(first.dated && first.clock);
+    EXPECT_EQ(first.day, 366.0f); // a leap year's last day
+    EXPECT_EQ(table::date_of(first.date_serial).year, 2024);
+    EXPECT_EQ(first.time, 10.3); // a clock time is the double nearest the text
+    EXPECT_EQ(first.utc_offset, -6.0);
+    EXPECT_EQ(first.longitude, -89.4); // the command line's, for an empty field
+    EXPECT_EQ(sets.rows[1].day, 34.0f);
+    EXPECT_EQ(sets.rows[1].utc_offset, 5.75);
+    EXPECT_EQ(sets.rows[1].longitude, 151.21);
+
+    // Clock times need a longitude and an offset, from the file or the command line.
+    EXPECT_EQ(refusal(header + "ns,1,1,1,,\n", clock),
+              "sets.csv:2: utc_offset: the clock time needs one (a value here, or --utc-offset)");
+    clock.utc_offset = 1.0;
+    clock.longitude.reset();
+    EXPECT_EQ(refusal("code,latitude,day,time,tilt,azimuth,longitude\nns,1,1,1,,,\n", clock),
+              "sets.csv:2: longitude: the clock time needs one (a value here, or --longitude)");
+
+    // A compass bearing is turned into the azimuth from due south in decimal.
+    table::csv_options north = options_of(false);
+    north.north = true;
+    sets = read(header + "fix,1,1,1,0,195.1\nfix,1,1,1,0,0\nfix,1,1,1,0,90\n", north);
+    EXPECT_EQ(sets.rows[0].azimuth, 15.1f);
+    EXPECT_EQ(sets.rows[1].azimuth, -180.0f);
+    EXPECT_EQ(sets.rows[2].azimuth, -90.0f);
+    EXPECT_EQ(refusal(header + "fix,1,1,1,0,-10\n", north),
+              "sets.csv:2: azimuth: '-10' is out of range (0 to 360)");
+}
+
+TEST(csv_input, a_line_of_too_many_fields_is_refused_before_it_is_read_whole)
+{
+    // Ten megabytes of commas on one line: refused at the seventh field, with no more of
+    // the file read than the first piece.
+    std::string bytes = header + "ns,1,1,1,,," + std::string(10 << 20, ',') + "\n";
+    int fd = support::file_holding(bytes);
+    ASSERT_GE(fd, 0);
+    try {
+        table::read_csv_sets(fd, options_of(false));
+        ADD_FAILURE() << "accepted";
+    } catch (const table::usage_error& error) {
+        EXPECT_EQ(error.message,
+                  "sets.csv:2: more than 6 fields (code,latitude,day,time,tilt,azimuth)");
+    }
+    EXPECT_LE(lseek(fd, 0, SEEK_CUR), 64 * 1024);
+    close(fd);
 }
 
 TEST(csv_input, a_chart_has_one_site_one_surface_and_one_varying_input)

@@ -2,6 +2,7 @@
 #include "table/options.hpp"
 
 #include "table/errors.hpp"
+#include "typed.hpp"
 
 #include <gtest/gtest.h>
 
@@ -104,9 +105,14 @@ TEST(options, refusals_name_the_option)
     };
     const refused cases[] = {
         {"", "--latitude is required"},
-        {"-l 43", "--day or --days is required"},
+        {"-l 43", "--day, --days, --date or --dates is required"},
         {"--bogus", "unknown option '--bogus'"},
-        {"--lat=43", "unknown option '--lat'"},
+        {"--lat=43", "--day, --days, --date or --dates is required"},
+        {"--d=1 -l 43", "ambiguous option '--d': --day, --days, --date, --dates or --declination"},
+        {"-l 43 --da 1", "ambiguous option '--da': --day, --days, --date or --dates"},
+        {"-l 43 -d 1 --tim 1", "ambiguous option '--tim': --time or --times"},
+        {"-l 43 -d 1 --a x", "ambiguous option '--a': --at, --azimuth or --azimuth-origin"},
+        {"-l 43 -d 1 --latitudes=4", "unknown option '--latitudes'"},
         {"-x", "unknown option '-x'"},
         {"-l 43 -d 1 extra", "unexpected argument 'extra'"},
         {"-l 43 -d 1 -", "unexpected argument '-'"},
@@ -125,8 +131,65 @@ TEST(options, refusals_name_the_option)
         {"-l 43 -d 1 --tilt -1", "--tilt: '-1' is out of range (0 to 180)"},
         {"-l 43 -d 1 --azimuth -180.5", "--azimuth: '-180.5' is out of range (-180 to 180)"},
         {"-l 43 -d 1 --days 1:2", "--day and --days cannot both be given"},
+        {"-l 43 -d 1 --date 2026-01-01", "--day and --date cannot both be given"},
+        {"-l 43 --days 1:2 --dates 2026-01-01:2026-01-02",
+         "--days and --dates cannot both be given"},
+        {"-l 43 --date 2026-01-01 --dates 2026-01-01:2026-01-02",
+         "--date and --dates cannot both be given"},
+        {"-l 43 -d 1.5", "--day: '1.5' is not a whole number of days"},
+        {"-l 43 --days 1.5:3", "--days: FIRST '1.5' is not a whole number of days"},
+        {"-l 43 --days 1:3.5", "--days: LAST '3.5' is not a whole number of days"},
+        {"-l 43 --days 1:3:0.5", "--days: STEP '0.5' is not a whole number of days"},
+        {"-l 43 --days 1:3:0", "--days: STEP '0' is not above 0"},
+        {"-l 43 --date 2026-02-29",
+         "--date: '2026-02-29' is not a date: February 2026 has 28 days"},
+        {"-l 43 --date 2026-13-01", "--date: '2026-13-01' is not a date: there is no month 13"},
+        {"-l 43 --date 2026-1-1", "--date: '2026-1-1' is not a date (YYYY-MM-DD)"},
+        {"-l 43 --date 172", "--date: '172' is not a date (YYYY-MM-DD)"},
+        {"-l 43 --dates 2026-01-01", "--dates: '2026-01-01' is not FROM:TO[:STEP]"},
+        {"-l 43 --dates 2026-02-01:2026-01-01",
+         "--dates: FROM '2026-02-01' is after TO '2026-01-01'"},
+        {"-l 43 --dates 2026-01-01:2026-01-09:1.5",
+         "--dates: STEP '1.5' is not a whole number of days"},
+        {"-l 43 --dates 2026-01-01:2026-02-30", "--dates: '2026-02-30' is not a date: February "
+                                                "2026 has 28 days"},
+        {"-l 43 -d 1 --clock", "--clock needs --longitude and --utc-offset"},
+        {"-l 43 -d 1 --clock --longitude 10", "--clock needs --longitude and --utc-offset"},
+        {"-l 43 -d 1 --clock=yes", "--clock: takes no value"},
+        {"-l 43 -d 1 --longitude 180.5", "--longitude: '180.5' is out of range (-180 to 180)"},
+        {"-l 43 -d 1 --longitude 10", "--longitude: the times are solar times; --clock makes "
+                                      "them clock times"},
+        {"-l 43 -d 1 --utc-offset 1", "--utc-offset: the times are solar times; --clock makes "
+                                      "them clock times"},
+        {"-l 43 -d 1 --longitude east", "--longitude: 'east' is not a number"},
+        {"-l 43 -d 1 --utc-offset -12.5", "--utc-offset: '-12.5' is out of range (-12 to 14)"},
+        {"-l 43 -d 1 --utc-offset 5.3333", "--utc-offset: '5.3333' is not a whole number of "
+                                           "minutes"},
+        {"-l 43 -d 1 --declination=true", "--declination: 'true' is not cooper or spencer"},
+        {"-l 43 -d 1 --azimuth-origin=east", "--azimuth-origin: 'east' is not south or north"},
+        {"-l 43 -d 1 --azimuth-origin=north --azimuth -10",
+         "--azimuth: '-10' is out of range (0 to 360)"},
+        {"-l 43 -d 1 --azimuth 190", "--azimuth: '190' is out of range (-180 to 180)"},
+        {"-l 43 --at t.txt", "--at needs --longitude"},
+        {"-l 43 --at t.txt --longitude 1 -d 1", "--at and --day cannot both be given"},
+        {"-l 43 --at t.txt --longitude 1 --times 0:1:1", "--at and --times cannot both be given"},
+        {"-l 43 --at '' --longitude 1", "--at: the file name is empty"},
+        {"--at t.txt --longitude 1", "--latitude is required"},
+        {"-i sets.csv --at t.txt", "--input and --at cannot both be given"},
+        {"-l 43 -d 1 --columns=rb", "--columns: only the csv and json formats have columns"},
+        {"-l 43 -d 1 -f csv --columns=rb,rb", "--columns: 'rb' is given twice"},
+        {"-l 43 -d 1 -f json --columns=rb,Rb",
+         "--columns: 'Rb' is not a column; the columns are code,latitude,day,time,tilt,azimuth,"
+         "declination,sunset_hour_angle,incidence,zenith,rb,day_length,date,clock_time,"
+         "solar_time,equation_of_time,solar_altitude,solar_azimuth,sunrise,sunset,day_hours,"
+         "sun_up,sun_on_surface,timestamp"},
+        {"-l 43 --times 1:2:1 -d 1 -f svg --clock --longitude 1 --utc-offset 0",
+         "--format=svg: the chart is drawn over solar time; --clock and --at have no chart yet"},
+        {"-l 43 --dates 2025-12-01:2026-01-31 -t 12 -f svg",
+         "--format=svg: a chart over the dates stays within one year"},
         {"-l 43 -d 1 -t 1 --times 0:1:1", "--time and --times cannot both be given"},
         {"-l 43 --days 1", "--days: '1' is not FIRST:LAST[:STEP]"},
+        {"-l 43 --days 1:x", "--days: 'x' is not a number"},
         {"-l 43 --days 1:2:3:4", "--days: '1:2:3:4' is not FIRST:LAST[:STEP]"},
         {"-l 43 -d 1 --times 0:24", "--times: '0:24' is not FROM:TO:STEP"},
         {"-l 43 --days 200:100", "--days: FIRST '200' is above LAST '100'"},
@@ -139,14 +202,14 @@ TEST(options, refusals_name_the_option)
         {"-l 43 -d 1 --times 0:24:1e-61", "--times: '1e-61' has more than 60 decimal places"},
         {"-l 43 --days 1:366 --times 0:24:0.0001",
          "--times: the table would have more than 10000000 rows"},
-        {"-l 43 --days 1:366:0.00001 -c all",
-         "--days: the table would have more than 10000000 rows"},
+        {"-l 43 --dates 0000-01-01:9999-12-31 -c all",
+         "--dates: the table would have more than 10000000 rows"},
         {"-l 43 -d 1 -c", "--code: needs a value"},
         {"-l 43 -d 1 -c NS", "--code: 'NS' is not ns, ew, fix or all"},
         {"-l 43 -d 1 -c ns,,ew", "--code: '' is not ns, ew, fix or all"},
         {"-l 43 -d 1 -c all,ns", "--code: 'all' stands alone, not in a list"},
         {"-l 43 -d 1 -c ew,ns,ew", "--code: 'ew' is given twice"},
-        {"-l 43 -d 1 -f xml", "--format: 'xml' is not records, csv or svg"},
+        {"-l 43 -d 1 -f xml", "--format: 'xml' is not records, csv, json or svg"},
         {"-l 43 -d 1 -o ''", "--output: the file name is empty"},
         {"-i ''", "--input: the file name is empty"},
         {"-i sets.csv -l 43", "--input and --latitude cannot both be given"},
@@ -158,6 +221,75 @@ TEST(options, refusals_name_the_option)
     };
     for (const auto& c : cases)
         EXPECT_EQ(refusal(c.line), c.message) << c.line;
+}
+
+TEST(options, prefixes_the_site_the_clock_and_the_calendar)
+{
+    table::request r = read("--lat 43.07 --long=-89.4 --utc=-6 --date 2024-12-31 -t 10.5 --cl");
+    EXPECT_EQ(r.ranges.latitude, 43.07f);
+    EXPECT_EQ(r.longitude, -89.4);
+    EXPECT_EQ(r.utc_offset, -6.0);
+    EXPECT_TRUE(r.ranges.frame.clock);
+    EXPECT_EQ(r.ranges.frame.longitude, -89.4);
+    EXPECT_TRUE(r.ranges.days.dated);
+    EXPECT_EQ(r.ranges.days.count, 1u);
+    EXPECT_EQ(table::day_of_year(table::date_of(r.ranges.days.first)), 366);
+    EXPECT_EQ(r.ranges.frame.declination, solar::declination_method::cooper);
+
+    struct counted {
+        const char* line;
+        std::uint64_t days;
+        int first_day;
+    };
+    const counted ranges[] = {
+        {"-l 0 --dates 2024-02-27:2024-03-02", 5, 58},   // the leap day counts
+        {"-l 0 --dates 2023-02-27:2023-03-02:2", 2, 58}, // 02-27 and 03-01
+        {"-l 0 --dates 2025-12-30:2026-01-02", 4, 364},
+        {"-l 0 --days 1:365:91", 5, 1},
+        {"-l 0 --days=1e2:2e2:1e2", 2, 100},
+        {"-l 0 -d 172.0", 1, 172},
+    };
+    for (const auto& c : ranges) {
+        SCOPED_TRACE(c.line);
+        table::request counted = read(c.line);
+        EXPECT_EQ(counted.ranges.days.count, c.days);
+        const table::day_axis& days = counted.ranges.days;
+        EXPECT_EQ(days.dated ? table::day_of_year(table::date_of(days.first)) : days.first,
+                  c.first_day);
+    }
+
+    EXPECT_EQ(read("-h").what, table::request::action::help);
+    EXPECT_EQ(read("--he").what, table::request::action::help);
+    EXPECT_EQ(read("--vers").what, table::request::action::version);
+    // An exact name wins over the longer names it begins.
+    EXPECT_EQ(read("-l 0 --day 5").ranges.days.first, 5);
+    EXPECT_EQ(table::decimal_text(read("-l 0 -d 1 --time 7").ranges.times.range.from), "7");
+
+    // A compass bearing becomes the azimuth from due south, converted as typed.
+    EXPECT_EQ(read("-l 0 -d 1 --azimuth-origin north --azimuth 195.1").ranges.azimuth,
+              typed("15.1"));
+    EXPECT_EQ(read("-l 0 -d 1 --azimuth-origin=north --azimuth 0").ranges.azimuth, -180.0f);
+    EXPECT_EQ(read("-l 0 -d 1 --azimuth-origin=north --azimuth 90.25").ranges.azimuth,
+              typed("-89.75"));
+    EXPECT_TRUE(read("-l 0 -d 1 --azimuth-origin=north").azimuth_north);
+    EXPECT_EQ(read("-l 0 -d 1 --declination spencer").ranges.frame.declination,
+              solar::declination_method::spencer);
+
+    r = read("-l 0 -d 1 -f json --columns timestamp,rb");
+    EXPECT_EQ(r.format, table::output_format::json);
+    EXPECT_EQ(r.columns, (std::vector<table::column>{table::column::timestamp, table::column::rb}));
+    EXPECT_EQ(read("-l 0 -d 1 -f csv").columns.size(), 24u);
+
+    r = read("--at - --longitude 10 -l 43 -c all");
+    EXPECT_EQ(r.at, "-");
+    EXPECT_TRUE(r.ranges.frame.clock);
+    EXPECT_FALSE(r.utc_offset);
+    EXPECT_EQ(r.ranges.codes.size(), 3u);
+    r = read("-i sets.csv --clock --utc-offset 5.75");
+    EXPECT_EQ(r.input, "sets.csv");
+    EXPECT_TRUE(r.ranges.frame.clock);
+    EXPECT_EQ(r.utc_offset, 5.75);
+    EXPECT_FALSE(r.longitude);
 }
 
 TEST(options, ten_million_rows_are_allowed)

@@ -102,7 +102,12 @@ TEST(csv, each_value_is_the_stored_value_the_record_is_edited_from)
     std::istringstream lines(csv);
     std::string line;
     std::getline(lines, line);
-    EXPECT_EQ(line + "\n", table::csv_header);
+    EXPECT_EQ(line + "\n", table::csv_header_of(table::all_columns()));
+    // The first release's twelve columns come first, unchanged.
+    EXPECT_EQ(line.rfind("code,latitude,day,time,tilt,azimuth,declination,sunset_hour_angle,"
+                         "incidence,zenith,rb,day_length,",
+                         0),
+              0u);
     int rows = 0;
     for (const char* code : {"ns", "ew", "fix"}) {
         for (const char* day : {"80", "126", "172"}) {
@@ -117,7 +122,7 @@ TEST(csv, each_value_is_the_stored_value_the_record_is_edited_from)
                     typed(time)};
                 solar::results r = solar::compute(input);
                 auto f = fields_of(line);
-                ASSERT_EQ(f.size(), 12u);
+                ASSERT_EQ(f.size(), 23u); // the last, the timestamp, is empty
                 EXPECT_EQ(f[0], code);
                 expect_same(f[1], -33.5f, "latitude");
                 expect_same(f[2], input.day_number, "day");
@@ -133,6 +138,13 @@ TEST(csv, each_value_is_the_stored_value_the_record_is_edited_from)
                 expect_same(f[9], solar::display_degrees(r.zenith_angle, r.deg_to_rad), "zenith");
                 expect_same(f[10], r.rb_ratio, "rb");
                 EXPECT_EQ(f[11], std::to_string(r.day_length));
+                // No date and no clock here; the solar time is the record's time.
+                EXPECT_EQ(f[12], "");
+                EXPECT_EQ(f[13], "");
+                EXPECT_EQ(f[14], f[3]);
+                EXPECT_EQ(f[21],
+                          solar::display_degrees(r.zenith_angle, r.deg_to_rad) < 90.0f ? "1" : "0");
+                EXPECT_EQ(line.back(), ',');
             }
         }
     }

@@ -224,6 +224,15 @@ int open_with_fallback(const char* name, bool create, platform::open_action& act
     return result;
 }
 
+// For writing only, so that the open waits for a reader (a signal ends the wait) and
+// the records reach it: opened read-write, the program would be the FIFO's only reader,
+// nothing would wait and every record would vanish at the close.
+int open_fifo(const char* name, platform::open_action& action)
+{
+    action = platform::open_action::write_only;
+    return platform::open_file(name, action, false);
+}
+
 bool table_has_room(const unit_state& units)
 {
     for (const auto& slot : units.slots)
@@ -253,8 +262,11 @@ void connect_file(connection& open, int number)
 {
     const char* name = open.units.name_buffer;
     auto record = make_file_record(number, nullptr, name, false);
-    bool create = !platform::name_exists(name);
-    int handle = open_with_fallback(name, create, record->action);
+    platform::name_kind found = platform::kind_of_name(name);
+    bool create = found == platform::name_kind::missing;
+    int handle = found == platform::name_kind::fifo
+                     ? open_fifo(name, record->action)
+                     : open_with_fallback(name, create, record->action);
     if (handle < 0)
         raise_open_failure(open, -handle);
     // A directory opens read-only here; it is no file to write.

@@ -19,16 +19,31 @@ bool access_denied(int error)
 
 bool device_full(int error) { return error == ENOSPC || error == EDQUOT || error == EFBIG; }
 
-// A failed write or cut of a file unit is always reported, never dropped.
-[[noreturn]] void file_failure(const transfer& on, int error)
+// A failed write or cut of a file unit is always reported, never dropped. A report
+// whose file could not be cut back to its last whole record says so on a line of its own.
+[[noreturn]] void file_failure(const transfer& on, int error, bool torn = false)
 {
-    if (access_denied(error))
-        transfer_error(on, 6421);
-    if (device_full(error))
-        transfer_error(on, 6422);
-    std::string message = "write failed: ";
-    message += std::strerror(error);
-    runtime::raise_error_text(6422, on.kind, on.unit ? on.unit->name : std::string(), message);
+    int number = access_denied(error) ? 6421 : 6422;
+    std::string message;
+    if (access_denied(error) || device_full(error)) {
+        message = runtime::message_text(number);
+    } else {
+        message = "write failed: ";
+        message += std::strerror(error);
+    }
+    if (torn)
+        message += "\r\n- the file may end in a torn record";
+    if (on.unit)
+        on.unit->error_number = number;
+    runtime::raise_error_text(number, on.kind, on.unit ? on.unit->name : std::string(), message);
+}
+
+// After a failed write: a regular file is cut back to its last whole record, as the
+// write may have left part of one. False when that fails. A FIFO takes each write of
+// up to 4096 bytes whole or not at all, and a device is written as it is.
+bool cut_back(unit_record& unit)
+{
+    return !unit.cut_on_first_write || unit.output->cut(unit.whole_end) == 0;
 }
 
 void write_out_full_buffer(transfer& on)
@@ -154,6 +169,7 @@ void write_file_buffer(transfer& on)
 {
     unit_record& unit = *on.unit;
     int count = unit.position;
+    int whole = unit.complete_end;
     // What could not be written is dropped, so a later close does not fail again.
     unit.position = 0;
     unit.complete_end = 0;
@@ -162,7 +178,9 @@ void write_file_buffer(transfer& on)
         return;
     int error = unit.output->write(unit.buffer.get(), static_cast<std::size_t>(count));
     if (error != 0)
-        file_failure(on, error);
+        file_failure(on, error, !cut_back(unit));
+    if (whole > 0)
+        unit.whole_end = unit.file_offset + whole;
     unit.file_offset += count;
 }
 
@@ -211,6 +229,8 @@ void end_record(transfer& on)
         on.pending_blanks = 0;
         put_run(on, cr_lf, 0, 2);
         unit.complete_end = unit.position;
+        // Each record reaches the file when it ends, in one write with its CR LF.
+        write_file_buffer(on);
     } else {
         if (unit.position == 0 && !unit.state.control_done) {
             on.pending_blanks = 0;

@@ -96,7 +96,8 @@ inline void put_chars(transfer& on, int count, const char* characters)
         on.record_extent = on.record_column;
 }
 
-// The unit's end-of-record action; the next record starts with no position owed.
+// The unit's end-of-record action; the next record starts with no position owed. A
+// file unit's record goes to its file at once.
 void end_record(transfer& on);
 // end_record of a console unit's record, the common one (blank control, all in the
 // buffer, no position owed) without the carriage-control table.
@@ -120,7 +121,8 @@ void console_write_failed(const transfer& on, const sink& out, int error);
         console_write_failed(on, out, error);
 }
 
-// Hands the file unit's buffer to its sink (a failure raises F6421 or F6422).
+// Hands the file unit's buffer to its sink. A failure cuts a regular file back to its
+// last whole record, then raises F6421 or F6422.
 void write_file_buffer(transfer& on);
 
 // At the first WRITE on an existing file: cut it where this unit writes.

@@ -17,8 +17,6 @@ int descriptor_sink::cut(long long length) { return platform::cut_file(fd_, leng
 
 int descriptor_sink::close() { return owned_ ? platform::close_file(fd_) : 0; }
 
-void descriptor_sink::stop_waiting() noexcept { platform::stop_blocking(fd_); }
-
 int memory_sink::write(const char* data, std::size_t count)
 {
     bytes.append(data, count);

@@ -19,9 +19,6 @@ public:
     virtual int cut(long long length) = 0;
     // Ends the sink's use by its unit: 0, or errno.
     virtual int close() = 0;
-    // For a process about to end: a write that would wait fails instead.
-    // Async-signal-safe.
-    virtual void stop_waiting() noexcept {}
 
 protected:
     sink() = default;
@@ -30,14 +27,13 @@ protected:
 };
 
 // A descriptor, given at set-up or opened by a connection; `owned` ones are closed
-// by close(). Its write is the platform's write loop, async-signal-safe.
+// by close(). Its write is the platform's write loop.
 class descriptor_sink final : public sink {
 public:
     explicit descriptor_sink(int fd, bool owned = false) : fd_(fd), owned_(owned) {}
     int write(const char* bytes, std::size_t count) override;
     int cut(long long length) override;
     int close() override;
-    void stop_waiting() noexcept override;
 
 private:
     int fd_;

@@ -82,22 +82,4 @@ const std::string* take_next_argument(unit_state& units)
     return &units.arguments[units.next_argument++];
 }
 
-void save_finished_records(unit_state& units) noexcept
-{
-    for (auto& slot : units.slots) {
-        unit_record* unit = slot.get();
-        if (!unit || unit->kind != unit_kind::file || unit->complete_end <= 0)
-            continue;
-        if (!unit->state.writing_at_end)
-            continue;
-        // The process ends next, so its own descriptor need not wait for a file that
-        // takes nothing (a FIFO nobody reads): what it cannot take now is lost.
-        if (unit->owned_output)
-            unit->owned_output->stop_waiting();
-        (void)unit->output->write(unit->buffer.get(), static_cast<std::size_t>(unit->complete_end));
-        unit->complete_end = 0;
-        unit->position = 0;
-    }
-}
-
 } // namespace recio

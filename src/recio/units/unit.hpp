@@ -53,6 +53,7 @@ struct unit_record {
     bool keep_on_close = true;
     bool cut_on_first_write = true; // only regular files are cut
     long long file_offset = 0;      // bytes already handed to the file
+    long long whole_end = 0;        // of those, the bytes up to the end of the last record
     int complete_end = 0;           // buffer bytes that hold finished records
     int error_number = 0;           // the last error raised on this unit
 };
@@ -105,9 +106,5 @@ std::unique_ptr<unit_record> disconnect_unit(unit_state& units, int number);
 
 // The next command-line argument not yet taken by a blank name, or nullptr.
 const std::string* take_next_argument(unit_state& units);
-
-// Writes the finished records of every file unit. Async-signal-safe: called from
-// the interrupt handler, which then ends the process.
-void save_finished_records(unit_state& units) noexcept;
 
 } // namespace recio

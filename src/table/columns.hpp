@@ -1,0 +1,84 @@
+// The columns of the CSV and JSON forms, by their header names: the twelve the first
+// release had, then what a site's clock and calendar and the sun's position add.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace table {
+
+enum class column {
+    code,
+    latitude,
+    day,
+    time,
+    tilt,
+    azimuth,
+    declination,
+    sunset_hour_angle,
+    incidence,
+    zenith,
+    rb,
+    day_length,
+    date,
+    clock_time,
+    solar_time,
+    equation_of_time,
+    solar_altitude,
+    solar_azimuth,
+    sunrise,
+    sunset,
+    day_hours,
+    sun_up,
+    sun_on_surface,
+    timestamp,
+};
+
+inline constexpr std::array<std::string_view, 24> column_names = {"code",
+                                                                  "latitude",
+                                                                  "day",
+                                                                  "time",
+                                                                  "tilt",
+                                                                  "azimuth",
+                                                                  "declination",
+                                                                  "sunset_hour_angle",
+                                                                  "incidence",
+                                                                  "zenith",
+                                                                  "rb",
+                                                                  "day_length",
+                                                                  "date",
+                                                                  "clock_time",
+                                                                  "solar_time",
+                                                                  "equation_of_time",
+                                                                  "solar_altitude",
+                                                                  "solar_azimuth",
+                                                                  "sunrise",
+                                                                  "sunset",
+                                                                  "day_hours",
+                                                                  "sun_up",
+                                                                  "sun_on_surface",
+                                                                  "timestamp"};
+
+inline std::string_view name_of(column c) { return column_names[static_cast<std::size_t>(c)]; }
+
+inline std::optional<column> column_named(std::string_view name)
+{
+    for (std::size_t i = 0; i < column_names.size(); ++i)
+        if (column_names[i] == name)
+            return static_cast<column>(i);
+    return std::nullopt;
+}
+
+// Every column, in order.
+inline std::vector<column> all_columns()
+{
+    std::vector<column> all;
+    for (std::size_t i = 0; i < column_names.size(); ++i)
+        all.push_back(static_cast<column>(i));
+    return all;
+}
+
+} // namespace table

@@ -1,0 +1,141 @@
+// The rows of a table against the computation of each row by itself: the day's part
+// computed once per day changes no bit of any field, for the ranges, for CSV sets and for
+// timestamps in clock time.
+#include "table/rows.hpp"
+
+#include "runtime/fp.hpp"
+#include "table/dates.hpp"
+#include "table/options.hpp"
+#include "table/progress.hpp"
+
+#include "../solar/same_results.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+class kept_rows final : public table::row_writer {
+public:
+    std::vector<table::table_row> rows;
+    void begin() override {}
+    void row(const table::table_row& row) override { rows.push_back(row); }
+    void end() override {}
+};
+
+// Every field of `row` as the row computed by itself gives it.
+void expect_row_alone(const table::table_row& row, double longitude, double utc_offset)
+{
+    solar::input_set input = row.input;
+    double e = solar::equation_of_time(input.day_number);
+    double correction = solar::clock_to_solar(longitude, utc_offset, e);
+    if (row.clock) {
+        ASSERT_EQ(input.solar_time, runtime::store_real4(row.clock_time + correction));
+    }
+    solar::results alone = solar::compute(input);
+    ASSERT_TRUE(same_results(alone, row.results))
+        << "day " << input.day_number << " time " << input.solar_time;
+    ASSERT_EQ(row.equation_of_time, e);
+    solar::sun_position sun = solar::find_sun_position(alone);
+    ASSERT_EQ(row.sun.altitude, sun.altitude);
+    ASSERT_EQ(row.sun.azimuth, sun.azimuth);
+    ASSERT_EQ(row.sun.azimuth_known, sun.azimuth_known);
+    solar::sun_times times = solar::find_sun_times(alone);
+    ASSERT_EQ(row.sun_times.rises, times.rises);
+    ASSERT_EQ(row.sun_times.day_hours, times.day_hours);
+    double shift = row.clock ? correction : 0.0;
+    ASSERT_EQ(row.sun_times.sunrise, times.rises ? times.sunrise - shift : 0.0);
+    ASSERT_EQ(row.sun_times.sunset, times.rises ? times.sunset - shift : 0.0);
+}
+
+table::request read(const std::string& line)
+{
+    std::vector<std::string> kept;
+    std::istringstream in(line);
+    for (std::string word; in >> word;)
+        kept.push_back(word);
+    std::vector<std::string_view> arguments(kept.begin(), kept.end());
+    return table::read_command_line(arguments);
+}
+
+TEST(rows, a_year_of_ten_minute_rows_in_clock_time_for_each_code_and_declination)
+{
+    // As --at gives them: dated clock times, every ten minutes of 2024 (a leap year).
+    for (const char* method : {"cooper", "spencer"}) {
+        SCOPED_TRACE(method);
+        table::source_table source;
+        source.codes = {solar::tracking::ns, solar::tracking::ew, solar::tracking::fix};
+        source.declination = std::string(method) == "spencer" ? solar::declination_method::spencer
+                                                              : solar::declination_method::cooper;
+        std::int64_t first = table::serial_of({2024, 1, 1});
+        for (std::int64_t serial = first; serial < first + 366; ++serial) {
+            for (int minutes = 0; minutes < 24 * 60; minutes += 10) {
+                table::row_source row;
+                row.time = minutes / 60.0;
+                row.longitude = 151.21;
+                row.utc_offset = 10;
+                row.latitude = -33.87f;
+                row.tilt = 30;
+                row.azimuth = 165; // facing north-west
+                row.date_serial = static_cast<std::int32_t>(serial);
+                row.day = static_cast<float>(table::day_of_year(table::date_of(serial)));
+                row.dated = row.clock = true;
+                source.rows.push_back(row);
+            }
+        }
+        kept_rows kept;
+        table::progress none(0, false, table::progress::clock::now());
+        table::write_rows(source, kept, none);
+        ASSERT_EQ(kept.rows.size(), 3u * 366 * 144);
+        for (std::size_t i = 0; i < kept.rows.size(); ++i) {
+            const table::table_row& row = kept.rows[i];
+            ASSERT_EQ(row.input.code, source.codes[i / source.rows.size()]);
+            ASSERT_EQ(row.input.declination, source.declination);
+            ASSERT_TRUE(row.dated);
+            ASSERT_EQ(table::serial_of(row.date), source.rows[i % source.rows.size()].date_serial);
+            ASSERT_NO_FATAL_FAILURE(expect_row_alone(row, 151.21, 10));
+        }
+        EXPECT_EQ(kept.rows[365 * 144].input.day_number, 366.0f); // 2024-12-31
+    }
+}
+
+TEST(rows, ranges_of_days_dates_and_clock_times)
+{
+    struct ranged {
+        const char* line;
+        std::size_t count;
+        float first_day;
+        float last_day;
+    };
+    const ranged cases[] = {
+        {"-l 43 --days 1:365:7 --times 0:24:0.5 -c all --tilt 30 --azimuth 15", 3 * 53 * 49, 1,
+         365},
+        {"-l 60 --dates 2024-12-30:2025-01-02 --times 0:24:1", 4 * 25, 365, 2},
+        {"-l -34 --date 2024-12-31 --clock --longitude 151.2 --utc-offset 10 --times 0:24:0.25 "
+         "-c ns --declination spencer",
+         97, 366, 366},
+        {"-l 43 --days 172:173 --clock --longitude -89.4 --utc-offset -5.75 --times 0:24:0.1",
+         2 * 241, 172, 173},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        table::request wanted = read(c.line);
+        kept_rows kept;
+        table::progress none(0, false, table::progress::clock::now());
+        table::write_rows(wanted.ranges, kept, none);
+        ASSERT_EQ(kept.rows.size(), c.count);
+        EXPECT_EQ(kept.rows.front().input.day_number, c.first_day);
+        EXPECT_EQ(kept.rows.back().input.day_number, c.last_day);
+        const table::time_frame& frame = wanted.ranges.frame;
+        for (const table::table_row& row : kept.rows) {
+            ASSERT_EQ(row.clock, frame.clock);
+            ASSERT_EQ(row.dated, wanted.ranges.days.dated);
+            ASSERT_NO_FATAL_FAILURE(expect_row_alone(row, frame.longitude, frame.utc_offset));
+        }
+    }
+}
+
+} // namespace
