@@ -50,7 +50,6 @@ namespace {
 
 constexpr std::uint64_t most_rows = 2000;
 constexpr std::string_view hint = "Try 'solar-table --help'.\n";
-constexpr std::size_t held_columns = 12;
 
 int diagnostics = 2; // the fuzzer's own standard error, while the runs take fd 2
 
