@@ -74,7 +74,7 @@ void read_real(recio::io_state& io, float& value, run_record& run)
 void one_statement(recio::io_state& io, int pattern, int index, run_record& run)
 {
     float value = 0.0f;
-    char text[15];
+    char text[15] = {}; // a null value (",", "4*") leaves it as it is
     bool second = index % 2 == 1;
     if (pattern == 2 && !second) {
         recio::begin_read(io, recio::console_unit, "(A15)");
