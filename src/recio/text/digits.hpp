@@ -18,16 +18,15 @@ inline constexpr char digit_pairs[] = "00010203040506070809101112131415161718192
 // a multiplication), then the last one or two.
 inline char* put_digits(char* end, std::uint32_t n, int at_least = 1)
 {
-    char* first = end - at_least;
-    while (n >= 100 || end - first > 2) {
+    for (; n >= 100 || at_least > 2; at_least -= 2) {
         end -= 2;
         std::memcpy(end, digit_pairs + 2 * (n % 100), 2);
         n /= 100;
     }
-    if (n >= 10 || end - first == 2) {
+    if (n >= 10 || at_least == 2) {
         end -= 2;
         std::memcpy(end, digit_pairs + 2 * n, 2);
-    } else if (n != 0 || end > first) {
+    } else if (n != 0 || at_least == 1) {
         *--end = static_cast<char>('0' + n);
     }
     return end;
