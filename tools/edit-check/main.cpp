@@ -15,6 +15,7 @@
 // 2 for a bad command line.
 #include "recio/text/decimal.hpp"
 #include "recio/text/edit.hpp"
+#include "support/exact_expansion.hpp"
 
 #include <algorithm>
 #include <atomic>
@@ -189,45 +190,14 @@ void check_integer(shared_state& shared, tally& counts, std::uint32_t bits)
         report(shared, counts, bits, "list-directed integer", edited, expected);
 }
 
-// The 17 digits of |value| by the rule, from the exact expansion as std::to_chars
-// writes it: the first 18 digits as a number, 5 added, divided by 10, trailing zeros
-// dropped; and X.
-std::string expansion_by_text(float value)
-{
-    char text[200];
-    char* end = std::to_chars(text, text + sizeof text, std::fabs(static_cast<double>(value)),
-                              std::chars_format::scientific, 120)
-                    .ptr;
-    std::uint64_t first18 = 0;
-    int taken = 0;
-    const char* p = text;
-    for (; *p != 'e' && taken < 18; ++p) {
-        if (*p != '.') {
-            first18 = first18 * 10 + static_cast<std::uint64_t>(*p - '0');
-            ++taken;
-        }
-    }
-    while (*p != 'e')
-        ++p;
-    int power = 0;
-    std::from_chars(p + 1 + (p[1] == '+'), end, power);
-    int exponent = power + 1;
-    std::string digits = std::to_string((first18 + 5) / 10);
-    if (digits.size() == 18) // 99...95 and up carried into an 18th digit
-        ++exponent;
-    digits.resize(std::min<std::size_t>(digits.size(), 17));
-    while (digits.size() > 1 && digits.back() == '0')
-        digits.pop_back();
-    return digits + " " + std::to_string(exponent);
-}
-
 void check_expansion(shared_state& shared, tally& counts, std::uint32_t bits, float value)
 {
     ++counts.expansions;
     recio::decimal_expansion expansion = recio::expand_real4(value);
     std::string got = std::string(expansion.digits, static_cast<std::size_t>(expansion.count)) +
                       " " + std::to_string(expansion.exponent);
-    std::string want = value == 0.0f ? "0 0" : expansion_by_text(value);
+    support::exact_expansion exact = support::expansion_by_text(value);
+    std::string want = exact.digits + " " + std::to_string(exact.exponent);
     if (got != want || expansion.negative != (std::signbit(value) && value != 0.0f))
         report(shared, counts, bits, "decimal expansion", got, want);
 }

@@ -110,6 +110,16 @@ TEST(EditShortWays, FFieldsOfTheResultsFileAndBeyondTheShortWay)
     };
     for (const f_case& c : cases)
         EXPECT_EQ(f_text(c.value, c.d, c.plus), c.text) << c.value << " d=" << c.d;
+    // An infinity or NaN fills its field, whichever way is asked for.
+    for (real_way way : {real_way::shortest, real_way::expansion}) {
+        char area[recio::edit_area_size];
+        char* end = area + sizeof area;
+        recio::format_descriptor f6{recio::entry_kind::f, recio::shared_sub_kind::none, 6, 1, 2};
+        EXPECT_EQ(recio::edit_f(std::bit_cast<float>(0x7F800000u), f6, 0, false, end, way), 6);
+        EXPECT_EQ(std::string(end - 6, end), "1#INF.");
+        EXPECT_EQ(recio::edit_f(std::bit_cast<float>(0xFFC00000u), f6, 0, true, end, way), 6);
+        EXPECT_EQ(std::string(end - 6, end), "1#IND.");
+    }
 }
 
 TEST(EditShortWays, ListDirectedAgreesWithTheExpansion)
