@@ -49,9 +49,9 @@ constexpr field program_fields[] = {{4, 0}, {4, 1}, {5, 1}, {5, 2}};
 struct tally {
     std::uint64_t finite = 0;
     std::uint64_t f_compared = 0;    // (value, d, plus signs) triples
-    std::uint64_t f_short_range = 0; // ... of them with |v| x 10^d below 10^7
+    std::uint64_t f_exact_range = 0; // ... of them with |v| x 10^d below 10^7
     std::uint64_t fields_compared = 0;
-    std::uint64_t list_short_range = 0; // 0 and 10^-5 <= |v| < 10^7
+    std::uint64_t list_exact_range = 0; // 0 and 10^-5 <= |v| < 10^7
     std::uint64_t integers = 0;
     std::uint64_t expansions = 0;
     std::uint64_t differences = 0;
@@ -60,9 +60,9 @@ struct tally {
     {
         finite += other.finite;
         f_compared += other.f_compared;
-        f_short_range += other.f_short_range;
+        f_exact_range += other.f_exact_range;
         fields_compared += other.fields_compared;
-        list_short_range += other.list_short_range;
+        list_exact_range += other.list_exact_range;
         integers += other.integers;
         expansions += other.expansions;
         differences += other.differences;
@@ -145,7 +145,7 @@ void check_f(shared_state& shared, tally& counts, std::uint32_t bits, float valu
             }
             ++counts.f_compared;
             if (std::fabs(static_cast<double>(value)) * std::pow(10.0, d) < 1e7)
-                ++counts.f_short_range;
+                ++counts.f_exact_range;
             if (shortest != general)
                 report(shared, counts, bits, label(plus ? "F, d = %d, SP" : "F, d = %d", d),
                        shortest, general);
@@ -171,7 +171,7 @@ void check_list(shared_state& shared, tally& counts, std::uint32_t bits, float v
 {
     float magnitude = std::fabs(value);
     if (magnitude == 0.0f || (magnitude >= 1e-5f && magnitude < 1e7f))
-        ++counts.list_short_range;
+        ++counts.list_exact_range;
     std::string shortest = list_text(value, recio::real_way::shortest);
     std::string general = list_text(value, recio::real_way::expansion);
     if (shortest != general)
@@ -273,12 +273,12 @@ int main(int argc, char** argv)
                 count(threads), seconds);
     std::printf("  F, d = 0 to 4, with and without plus signs: %llu edits compared both ways, "
                 "%llu of them with |v| x 10^d below 10^7\n",
-                count(total.f_compared), count(total.f_short_range));
+                count(total.f_compared), count(total.f_exact_range));
     std::printf("  F4.0, F4.1, F5.1, F5.2 as placed: %llu fields compared\n",
                 count(total.fields_compared));
     std::printf("  list-directed: %llu values compared both ways, %llu of them 0 or from 10^-5 "
                 "to below 10^7\n",
-                count(total.finite), count(total.list_short_range));
+                count(total.finite), count(total.list_exact_range));
     std::printf("  list-directed integers: %llu compared with std::to_chars\n",
                 count(total.integers));
     if (shared.expansion)

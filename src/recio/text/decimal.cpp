@@ -1,8 +1,8 @@
 // The exact decimal expansion of a single-precision value, by integer arithmetic
 // alone. A finite value is m x 2^e with m < 2^24 and -149 <= e <= 104, so it is the
 // integer N = m x 2^e (e >= 0), or N = m x 5^-e scaled by 10^e (e < 0): N is below
-// 2^128, or below 2^24 x 5^149, at most 112 digits. N is built in words of nine
-// decimal digits, and its first 18 digits are read off the top words.
+// 2^128, or below 2^24 x 5^149, at most 112 digits. N is built in groups of nine
+// decimal digits, and its first 18 digits are read off the top groups.
 #include "recio/text/decimal.hpp"
 
 #include "recio/text/digits.hpp"
@@ -18,30 +18,30 @@ namespace recio {
 namespace {
 
 constexpr int kept_digits = 18;
-constexpr int word_digits = 9;
-constexpr std::uint32_t word_base = 1'000'000'000;
-constexpr int max_words = 13; // 117 digits
+constexpr int group_digits = 9;
+constexpr std::uint32_t group_base = 1'000'000'000;
+constexpr int most_groups = 13; // 117 digits
 
-// The largest factors that keep a word times the factor, plus a carry, below 2^64.
+// The largest factors that keep a group times the factor, plus a carry, below 2^64.
 constexpr int two_step = 29;                           // 10^9 x 2^29 < 2^59
 constexpr int five_step = 13;                          // 10^9 x 5^13 < 2^61
 constexpr std::uint32_t five_to_the_step = 1220703125; // 5^13
 
-struct decimal_words {
-    std::uint32_t words[max_words] = {}; // least significant first
+struct digit_groups {
+    std::uint32_t groups[most_groups] = {}; // least significant first
     int size = 1;
 };
 
-void multiply(decimal_words& n, std::uint32_t factor)
+void multiply(digit_groups& n, std::uint32_t factor)
 {
     std::uint64_t carry = 0;
     for (int i = 0; i < n.size; ++i) {
-        std::uint64_t product = std::uint64_t{n.words[i]} * factor + carry;
-        n.words[i] = static_cast<std::uint32_t>(product % word_base);
-        carry = product / word_base;
+        std::uint64_t product = std::uint64_t{n.groups[i]} * factor + carry;
+        n.groups[i] = static_cast<std::uint32_t>(product % group_base);
+        carry = product / group_base;
     }
-    for (; carry != 0; carry /= word_base)
-        n.words[n.size++] = static_cast<std::uint32_t>(carry % word_base);
+    for (; carry != 0; carry /= group_base)
+        n.groups[n.size++] = static_cast<std::uint32_t>(carry % group_base);
 }
 
 std::uint32_t power_of_five(int k)
@@ -91,9 +91,9 @@ decimal_expansion expand_real4(float value)
     m >>= trailing;
     e += trailing;
 
-    decimal_words n;
-    n.words[0] = m; // below 2^24, one word
-    int scale = 0;  // the value is N x 10^scale
+    digit_groups n;
+    n.groups[0] = m; // below 2^24, one group
+    int scale = 0;   // the value is N x 10^scale
     if (e >= 0) {
         for (; e >= two_step; e -= two_step)
             multiply(n, std::uint32_t{1} << two_step);
@@ -106,17 +106,16 @@ decimal_expansion expand_real4(float value)
         multiply(n, power_of_five(k));
     }
 
-    // The top word without leading zeros, then the two words after it, the 18 digits
-    // wanted and more; written right to left, each word in front of the one after it.
-    constexpr int slack = 16; // what put_digits may write in front of the digits
-    char text[slack + 3 * word_digits];
-    char* top_end = text + slack + word_digits;
+    // The top group without leading zeros, then the two groups after it: the 18 digits
+    // wanted, and more.
+    char text[3 * group_digits];
+    char* top_end = text + group_digits;
     int after_top = std::min(n.size - 1, 2);
     for (int i = after_top; i > 0; --i)
-        put_digits(top_end + i * word_digits, n.words[n.size - 1 - i], word_digits);
-    char* first = put_digits(top_end, n.words[n.size - 1]);
-    char* last = top_end + after_top * word_digits;
-    result.exponent = static_cast<int>(top_end - first) + word_digits * (n.size - 1) + scale;
+        put_digits(top_end + i * group_digits, n.groups[n.size - 1 - i], group_digits);
+    char* first = put_digits(top_end, n.groups[n.size - 1]);
+    char* last = top_end + after_top * group_digits;
+    result.exponent = static_cast<int>(top_end - first) + group_digits * (n.size - 1) + scale;
     auto taken = static_cast<int>(std::min<std::ptrdiff_t>(last - first, kept_digits));
     std::memcpy(result.digits, first, static_cast<std::size_t>(taken));
     std::memset(result.digits + taken, '0', static_cast<std::size_t>(kept_digits - taken));

@@ -143,7 +143,6 @@ wide exponent_of_expansion(decimal_expansion& value, const exponent_form& form, 
              (letterless ? 0 : 1);
     if (n > edit_area_size)
         return n;
-    // The exponent's digits first: what comes in front of them is written after them.
     put_digits(end, static_cast<std::uint32_t>(magnitude), exponent_digits);
     char* out = put_sign(end - n, value.negative, plus_signs);
     digit_reader digit{value};
