@@ -1,6 +1,7 @@
 // Value texts of input: a real, and the repeat count in front of an asterisk.
 #include "recio/text/convert.hpp"
 
+#include "recio/text/digits.hpp"
 #include "runtime/characters.hpp"
 
 #include <algorithm>
@@ -76,7 +77,12 @@ bool parsed_double(const char* first, const char* end, long long power, double& 
         return true;
     *out++ = 'e';
     long long exponent = std::clamp(significant + power, -exponent_bound, exponent_bound);
-    out = std::to_chars(out, text + sizeof text, exponent).ptr;
+    if (exponent < 0)
+        *out++ = '-';
+    char digits[8];
+    char* start = put_digits(digits + sizeof digits,
+                             static_cast<std::uint32_t>(exponent < 0 ? -exponent : exponent));
+    out = std::copy(start, digits + sizeof digits, out);
     if (std::from_chars(text, out, value).ec == std::errc::result_out_of_range) {
         // from_chars says the same for both ends: below 1 it can only be underflow.
         value = 0;
