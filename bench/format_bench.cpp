@@ -57,7 +57,7 @@ public:
 };
 
 // The benchmark's own I/O: a console that is never used and unit 4 on the sink above,
-// whose buffer is rewound after each statement so that the figures are editing alone.
+// which each record reaches when it ends, so that the figures are editing alone.
 struct bench_io {
     recio::memory_source input{std::string()};
     recio::memory_sink console;
@@ -71,11 +71,6 @@ struct bench_io {
         record->cut_on_first_write = false;
         unit = record.get();
         recio::connect_unit(io.units, std::move(record));
-    }
-    void rewind()
-    {
-        unit->position = 0;
-        unit->complete_end = 0;
     }
 };
 
@@ -109,7 +104,6 @@ void BM_DataRecord(benchmark::State& state)
     float latitude = 43.0f;
     for (auto _ : state) {
         data_statement(bench.io, latitude);
-        bench.rewind();
         benchmark::DoNotOptimize(bench.unit->buffer[50]);
     }
     state.counters["allocations/statement"] =
@@ -126,14 +120,15 @@ void BM_DataRecordEditing(benchmark::State& state)
     long before = allocations;
     for (auto _ : state) {
         recio::statement_record& statement =
-            recio::open_statement(io, runtime::statement_kind::write, bench_unit, bench.unit);
-        statement.formatted = true;
-        statement.format = &recio::compiled_for(statement.formats, data_format);
-        recio::reset_cursor(statement.cursor);
+            recio::open_statement(io, runtime::statement_kind::write, bench_unit);
+        auto& formatted = statement.state.emplace<recio::formatted_output>();
+        formatted.format = &recio::compiled_for(statement.formats, data_format);
+        recio::reset_cursor(formatted.cursor);
         add_data_items(io, 43.0f);
-        recio::format_write(statement.record, *statement.format, statement.cursor, statement.items);
+        recio::format_write(statement.record, *formatted.format, formatted.cursor, statement.items);
+        statement.items.clear(); // as end_write leaves them
+        statement.text_copies.size = 0;
         recio::close_statement(io);
-        bench.rewind();
         benchmark::DoNotOptimize(bench.unit->buffer[50]);
     }
     state.counters["allocations/statement"] =
@@ -148,7 +143,6 @@ void BM_HeaderRecord(benchmark::State& state)
     for (auto _ : state) {
         recio::begin_write(bench.io, bench_unit, header_format);
         recio::end_write(bench.io);
-        bench.rewind();
         benchmark::DoNotOptimize(bench.unit->buffer[50]);
     }
     state.counters["allocations/statement"] =
@@ -162,13 +156,14 @@ void BM_RecordFormatData(benchmark::State& state)
 {
     const std::string_view code(tracking_code, 15);
     recio::record_format format(data_format);
-    (void)format.edit({code, 43.0f, 44.0f, 10.5f, 45.0f, 15.0f, 35.2345f, std::int32_t{10},
-                       60.6123f, 1.6612f}); // the bytes get their capacity
+    char block[128];
     long before = allocations;
     for (auto _ : state) {
-        std::string_view record = format.edit({code, 43.0f, 44.0f, 10.5f, 45.0f, 15.0f, 35.2345f,
-                                               std::int32_t{10}, 60.6123f, 1.6612f});
-        benchmark::DoNotOptimize(record.data());
+        std::size_t size = format.edit_into({code, 43.0f, 44.0f, 10.5f, 45.0f, 15.0f, 35.2345f,
+                                             std::int32_t{10}, 60.6123f, 1.6612f},
+                                            block);
+        benchmark::DoNotOptimize(size);
+        benchmark::DoNotOptimize(block[50]);
     }
     state.counters["allocations/statement"] =
         static_cast<double>(allocations - before) / static_cast<double>(state.iterations());

@@ -179,8 +179,7 @@ written write_by(const recio::compiled_format& format, const std::vector<recio::
     } catch (const runtime::run_time_error& error) {
         result.error = error.number;
     }
-    result.bytes =
-        out.bytes + std::string(unit->buffer.get(), static_cast<std::size_t>(unit->position));
+    result.bytes = out.bytes + std::string(recio::unwritten(*unit));
     result.pending_blanks = on.pending_blanks;
     result.record_column = on.record_column;
     result.record_extent = on.record_extent;

@@ -64,10 +64,13 @@ struct run_record {
 
 void read_real(recio::io_state& io, float& value, run_record& run)
 {
-    if (run.scanned)
-        recio::list_read_real4_scanned(recio::current_statement(io), value);
-    else
+    if (run.scanned) {
+        recio::statement_record& statement = recio::current_statement(io);
+        recio::list_read_real4(statement.record, std::get<recio::list_input>(statement.state).scan,
+                               value, recio::value_way::scan);
+    } else {
         recio::read_real4_item(io, value);
+    }
     if (std::isnan(value) || std::isinf(value))
         std::abort();
     run.outcome += std::to_string(std::bit_cast<std::uint32_t>(value)) + " ";

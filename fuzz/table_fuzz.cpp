@@ -24,7 +24,6 @@
 #include "table/errors.hpp"
 #include "table/options.hpp"
 #include "table/progress.hpp"
-#include "table/record_items.hpp"
 #include "table/rows.hpp"
 #include "table/run.hpp"
 #include "table/writers.hpp"
@@ -298,12 +297,10 @@ void check_lines(const std::string& json, const std::vector<row>& rows)
 void check_records(const std::string& records, const std::vector<row>& rows)
 {
     std::string expected = recio::format_record(solar::header_format, {});
-    recio::record_format data(solar::data_format);
     for (const row& r : rows) {
         solar::record_fields fields =
             solar::make_record_fields(table::code_name(r.input.code), r.input, r.results);
-        auto items = table::record_items(fields);
-        expected += data.edit(items);
+        expected += recio::format_record(solar::data_format, solar::record_items(fields));
     }
     if (records != expected)
         violation("the records are not the dialogue's", records);

@@ -49,8 +49,8 @@ struct dialogue {
 
     void say(std::string_view text)
     {
-        recio::write_text_statement(io, recio::console_unit, text.data(),
-                                    static_cast<int>(text.size()));
+        const recio::item_value line[] = {text};
+        recio::write_statement(io, recio::console_unit, line);
     }
 
     void read_text(fixed_text& text)
@@ -112,21 +112,9 @@ struct dialogue {
         return input;
     }
 
-    void write_results_record(const solar::record_fields& f)
+    void write_results_record(const solar::record_fields& fields)
     {
-        const recio::item_value items[] = {
-            std::string_view(f.tracking_code, solar::code_text_length),
-            f.latitude,
-            f.day_number,
-            f.solar_time,
-            f.slope,
-            f.surface_azimuth,
-            f.incidence_angle,
-            f.day_length,
-            f.zenith_angle,
-            f.rb_ratio,
-        };
-        recio::write_statement(io, results_unit, solar::data_format, items);
+        recio::write_statement(io, results_unit, solar::data_format, solar::record_items(fields));
     }
 
     void show_results(const solar::results& r)

@@ -1,5 +1,5 @@
-// The editors that turn a statement's items into records, and the scanner of
-// list-directed input. Each works on one statement's transfer.
+// The editors that turn a statement's items into records, and those that take items
+// from the records in hand. Each works on one statement's transfer.
 #pragma once
 
 #include "recio/io_state.hpp"
@@ -27,17 +27,25 @@ void list_write(transfer& on, list_layout& layout, std::span<const item_value> i
 void format_write(transfer& on, const compiled_format& format, format_cursor& cursor,
                   std::span<const item_value> items);
 
-// List-directed input of one statement: its start, one item, its end.
-void list_read_begin(statement_record& statement);
+// List-directed input of one statement, on its transfer and the state of its scan:
+// its start, one item, its end.
+void list_read_begin(list_read_state& state);
+// How a list-directed real item is read: a plain value that ends its record, the way a
+// number is typed, is converted where it lies in the record in hand, any other through
+// the scan of the value text; or every value through the scan. Both read the same;
+// only the tests, which hold the one to the other, ask for the scan.
+enum class value_way : std::uint8_t { in_place, scan };
 // A real item: scans the next value and stores it; a null value leaves `value` as it was.
-void list_read_real4(statement_record& statement, float& value);
-// The same without the short way for a value of plain bytes up to the record end, for
-// the test that holds the two equal.
-void list_read_real4_scanned(statement_record& statement, float& value);
+void list_read_real4(transfer& on, list_read_state& state, float& value,
+                     value_way way = value_way::in_place);
 // A text item of `length` characters: the value's characters, blank-filled or cut; a
 // null value leaves the text as it was.
-void list_read_text(statement_record& statement, char* text, int length);
+void list_read_text(transfer& on, list_read_state& state, char* text, int length);
 // The last record is finished unless a value already did it.
-void list_read_end(statement_record& statement);
+void list_read_end(transfer& on, const list_read_state& state);
+
+// Formatted input of one item through an A edit descriptor of width w into a text of n
+// characters, blank-filled; a record end stops the transfer and stays in the record.
+void a_input(transfer& on, int w, char* text, int n);
 
 } // namespace recio

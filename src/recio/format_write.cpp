@@ -1,8 +1,9 @@
 // Formatted output editing: each item edited once into its field. A format whose
-// record is laid out as a line has its items edited into the line, which goes into the
-// unit's buffer at once; any other format is walked by the cursor, each field put with
-// one put_chars, blanks of right-justification and X moves only counted (put_chars
-// writes them in front of the next characters). Both place an item by edit_field.
+// record is laid out as a line has the line copied into the room the unit's buffer
+// gives and its items edited into their fields there; any other format is walked by
+// the cursor, each field put with one put_chars, blanks of right-justification and X
+// moves only counted (put_chars writes them in front of the next characters). Both
+// place an item by edit_field.
 #include "recio/editors.hpp"
 #include "recio/text/edit.hpp"
 
@@ -17,12 +18,6 @@ namespace recio {
 namespace {
 
 using wide = edit_count;
-
-// Keeps column arithmetic of absurd formats ("2147483647X" twice) inside an int.
-int clamp_columns(wide columns)
-{
-    return static_cast<int>(std::clamp<wide>(columns, 0, INT_MAX / 2));
-}
 
 // ---- type check ----------------------------------------------------------------
 
@@ -219,33 +214,7 @@ void put_field(transfer& on, const format_cursor& cursor, const item_value& entr
     put_chars(on, static_cast<int>(field.count), field.chars);
 }
 
-// Moves the record position to `target` (0-based). Right of what the record holds
-// the move is owed as blanks; inside it, the characters that follow replace what is
-// there. Columns already handed to the sink cannot be gone back to.
-void move_to(transfer& on, wide target)
-{
-    unit_record& unit = *on.unit;
-    target = std::max<wide>(target, std::max(0, -on.record_start));
-    if (target >= on.record_extent) {
-        unit.position = on.record_start + on.record_extent;
-        on.record_column = on.record_extent;
-        on.pending_blanks = clamp_columns(target - on.record_extent);
-    } else {
-        unit.position = on.record_start + static_cast<int>(target);
-        on.record_column = static_cast<int>(target);
-        on.pending_blanks = 0;
-        on.positioned = true;
-    }
-}
-
 wide current_column(const transfer& on) { return wide{on.record_column} + on.pending_blanks; }
-
-// Where the record really ends, after moves that went back into it.
-void return_to_extent(transfer& on)
-{
-    on.unit->position = on.record_start + on.record_extent;
-    on.record_column = on.record_extent;
-}
 
 void output_record_end(transfer& on)
 {
@@ -263,14 +232,14 @@ public:
     void tab_right(int columns) override
     {
         if (on_.positioned)
-            move_to(on_, current_column(on_) + columns);
+            move_to_column(on_, current_column(on_) + columns);
         else
             on_.pending_blanks = clamp_columns(wide{on_.pending_blanks} + columns);
     }
-    void tab_to(int column) override { move_to(on_, column - 1); }
+    void tab_to(int column) override { move_to_column(on_, column - 1); }
     void tab_left(int columns) override
     {
-        move_to(on_, std::max<wide>(current_column(on_) - columns, 0));
+        move_to_column(on_, std::max<wide>(current_column(on_) - columns, 0));
         on_.positioned = true;
     }
     void record_end() override { output_record_end(on_); }
@@ -305,56 +274,40 @@ void write_by_walk(transfer& on, const compiled_format& format, format_cursor& c
 // ---- the line: every column known ----------------------------------------------
 
 // What the walk would do from a fresh cursor, for no more items than the line has
-// fields: no reversion, and nothing in the format moves back in the record.
-bool follows_line(const transfer& on, const compiled_format& format, const format_cursor& cursor,
-                  std::size_t items)
+// fields: no reversion, and nothing in the format moves back in the record. The room
+// for the line in the unit's buffer, or null when the walk must go instead: then the
+// record is written out in blocks as the walk puts it.
+char* room_for_line(transfer& on, const compiled_format& format, const format_cursor& cursor,
+                    std::size_t items)
 {
     const format_plan& plan = format.plan;
-    return plan.lined && items <= plan.fields.size() && cursor.next_entry == 0 &&
-           cursor.repeats_left == 0 && cursor.group_depth == 0 && !cursor.no_record_end &&
-           !on.positioned && on.pending_blanks == 0;
-}
-
-// A file record of `length` columns at `line`, with room for its CR LF after them,
-// copied into the unit's buffer at once when the buffer has room for the whole: the
-// unit and the transfer are left as put_chars and end_record leave them for a record
-// that starts the transfer.
-bool put_file_record(transfer& on, char* line, int length)
-{
-    unit_record& unit = *on.unit;
-    if (unit.kind != unit_kind::file || on.record_column != 0 || on.record_extent != 0 ||
-        length + 2 > unit.buffer_size - unit.position)
-        return false;
-    line[length] = '\r';
-    line[length + 1] = '\n';
-    std::memcpy(unit.buffer.get() + unit.position, line, static_cast<std::size_t>(length) + 2);
-    unit.position += length + 2;
-    unit.state.data_pending = true;
-    unit.complete_end = unit.position;
-    on.record_start = unit.position;
-    return true;
+    if (!plan.lined || items > plan.fields.size() || cursor.next_entry != 0 ||
+        cursor.repeats_left != 0 || cursor.group_depth != 0 || cursor.no_record_end ||
+        on.positioned || on.pending_blanks != 0)
+        return nullptr;
+    return reserve(on, static_cast<int>(plan.line.size()));
 }
 
 // Item `index` of a line that its field cannot edit: what the walk would have put by
-// then is put, and the blanks owed up to the field.
-[[noreturn]] void line_mismatch(transfer& on, const format_plan& plan, const char* line,
-                                std::ptrdiff_t index, item_class type)
+// then is made part of the record, and the blanks owed up to the field.
+[[noreturn]] void line_mismatch(transfer& on, const format_plan& plan, std::ptrdiff_t index,
+                                item_class type)
 {
     int put_end = plan.line_ends[static_cast<std::size_t>(index)];
-    if (put_end >= 0)
-        put_chars(on, put_end, line);
+    if (put_end > 0)
+        commit(on, put_end);
     on.pending_blanks = plan.fields[static_cast<std::size_t>(index)].column - std::max(put_end, 0);
     type_mismatch(on, type);
 }
 
-// The plan's line with the items in their fields; what the walk would have put by
-// then is put at once, before a type mismatch is raised and at the end. The walk
-// owes the blanks after the last column it put (pending_blanks is 0 to begin with).
+// The plan's line in `line`, the room the unit's buffer gave for it, with the items
+// edited into their fields; what the walk would have put by then is made part of the
+// record, before a type mismatch is raised and at the end. The walk owes the blanks
+// after the last column it put (pending_blanks is 0 to begin with).
 void write_by_line(transfer& on, const compiled_format& format, const format_cursor& cursor,
-                   std::span<const item_value> items)
+                   std::span<const item_value> items, char* line)
 {
     const format_plan& plan = format.plan;
-    char line[max_line_columns + 2]; // and a CR LF after it
     char area[edit_area_size];
     if (!plan.line.empty())
         std::memcpy(line, plan.line.data(), plan.line.size());
@@ -366,24 +319,20 @@ void write_by_line(transfer& on, const compiled_format& format, const format_cur
         if (entry.type != item_type::real4 || descriptor.kind != entry_kind::f) {
             item_class type = class_of(entry.type);
             if (!edits_class(type, descriptor))
-                line_mismatch(on, plan, line, field - plan.fields.data(), type);
+                line_mismatch(on, plan, field - plan.fields.data(), type);
         }
         field_chars chars = edit_field(cursor, entry, descriptor, area_end);
         int w = descriptor.w;
         char* at = line + field->column;
         if (chars.limited && chars.count > w)
             std::memset(at, '*', static_cast<std::size_t>(w));
-        else if (chars.count <= 16)
-            copy_short(at + w - chars.count, chars.chars, static_cast<int>(chars.count));
         else
-            std::memcpy(at + w - chars.count, chars.chars, static_cast<std::size_t>(chars.count));
+            copy_bytes(at + w - chars.count, chars.chars, static_cast<int>(chars.count));
         ++field;
     }
     int put_end = plan.line_ends[items.size()];
-    if (put_file_record(on, line, std::max(put_end, 0)))
-        return;
-    if (put_end >= 0)
-        put_chars(on, put_end, line);
+    if (put_end > 0)
+        commit(on, put_end);
     // Blanks from X that no character followed are never written.
     on.pending_blanks = 0;
     output_record_end(on);
@@ -394,8 +343,8 @@ void write_by_line(transfer& on, const compiled_format& format, const format_cur
 void format_write(transfer& on, const compiled_format& format, format_cursor& cursor,
                   std::span<const item_value> items)
 {
-    if (follows_line(on, format, cursor, items.size()))
-        write_by_line(on, format, cursor, items);
+    if (char* line = room_for_line(on, format, cursor, items.size()))
+        write_by_line(on, format, cursor, items, line);
     else
         write_by_walk(on, format, cursor, items);
 }

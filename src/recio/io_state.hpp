@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 namespace recio {
@@ -34,14 +35,18 @@ inline constexpr int value_text_size = 260;
 
 enum class scan_mode : std::uint8_t { plain, parenthesised, quoted };
 
+// Where the scan of a list-directed input statement stands. The value text is filled
+// before it is read.
 struct list_read_state {
     char last_separator = ',';
     std::int32_t repeat_remaining = 0;
     bool record_finished = false;
-    char value_text[value_text_size] = {};
     int value_length = 0;
     scan_mode mode = scan_mode::plain;
     char quote = 0;
+    char value_text[value_text_size];
+
+    list_read_state() noexcept {} // the value text is left as it is
 };
 
 // Where a list-directed statement stands in its current record: the columns left of
@@ -67,25 +72,59 @@ struct text_store {
 // the walk would stand only when the statement goes on past that one item.
 enum class cursor_use : std::uint8_t { lone_a_fresh, lone_a_taken, walking };
 
-struct statement_record {
-    transfer record; // the statement kind, its unit and where its record stands
-    int unit_number = console_unit;
-    bool formatted = false;
-    format_cache formats;                    // the texts this statement slot has met
-    const compiled_format* format = nullptr; // formatted: the statement's, in `formats`
-    format_cursor cursor;
-    cursor_use cursor_state = cursor_use::walking;
-    std::vector<item_value> items; // text items see their characters in text_copies
-    text_store text_copies;
-    list_read_state list_read;
-    // A list-directed console statement places each item in the unit's buffer when it
-    // is given (`direct`), as long as the record needs no writing out before the
-    // statement ends; then, or when another statement starts inside it, what it placed
-    // is kept here and its further items wait in `items`.
+// The state of each kind of statement; a statement slot holds the one of the statement
+// in it. Each is made with what its begin sets and no more (the arrays are filled
+// before they are read, and the cursor is reset by its statement).
+
+// A list-directed WRITE. On the console it places each item in the unit's buffer when
+// it is given (`direct`), as long as the record needs no writing out before the
+// statement ends; then, or when another statement starts inside it, what it placed is
+// kept here and its further items wait in the slot's items.
+struct list_output {
     bool direct = false;
     list_layout layout;
-    char placed[console_buffer_size] = {};
     int placed_count = 0;
+    char placed[console_buffer_size];
+
+    list_output() noexcept {}
+};
+
+// A formatted WRITE: its compiled format (kept in the slot's cache) and cursor.
+struct formatted_output {
+    const compiled_format* format = nullptr;
+    format_cursor cursor;
+
+    formatted_output() noexcept {}
+};
+
+// A list-directed READ.
+struct list_input {
+    list_read_state scan;
+
+    list_input() noexcept {}
+};
+
+// A formatted READ.
+struct formatted_input {
+    const compiled_format* format = nullptr;
+    format_cursor cursor;
+    cursor_use cursor_state = cursor_use::walking;
+
+    formatted_input() noexcept {}
+};
+
+using statement_state = std::variant<list_output, formatted_output, list_input, formatted_input>;
+
+// A statement slot: the statement's transfer and the state of its kind, and what the
+// slot keeps from one statement to the next: the format texts it has compiled, and the
+// storage of the items an output statement keeps until its end (text items see their
+// characters in text_copies).
+struct statement_record {
+    transfer record; // the statement kind, its unit and where its record stands
+    statement_state state;
+    format_cache formats;
+    std::vector<item_value> items;
+    text_store text_copies;
 };
 
 // A statement started inside another saves the first; four levels are plenty.
@@ -96,10 +135,15 @@ struct io_state {
         : units(console, std::move(arguments))
     {
     }
+    io_state(const io_state&) = delete; // `innermost` points into it
+    io_state& operator=(const io_state&) = delete;
 
     unit_state units;
     statement_record statements[max_statement_depth];
     int depth = 0;
+    // The innermost statement in progress (the first slot when none is): every item
+    // call looks for it.
+    statement_record* innermost = &statements[0];
 };
 
 } // namespace recio

@@ -1,7 +1,6 @@
-// List-directed input: values are scanned character by character from the console
-// input record and converted once, when they end.
+// List-directed input: values are scanned from the record in hand, the bytes that
+// only join a value taken as a run, and converted once, when they end.
 #include "recio/editors.hpp"
-#include "recio/statement.hpp"
 #include "recio/text/convert.hpp"
 #include "recio/units/console_input.hpp"
 
@@ -13,18 +12,18 @@ namespace recio {
 namespace {
 
 constexpr char blank = ' ';
+
 std::string_view value_text(const list_read_state& state)
 {
     return {state.value_text, static_cast<std::size_t>(state.value_length)};
 }
 
-void append(statement_record& statement, int c)
+void append(const transfer& on, list_read_state& state, char c)
 {
-    list_read_state& state = statement.list_read;
     // The conversion wants a byte after the text, so 259 characters is the most.
     if (state.value_length >= value_text_size - 1)
-        statement_error(statement, 6103);
-    state.value_text[state.value_length++] = static_cast<char>(c);
+        transfer_error(on, 6103);
+    state.value_text[state.value_length++] = c;
 }
 
 // Wraps like the 32-bit counter it is: a count of -2147483648 leaves 2147483647.
@@ -33,47 +32,57 @@ std::int32_t one_less(std::int32_t count)
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(count) - 1u);
 }
 
-void take_repeat_count(statement_record& statement)
+void take_repeat_count(const transfer& on, list_read_state& state)
 {
-    list_read_state& state = statement.list_read;
     std::int32_t count = 0;
     if (int error = repeat_count_from_text(value_text(state), count))
-        statement_error(statement, error);
+        transfer_error(on, error);
     if (state.repeat_remaining != 0)
-        statement_error(statement, 6503);
+        transfer_error(on, 6503);
     if (count == 0)
-        statement_error(statement, 6502);
+        transfer_error(on, 6502);
     state.repeat_remaining = one_less(count);
     state.value_length = 0;
 }
 
-// A character of a quoted value; true once the closing quote has been met. A doubled
-// quote stands for one quote character.
-bool quoted_character(statement_record& statement, int c)
+// A character of a quoted value, taken from the record; true once the closing quote
+// has been met. A doubled quote stands for one quote character: the byte after a quote
+// is looked at, and taken only when it is the second quote.
+bool quoted_character(transfer& on, list_read_state& state, char c)
 {
-    list_read_state& state = statement.list_read;
-    if (c != static_cast<unsigned char>(state.quote) || fetch_character(statement.record) == c) {
-        append(statement, c);
+    if (c != state.quote) {
+        append(on, state, c);
         return false;
     }
-    put_back(statement.record);
+    if (record_in_hand(on)[0] == c) {
+        take_from_record(on, 1);
+        append(on, state, c);
+        return false;
+    }
+    state.last_separator = blank;
+    return true;
+}
+
+// A blank, a tab or a record end outside quotes: true when it ends the value. Blanks
+// before a value (not after a repeat count) and inside parentheses do not.
+bool blank_ends_value(list_read_state& state)
+{
+    if ((state.value_length == 0 && state.repeat_remaining == 0) ||
+        state.mode == scan_mode::parenthesised)
+        return false;
     state.last_separator = blank;
     return true;
 }
 
 // A character outside quotes; true when it ends the value.
-bool plain_character(statement_record& statement, int c)
+bool plain_character(const transfer& on, list_read_state& state, char c)
 {
-    list_read_state& state = statement.list_read;
     bool empty = state.value_length == 0;
     bool parenthesised = state.mode == scan_mode::parenthesised;
     switch (c) {
     case ' ':
     case '\t':
-        if ((empty && state.repeat_remaining == 0) || parenthesised)
-            return false;
-        state.last_separator = blank;
-        return true;
+        return blank_ends_value(state);
     case '(':
         if (!empty)
             break;
@@ -89,10 +98,10 @@ bool plain_character(statement_record& statement, int c)
         if (!empty)
             break;
         state.mode = scan_mode::quoted;
-        state.quote = static_cast<char>(c);
+        state.quote = c;
         return false;
     case '*':
-        take_repeat_count(statement);
+        take_repeat_count(on, state);
         return false;
     case ',':
         // A comma after a blank separator belongs to that same separator.
@@ -110,7 +119,7 @@ bool plain_character(statement_record& statement, int c)
     default:
         break;
     }
-    append(statement, c);
+    append(on, state, c);
     return false;
 }
 
@@ -135,12 +144,11 @@ bool stops_plain_run(char c)
     }
 }
 
-// The bytes in hand that plain_character would append one by one, appended at once;
-// the byte that would raise F6103 is left for it. Values are short: a loop copies them.
-void take_plain_run(statement_record& statement)
+// The bytes at the start of `bytes` that only join the value, appended; their count.
+// The byte that would overfill the value text is left for plain_character, which
+// raises F6103 for it. Values are short: a loop copies them.
+std::size_t append_plain_run(list_read_state& state, std::string_view bytes)
 {
-    list_read_state& state = statement.list_read;
-    std::string_view bytes = bytes_in_hand(statement.record);
     std::size_t room = static_cast<std::size_t>(value_text_size - 1 - state.value_length);
     std::size_t limit = std::min(bytes.size(), room);
     char* to = state.value_text + state.value_length;
@@ -148,96 +156,91 @@ void take_plain_run(statement_record& statement)
     for (; n < limit && !stops_plain_run(bytes[n]); ++n)
         to[n] = bytes[n];
     state.value_length += static_cast<int>(n);
-    skip_bytes(statement.record, static_cast<int>(n));
+    return n;
 }
 
-// Scans one value into the value text, up to and including what ends it.
-void scan_value(statement_record& statement)
+// Scans one value into the value text from the record in hand, up to and including
+// what ends it: a run of plain bytes at once, every other byte on its own. A record end
+// stays in the record until the record is finished, and then counts as a blank (inside
+// quotes the next record's first character is dropped instead).
+void scan_value(transfer& on, list_read_state& state)
 {
-    list_read_state& state = statement.list_read;
-    transfer& on = statement.record;
     state.value_length = 0;
     state.mode = scan_mode::plain;
     for (;;) {
-        if (state.mode == scan_mode::plain)
-            take_plain_run(statement);
-        int c = fetch_character(on);
+        std::string_view bytes = record_in_hand(on);
+        std::size_t used = state.mode == scan_mode::plain ? append_plain_run(state, bytes) : 0;
+        if (used == bytes.size()) {
+            take_from_record(on, static_cast<int>(used));
+            continue;
+        }
+        char c = bytes[used];
         if (c == '\r' || c == '\n') {
-            put_back(on);
+            take_from_record(on, static_cast<int>(used));
             finish_record(on);
             if (state.mode == scan_mode::quoted) {
-                (void)fetch_character(on); // the first character of the next record
+                (void)record_in_hand(on);
+                take_from_record(on, 1);
                 continue;
             }
             if (state.value_length > 0)
                 state.record_finished = true;
-            c = blank;
+            if (blank_ends_value(state))
+                return;
+            continue;
         }
-        bool ended = state.mode == scan_mode::quoted ? quoted_character(statement, c)
-                                                     : plain_character(statement, c);
+        take_from_record(on, static_cast<int>(used + 1));
+        bool ended = state.mode == scan_mode::quoted ? quoted_character(on, state, c)
+                                                     : plain_character(on, state, c);
         if (ended)
             return;
     }
 }
 
-// The usual value of a real item, the way a number is typed: plain bytes up to the
-// record end, all in hand. Their text, or an empty one when the value is anything else
-// (the scan then takes it from the same place: nothing has been taken).
-std::string_view plain_value_to_record_end(statement_record& statement)
+// The next value of the statement into the value text; false for a null value.
+bool next_value(transfer& on, list_read_state& state)
 {
-    transfer& on = statement.record;
-    if (bytes_in_hand(on).empty()) {
-        (void)fetch_character(on); // reads the record, as the scan's first byte would
-        put_back(on);
+    if (state.repeat_remaining != 0) {
+        state.repeat_remaining = one_less(state.repeat_remaining);
+    } else {
+        if (state.last_separator == '/')
+            return false;
+        scan_value(on, state);
     }
-    std::string_view bytes = bytes_in_hand(on);
+    return state.value_length > 0;
+}
+
+// The usual value of a real item, the way a number is typed: plain bytes up to the
+// record end, all in hand. Converted where it lies, then its bytes and its record are
+// taken as the scan takes them, before any error of the conversion: the value text is
+// not filled (the next value is scanned anew). False, with nothing taken, for any other
+// value: the scan then takes it from the same place.
+bool plain_real_to_record_end(transfer& on, list_read_state& state, float& value)
+{
+    std::string_view bytes = record_in_hand(on); // reads the record, as the scan would
     // The scan lets a value fill the value text, and no more.
     std::size_t limit = std::min(bytes.size(), static_cast<std::size_t>(value_text_size - 1));
     std::size_t n = 0;
     while (n < limit && !stops_plain_run(bytes[n]))
         ++n;
     if (n == 0 || n == bytes.size() || (bytes[n] != '\n' && bytes[n] != '\r'))
-        return {};
-    return bytes.substr(0, n);
-}
-
-// A real item whose value is such plain text: converted where it lies, then the
-// value's bytes and its record are taken as the scan takes them, before any error of
-// the conversion. The value text is not filled: the next value is scanned anew.
-void plain_real_to_record_end(statement_record& statement, std::string_view text, float& value)
-{
-    list_read_state& state = statement.list_read;
-    transfer& on = statement.record;
-    int error = real_from_text(text, value);
-    state.value_length = static_cast<int>(text.size());
+        return false;
+    int error = real_from_text(bytes.substr(0, n), value);
+    state.value_length = static_cast<int>(n);
     state.mode = scan_mode::plain;
-    skip_bytes(on, static_cast<int>(text.size()));
+    take_from_record(on, static_cast<int>(n));
     finish_record(on);
     state.record_finished = true;
     state.last_separator = blank;
     if (error != 0)
-        statement_error(statement, error);
-}
-
-// The next value of the statement into the value text; false for a null value.
-bool next_value(statement_record& statement)
-{
-    list_read_state& state = statement.list_read;
-    if (state.repeat_remaining != 0) {
-        state.repeat_remaining = one_less(state.repeat_remaining);
-    } else {
-        if (state.last_separator == '/')
-            return false;
-        scan_value(statement);
-    }
-    return state.value_length > 0;
+        transfer_error(on, error);
+    return true;
 }
 
 } // namespace
 
-void list_read_begin(statement_record& statement)
+void list_read_begin(list_read_state& state)
 {
-    list_read_state& state = statement.list_read;
     state.last_separator = ',';
     state.repeat_remaining = 0;
     state.record_finished = false;
@@ -246,35 +249,23 @@ void list_read_begin(statement_record& statement)
     state.quote = 0;
 }
 
-void list_read_real4(statement_record& statement, float& value)
+void list_read_real4(transfer& on, list_read_state& state, float& value, value_way way)
 {
-    const list_read_state& fresh = statement.list_read;
-    if (fresh.repeat_remaining == 0 && fresh.last_separator != '/') {
-        std::string_view text = plain_value_to_record_end(statement);
-        if (!text.empty()) {
-            plain_real_to_record_end(statement, text, value);
-            return;
-        }
-    }
-    list_read_real4_scanned(statement, value);
-}
-
-[[gnu::noinline]] void list_read_real4_scanned(statement_record& statement, float& value)
-{
-    if (!next_value(statement))
+    if (way == value_way::in_place && state.repeat_remaining == 0 && state.last_separator != '/' &&
+        plain_real_to_record_end(on, state, value))
         return;
-    const list_read_state& state = statement.list_read;
+    if (!next_value(on, state))
+        return;
     if (state.mode != scan_mode::plain)
-        statement_error(statement, 6504);
+        transfer_error(on, 6504);
     if (int error = real_from_text(value_text(state), value))
-        statement_error(statement, error);
+        transfer_error(on, error);
 }
 
-void list_read_text(statement_record& statement, char* text, int length)
+void list_read_text(transfer& on, list_read_state& state, char* text, int length)
 {
-    if (!next_value(statement))
+    if (!next_value(on, state))
         return;
-    const list_read_state& state = statement.list_read;
     int count = std::min(length, state.value_length);
     // A text of length 0 may come without storage.
     if (count > 0)
@@ -282,10 +273,10 @@ void list_read_text(statement_record& statement, char* text, int length)
     std::fill(text + count, text + length, blank);
 }
 
-void list_read_end(statement_record& statement)
+void list_read_end(transfer& on, const list_read_state& state)
 {
-    if (!statement.list_read.record_finished)
-        finish_record(statement.record);
+    if (!state.record_finished)
+        finish_record(on);
 }
 
 } // namespace recio

@@ -6,122 +6,114 @@
 #include "recio/units/console_input.hpp"
 
 #include <algorithm>
-#include <string>
 
 namespace recio {
 
 namespace {
 
+bool is_record_end(char c) { return c == '\n' || c == '\r'; }
+
 // What the format cursor does for an input statement: literals are refused, moves
 // mean nothing to the program's input formats, and "/" ends the record.
 class input_actions final : public format_actions {
 public:
-    explicit input_actions(statement_record& statement) : statement_(statement) {}
+    explicit input_actions(transfer& on) : on_(on) {}
 
-    void literal(const char*, int) override { statement_error(statement_, 6509); }
+    void literal(const char*, int) override { transfer_error(on_, 6509); }
     void tab_right(int) override {}
     void tab_to(int) override {}
     void tab_left(int) override {}
-    void record_end() override { finish_record(statement_.record); }
+    void record_end() override { finish_record(on_); }
 
 private:
-    [[noreturn]] void fail(int number) override { statement_error(statement_, number); }
-    statement_record& statement_;
+    [[noreturn]] void fail(int number) override { transfer_error(on_, number); }
+    transfer& on_;
 };
 
-const format_descriptor& next_descriptor(statement_record& statement, item_class type)
+const format_descriptor& next_descriptor(transfer& on, formatted_input& formatted, item_class type)
 {
-    input_actions actions(statement);
-    return next_data_descriptor({*statement.format, statement.cursor, actions}, type);
+    input_actions actions(on);
+    return next_data_descriptor({*formatted.format, formatted.cursor, actions}, type);
 }
 
-unit_record& input_unit(io_state& io, statement_record& statement, int number)
+// Takes up to `count` bytes of the record into `to` (or drops them when `to` is null),
+// stopping at a record end, which stays in the record: true when it stopped there.
+// `taken` counts what was taken.
+bool take_up_to_record_end(transfer& on, int count, char* to, int& taken)
 {
-    if (number == console_unit)
-        return console_input_unit(io.units);
-    statement.record.unit = &connected_unit(io, statement, number);
-    statement.record.kind = runtime::statement_kind::read;
-    statement_error(statement, 6419, "only the console unit is read");
-}
-
-// Out of line, so that the console statement saves no registers for it.
-[[gnu::noinline]] statement_record& open_input_general(io_state& io, int number)
-{
-    statement_record& statement =
-        open_statement(io, runtime::statement_kind::none, number, nullptr);
-    unit_record& unit = input_unit(io, statement, number);
-    statement.record.unit = &unit;
-    statement.record.kind = runtime::statement_kind::read;
-    return statement;
-}
-
-// An input statement on unit `number` (only the console is read). With no statement
-// in progress, a console statement has nothing to defer and no unit to look up.
-statement_record& open_input(io_state& io, int number)
-{
-    if (number == console_unit && io.depth == 0) {
-        statement_record& statement = io.statements[0];
-        io.depth = 1;
-        reset_transfer(statement.record, runtime::statement_kind::read, nullptr, &io.units);
-        statement.record.unit = &console_input_unit(io.units);
-        clear_statement(statement, number);
-        return statement;
+    taken = 0;
+    while (taken < count) {
+        std::string_view bytes = record_in_hand(on);
+        int limit = static_cast<int>(std::min<std::size_t>(bytes.size(), count - taken));
+        int n = 0;
+        while (n < limit && !is_record_end(bytes[n]))
+            ++n;
+        if (to)
+            copy_bytes(to + taken, bytes.data(), n);
+        take_from_record(on, n);
+        taken += n;
+        if (n < limit)
+            return true;
     }
-    return open_input_general(io, number);
+    return false;
 }
 
 // A real through F, E, D or G: the field's w characters (fewer at a record end),
-// blanks dropped, or taken as zeros after BZ; an empty field is zero. Out of line, like
-// the formatted text below, so that list-directed items do not carry it.
-[[gnu::noinline]] void formatted_real(statement_record& statement, float& value)
+// blanks dropped, or taken as zeros after BZ; an empty field is zero.
+void formatted_real(transfer& on, formatted_input& formatted, float& value)
 {
-    const format_descriptor& descriptor = next_descriptor(statement, item_class::real);
+    const format_descriptor& descriptor = next_descriptor(on, formatted, item_class::real);
     if (!edits_reals(descriptor))
-        statement_error(statement, 6206);
-    int width = descriptor.w;
-    int implied_digits = descriptor.d;
-    transfer& on = statement.record;
-    std::string field;
-    for (int i = 0; i < width; ++i) {
-        int c = fetch_character(on);
-        if (c == '\r' || c == '\n') {
-            put_back(on);
-            break;
+        transfer_error(on, 6206);
+    char field[value_text_size];
+    int length = 0;
+    int left = descriptor.w;
+    while (left > 0) {
+        std::string_view bytes = record_in_hand(on);
+        std::size_t n = 0;
+        for (; n < bytes.size() && left > 0; ++n, --left) {
+            char c = bytes[n];
+            if (is_record_end(c)) {
+                left = 0;
+                break;
+            }
+            if (c == ' ') {
+                if (!formatted.cursor.blanks_as_zeros || length == 0)
+                    continue;
+                c = '0';
+            }
+            if (length + 1 >= value_text_size) {
+                take_from_record(on, static_cast<int>(n + 1));
+                transfer_error(on, 6103);
+            }
+            field[length++] = c;
         }
-        if (c == ' ') {
-            if (!statement.cursor.blanks_as_zeros || field.empty())
-                continue;
-            c = '0';
-        }
-        if (field.size() + 1 >= value_text_size)
-            statement_error(statement, 6103);
-        field += static_cast<char>(c);
+        take_from_record(on, static_cast<int>(n));
     }
-    if (field.empty()) {
+    if (length == 0) {
         value = 0.0f;
         return;
     }
-    if (int error = real_from_text(field, value, implied_digits, statement.cursor.scale_factor))
-        statement_error(statement, error);
+    std::string_view text(field, static_cast<std::size_t>(length));
+    if (int error = real_from_text(text, value, descriptor.d, formatted.cursor.scale_factor))
+        transfer_error(on, error);
 }
 
-// Apart from end_read, so that a list-directed statement does not set up the format
-// walk's actions.
-[[gnu::noinline]] void end_formatted_read(statement_record& statement)
+void end_formatted_read(transfer& on, formatted_input& formatted)
 {
-    input_actions actions(statement);
-    finish_format({*statement.format, statement.cursor, actions});
-    finish_record(statement.record);
+    input_actions actions(on);
+    finish_format({*formatted.format, formatted.cursor, actions});
+    finish_record(on);
 }
 
 // A text through A (of width w, or the text's length without one).
-[[gnu::noinline]] void formatted_text(statement_record& statement, char* text, int length)
+void formatted_text(transfer& on, formatted_input& formatted, char* text, int length)
 {
-    const format_descriptor& descriptor = next_descriptor(statement, item_class::text);
+    const format_descriptor& descriptor = next_descriptor(on, formatted, item_class::text);
     if (descriptor.kind != entry_kind::a)
-        statement_error(statement, 6205);
+        transfer_error(on, 6205);
     int width = descriptor.w == 0 ? length : descriptor.w;
-    a_input(statement.record, width, text, length);
+    a_input(on, width, text, length);
 }
 
 // A format of exactly one A descriptor, used once, and its end: the walk to that A
@@ -135,35 +127,47 @@ bool lone_a(const compiled_format& format)
 
 // The cursor of a statement that has not used it yet, reset and, after the one item a
 // lone A took, brought past that A as the walk would have left it.
-[[gnu::noinline]] void catch_up(statement_record& statement)
+void catch_up(transfer& on, formatted_input& formatted)
 {
-    bool item_taken = statement.cursor_state == cursor_use::lone_a_taken;
-    statement.cursor_state = cursor_use::walking;
-    reset_cursor(statement.cursor);
+    bool item_taken = formatted.cursor_state == cursor_use::lone_a_taken;
+    formatted.cursor_state = cursor_use::walking;
+    reset_cursor(formatted.cursor);
     if (item_taken)
-        (void)next_descriptor(statement, item_class::text);
+        (void)next_descriptor(on, formatted, item_class::text);
 }
 
 } // namespace
 
+void a_input(transfer& on, int w, char* text, int n)
+{
+    n = std::max(n, 0);
+    int taken = 0;
+    bool record_ended = w > n && take_up_to_record_end(on, w - n, nullptr, taken);
+    int stored = 0;
+    if (!record_ended)
+        take_up_to_record_end(on, std::min(w, n), text, stored);
+    fill_blanks(text + stored, n - stored);
+}
+
 void begin_read(io_state& io, int unit)
 {
-    statement_record& statement = open_input(io, unit);
+    statement_record& statement = open_statement(io, runtime::statement_kind::read, unit);
+    list_input& list = statement.state.emplace<list_input>();
     begin_console_read(statement.record);
-    list_read_begin(statement);
+    list_read_begin(list.scan);
 }
 
 // Only a formatted statement has a format and a cursor to walk it.
 void begin_read(io_state& io, int unit, std::string_view format_text)
 {
-    statement_record& statement = open_input(io, unit);
-    statement.formatted = true;
-    statement.format = &compiled_for(statement.formats, format_text);
-    if (lone_a(*statement.format)) {
-        statement.cursor_state = cursor_use::lone_a_fresh;
+    statement_record& statement = open_statement(io, runtime::statement_kind::read, unit);
+    formatted_input& formatted = statement.state.emplace<formatted_input>();
+    formatted.format = &compiled_for(statement.formats, format_text);
+    if (lone_a(*formatted.format)) {
+        formatted.cursor_state = cursor_use::lone_a_fresh;
     } else {
-        statement.cursor_state = cursor_use::walking;
-        reset_cursor(statement.cursor);
+        formatted.cursor_state = cursor_use::walking;
+        reset_cursor(formatted.cursor);
     }
     begin_console_read(statement.record);
 }
@@ -171,45 +175,53 @@ void begin_read(io_state& io, int unit, std::string_view format_text)
 void read_text_item(io_state& io, char* text, int length)
 {
     statement_record& statement = current_statement(io);
+    transfer& on = statement.record;
     length = std::max(length, 0);
-    if (!statement.formatted) {
-        list_read_text(statement, text, length);
+    if (auto* list = std::get_if<list_input>(&statement.state)) {
+        list_read_text(on, list->scan, text, length);
         return;
     }
-    if (statement.cursor_state == cursor_use::lone_a_fresh) {
-        statement.cursor_state = cursor_use::lone_a_taken;
-        int width = statement.format->entries[0].w;
-        a_input(statement.record, width == 0 ? length : width, text, length);
+    auto& formatted = std::get<formatted_input>(statement.state);
+    if (formatted.cursor_state == cursor_use::lone_a_fresh) {
+        formatted.cursor_state = cursor_use::lone_a_taken;
+        int width = formatted.format->entries[0].w;
+        a_input(on, width == 0 ? length : width, text, length);
         return;
     }
-    if (statement.cursor_state != cursor_use::walking)
-        catch_up(statement);
-    formatted_text(statement, text, length);
+    if (formatted.cursor_state != cursor_use::walking)
+        catch_up(on, formatted);
+    formatted_text(on, formatted, text, length);
 }
 
 void read_real4_item(io_state& io, float& value)
 {
     statement_record& statement = current_statement(io);
-    if (!statement.formatted) {
-        list_read_real4(statement, value);
+    transfer& on = statement.record;
+    if (auto* list = std::get_if<list_input>(&statement.state)) {
+        list_read_real4(on, list->scan, value);
         return;
     }
-    if (statement.cursor_state != cursor_use::walking)
-        catch_up(statement);
-    formatted_real(statement, value);
+    auto& formatted = std::get<formatted_input>(statement.state);
+    if (formatted.cursor_state != cursor_use::walking)
+        catch_up(on, formatted);
+    formatted_real(on, formatted, value);
 }
 
 void end_read(io_state& io)
 {
     statement_record& statement = current_statement(io);
-    if (!statement.formatted) {
-        list_read_end(statement);
-    } else if (statement.cursor_state == cursor_use::lone_a_taken) {
-        finish_record(statement.record);
+    transfer& on = statement.record;
+    if (auto* list = std::get_if<list_input>(&statement.state)) {
+        list_read_end(on, list->scan);
     } else {
-        if (statement.cursor_state != cursor_use::walking)
-            catch_up(statement);
-        end_formatted_read(statement);
+        auto& formatted = std::get<formatted_input>(statement.state);
+        if (formatted.cursor_state == cursor_use::lone_a_taken) {
+            finish_record(on);
+        } else {
+            if (formatted.cursor_state != cursor_use::walking)
+                catch_up(on, formatted);
+            end_formatted_read(on, formatted);
+        }
     }
     close_statement(io);
 }

@@ -12,63 +12,34 @@ namespace recio {
 
 namespace {
 
-unit_record& output_unit(io_state& io, statement_record& statement, int number)
-{
-    if (number == console_unit) {
-        unit_record& unit = console_output_unit(io.units);
-        unit.position = 0;
-        return unit;
-    }
-    return connected_unit(io, statement, number);
-}
-
-// An output statement on unit `number`, its record starting where the unit's buffer
-// stands.
-statement_record& open_output(io_state& io, int number)
-{
-    statement_record& statement =
-        open_statement(io, runtime::statement_kind::none, number, nullptr);
-    unit_record& unit = output_unit(io, statement, number);
-    statement.record.unit = &unit;
-    statement.record.kind = runtime::statement_kind::write;
-    statement.record.record_start = unit.position;
-    if (unit.kind == unit_kind::file)
-        unit.last = unit.buffer_size - 1;
-    return statement;
-}
-
 // A direct statement goes on as one that waits for its end: what it placed leaves
 // the unit's buffer (a statement inside it may use the buffer) and comes back at
 // end_write, before its further items.
-void defer(statement_record& statement)
+void make_way(statement_record& statement)
 {
-    transfer& on = statement.record;
-    unit_record& unit = *on.unit;
-    int count = unit.position - on.record_start;
-    std::memcpy(statement.placed, unit.buffer.get() + on.record_start,
-                static_cast<std::size_t>(count));
-    statement.placed_count = count;
-    unit.position = on.record_start;
-    on.record_column = 0;
-    on.record_extent = 0;
-    statement.direct = false;
+    auto* list = std::get_if<list_output>(&statement.state);
+    if (!list || !list->direct)
+        return;
+    std::string_view placed = record_so_far(statement.record);
+    std::memcpy(list->placed, placed.data(), placed.size());
+    list->placed_count = static_cast<int>(placed.size());
+    drop_record(statement.record);
+    list->direct = false;
 }
 
 // A list-directed statement that waited: what it placed first, then its items.
-void write_list(statement_record& statement)
+void write_list(statement_record& statement, list_output& list)
 {
     transfer& on = statement.record;
-    if (!statement.direct && statement.placed_count == 0) {
+    if (list.placed_count == 0) {
         list_write(on, statement.items);
         return;
     }
-    if (statement.placed_count > 0) {
-        int blanks = on.pending_blanks;
-        on.pending_blanks = 0;
-        put_chars(on, statement.placed_count, statement.placed);
-        on.pending_blanks = blanks;
-    }
-    list_write(on, statement.layout, statement.items);
+    int blanks = on.pending_blanks;
+    on.pending_blanks = 0;
+    put_chars(on, list.placed_count, list.placed);
+    on.pending_blanks = blanks;
+    list_write(on, list.layout, statement.items);
 }
 
 // Room for `length` more characters of text copies; when the copies must move, the
@@ -90,10 +61,8 @@ void make_room(statement_record& statement, std::size_t length)
     copies.capacity = capacity;
 }
 
-// A text item that waits for the statement's end, as a copy: out of line, so that
-// the items placed at once save no registers for it.
-[[gnu::noinline]] void add_text_copy(statement_record& statement, const char* characters,
-                                     std::size_t count)
+// A text item that waits for the statement's end, as a copy.
+void add_text_copy(statement_record& statement, const char* characters, std::size_t count)
 {
     make_room(statement, count);
     text_store& copies = statement.text_copies;
@@ -104,131 +73,25 @@ void make_room(statement_record& statement, std::size_t length)
     statement.items.emplace_back(std::string_view(copy, count));
 }
 
-// Out of line, so that the console line saves no registers for it.
-[[gnu::noinline]] void write_text_statement_general(io_state& io, int unit, const char* characters,
-                                                    int length)
+// The items kept until the statement's end, done with.
+void clear_items(statement_record& statement)
 {
-    begin_write(io, unit);
-    write_text_item(io, characters, length);
-    end_write(io);
+    statement.items.clear();
+    statement.text_copies.size = 0;
 }
 
-} // namespace
-
-statement_record& open_statement(io_state& io, runtime::statement_kind kind, int unit_number,
-                                 unit_record* unit)
+// The list-directed statement in progress that still places its items when they are
+// given, or null.
+list_output* placing(statement_record& statement)
 {
-    if (io.depth == max_statement_depth)
-        runtime::raise_error(6700, runtime::statement_kind::none, {});
-    if (io.depth > 0 && current_statement(io).direct)
-        defer(current_statement(io));
-    statement_record& statement = io.statements[io.depth++];
-    reset_transfer(statement.record, kind, unit, &io.units);
-    clear_statement(statement, unit_number);
-    return statement;
+    auto* list = std::get_if<list_output>(&statement.state);
+    return list && list->direct ? list : nullptr;
 }
 
-void close_statement(io_state& io)
-{
-    if (io.depth > 0) {
-        statement_record& statement = io.statements[--io.depth];
-        statement.items.clear();
-        statement.text_copies.size = 0;
-    }
-}
-
-void abandon_statements(io_state& io)
-{
-    while (io.depth > 0)
-        close_statement(io);
-}
-
-void statement_error(const statement_record& statement, int number, std::string_view detail)
-{
-    transfer_error(statement.record, number, detail);
-}
-
-unit_record& connected_unit(io_state& io, statement_record& statement, int number)
-{
-    if (number < -32767 || number > 32767)
-        statement_error(statement, 6314);
-    unit_record* unit = find_unit(io.units, number);
-    if (!unit)
-        statement_error(statement, 6419);
-    return *unit;
-}
-
-void begin_write(io_state& io, int unit)
-{
-    // With no statement in progress, a console statement has nothing to defer and no
-    // unit to look up.
-    if (unit == console_unit && io.depth == 0) {
-        unit_record& console = console_output_unit(io.units);
-        console.position = 0;
-        statement_record& statement = io.statements[0];
-        io.depth = 1;
-        reset_transfer(statement.record, runtime::statement_kind::write, &console, &io.units);
-        clear_statement(statement, unit);
-        statement.direct = true;
-        list_begin(statement.record, statement.layout);
-        return;
-    }
-    statement_record& statement = open_output(io, unit);
-    if (statement.record.unit->kind == unit_kind::console) {
-        statement.direct = true;
-        list_begin(statement.record, statement.layout);
-    }
-}
-
-// Only a formatted statement has a format and a cursor to walk it.
-void begin_write(io_state& io, int unit, std::string_view format_text)
-{
-    statement_record& statement = open_output(io, unit);
-    statement.formatted = true;
-    statement.format = &compiled_for(statement.formats, format_text);
-    reset_cursor(statement.cursor);
-}
-
-void write_text_item(io_state& io, const char* characters, int length)
-{
-    statement_record& statement = current_statement(io);
-    length = std::max(length, 0);
-    if (statement.direct) {
-        if (list_place_text(statement.record, statement.layout, characters, length))
-            return;
-        defer(statement);
-    }
-    add_text_copy(statement, characters, static_cast<std::size_t>(length));
-}
-
-void write_real4_item(io_state& io, float value)
-{
-    statement_record& statement = current_statement(io);
-    if (statement.direct) {
-        if (list_place_real(statement.record, statement.layout, value))
-            return;
-        defer(statement);
-    }
-    statement.items.emplace_back(value);
-}
-
-void write_int4_item(io_state& io, std::int32_t value)
-{
-    statement_record& statement = current_statement(io);
-    if (statement.direct) {
-        if (list_place_int(statement.record, statement.layout, value))
-            return;
-        defer(statement);
-    }
-    statement.items.emplace_back(value);
-}
-
-namespace {
-
-// Writes the statement's records with `write`; a file unit's have all reached its file
-// when it ends (the record a plan's line puts at once, here). An interrupt waits for
-// that: the handler never finds a file with part of a record, which a short write
-// leaves until the file is cut back.
+// Writes the statement's records with `write`, the first starting where the unit's
+// buffer stands; a file unit's have all reached its file when it ends. An interrupt
+// waits for that: the handler never finds a file with part of a record, which a short
+// write leaves until the file is cut back.
 template <class write_action> void write_records(transfer& on, write_action write)
 {
     if (on.unit->kind != unit_kind::file) {
@@ -240,32 +103,140 @@ template <class write_action> void write_records(transfer& on, write_action writ
     cut_at_first_write(on);
     on.record_start = on.unit->position;
     write();
-    if (on.unit->complete_end > 0)
-        write_file_buffer(on);
 }
 
 } // namespace
+
+unit_record& numbered_unit(io_state& io, statement_record& statement, runtime::statement_kind kind,
+                           int number)
+{
+    if (number < -32767 || number > 32767)
+        statement_error(statement, 6314);
+    unit_record* unit = find_unit(io.units, number);
+    if (!unit)
+        statement_error(statement, 6419);
+    if (kind == runtime::statement_kind::read) {
+        statement.record.unit = unit;
+        statement.record.kind = kind;
+        statement_error(statement, 6419, "only the console unit is read");
+    }
+    return *unit;
+}
+
+[[gnu::cold]] void make_way_inside(io_state& io)
+{
+    if (io.depth == max_statement_depth)
+        runtime::raise_error(6700, runtime::statement_kind::none, {});
+    make_way(current_statement(io));
+}
+
+void close_statement(io_state& io)
+{
+    if (io.depth > 0) {
+        --io.depth;
+        io.innermost = &io.statements[io.depth > 0 ? io.depth - 1 : 0];
+    }
+}
+
+void abandon_statements(io_state& io)
+{
+    while (io.depth > 0) {
+        clear_items(current_statement(io));
+        close_statement(io);
+    }
+}
+
+void statement_error(const statement_record& statement, int number, std::string_view detail)
+{
+    transfer_error(statement.record, number, detail);
+}
+
+void begin_write(io_state& io, int unit)
+{
+    statement_record& statement = open_statement(io, runtime::statement_kind::write, unit);
+    list_output& list = statement.state.emplace<list_output>();
+    if (statement.record.unit->kind == unit_kind::console) {
+        list.direct = true;
+        list_begin(statement.record, list.layout);
+    }
+}
+
+void begin_write(io_state& io, int unit, std::string_view format_text)
+{
+    statement_record& statement = open_statement(io, runtime::statement_kind::write, unit);
+    formatted_output& formatted = statement.state.emplace<formatted_output>();
+    formatted.format = &compiled_for(statement.formats, format_text);
+    reset_cursor(formatted.cursor);
+}
+
+void write_text_item(io_state& io, const char* characters, int length)
+{
+    statement_record& statement = current_statement(io);
+    length = std::max(length, 0);
+    if (list_output* list = placing(statement)) {
+        if (list_place_text(statement.record, list->layout, characters, length))
+            return;
+        make_way(statement);
+    }
+    add_text_copy(statement, characters, static_cast<std::size_t>(length));
+}
+
+void write_real4_item(io_state& io, float value)
+{
+    statement_record& statement = current_statement(io);
+    if (list_output* list = placing(statement)) {
+        if (list_place_real(statement.record, list->layout, value))
+            return;
+        make_way(statement);
+    }
+    statement.items.emplace_back(value);
+}
+
+void write_int4_item(io_state& io, std::int32_t value)
+{
+    statement_record& statement = current_statement(io);
+    if (list_output* list = placing(statement)) {
+        if (list_place_int(statement.record, list->layout, value))
+            return;
+        make_way(statement);
+    }
+    statement.items.emplace_back(value);
+}
 
 void end_write(io_state& io)
 {
     statement_record& statement = current_statement(io);
     transfer& on = statement.record;
-    if (statement.direct) { // a console statement whose items are all placed
-        end_console_record(on);
+    if (placing(statement)) { // a console statement whose items are all placed
+        end_record(on);
         close_statement(io);
         return;
     }
     write_records(on, [&] {
-        if (statement.formatted)
-            format_write(on, *statement.format, statement.cursor, statement.items);
+        if (auto* formatted = std::get_if<formatted_output>(&statement.state))
+            format_write(on, *formatted->format, formatted->cursor, statement.items);
         else
-            write_list(statement);
+            write_list(statement, std::get<list_output>(statement.state));
     });
+    clear_items(statement);
     close_statement(io);
 }
 
+// A console line of one text that fits its record, with no statement in progress and
+// no record begun on the device, is the text behind a blank: it is written from where
+// it lies (write_console_line), with no copy into the buffer and no items placed. These
+// are the dialogue's prompts, a dozen a calculation. Everything else goes item by item.
 void write_statement(io_state& io, int unit, std::span<const item_value> items)
 {
+    if (items.size() == 1 && items[0].type == item_type::text && unit == console_unit &&
+        io.depth == 0 && items[0].text.size() < static_cast<std::size_t>(list_record_room) &&
+        !console_output_unit(io.units).state.control_done) {
+        statement_record& statement = open_statement(io, runtime::statement_kind::write, unit);
+        write_console_line(statement.record, items[0].text.data(),
+                           static_cast<int>(items[0].text.size()));
+        close_statement(io);
+        return;
+    }
     begin_write(io, unit);
     for (const item_value& item : items) {
         switch (item.type) {
@@ -288,32 +259,10 @@ void write_statement(io_state& io, int unit, std::string_view format_text,
 {
     begin_write(io, unit, format_text);
     statement_record& statement = current_statement(io);
+    auto& formatted = std::get<formatted_output>(statement.state);
     transfer& on = statement.record;
-    write_records(on, [&] { format_write(on, *statement.format, statement.cursor, items); });
+    write_records(on, [&] { format_write(on, *formatted.format, formatted.cursor, items); });
     close_statement(io);
-}
-
-// A console line of one text item that fits its record, its control the record's
-// leading blank, needs no buffer: the line end owed, then the text, straight to the
-// console's sink. Anything else (a file unit, a statement in progress, a longer text,
-// a record already begun) goes the general way.
-void write_text_statement(io_state& io, int unit, const char* characters, int length)
-{
-    unit_record& console = console_output_unit(io.units);
-    if (unit != console_unit || io.depth != 0 || console.state.control_done ||
-        static_cast<unsigned>(length) >= static_cast<unsigned>(list_record_room)) {
-        write_text_statement_general(io, unit, characters, length);
-        return;
-    }
-    console.position = 0;
-    transfer& on = io.statements[0].record;
-    reset_transfer(on, runtime::statement_kind::write, &console, &io.units);
-    io.depth = 1;
-    if (console.state.line_end_pending)
-        write_console_bytes(on, *console.output, "\r\n", 2);
-    write_console_bytes(on, *console.output, characters, length);
-    console.state.line_end_pending = true;
-    io.depth = 0; // the statement took no items and no text copies
 }
 
 void open_unit(io_state& io, int unit, const char* file_text, int length)

@@ -20,10 +20,6 @@ void write_real4_item(io_state& io, float value);
 void write_int4_item(io_state& io, std::int32_t value);
 void end_write(io_state& io);
 
-// A list-directed WRITE of one text item: the bytes, system calls and errors of
-// begin_write, write_text_item and end_write.
-void write_text_statement(io_state& io, int unit, const char* characters, int length);
-
 // A formatted WRITE of items given all at once: the records, system calls and errors of
 // begin_write, an item call for each and end_write. The items are edited where they
 // lie, without copies: nothing can change them before the statement ends.
@@ -59,78 +55,75 @@ void abandon_statements(io_state& io);
 std::string format_record(std::string_view format_text, std::span<const item_value> items);
 std::string format_record(std::string_view format_text, std::initializer_list<item_value> items);
 
-// A format text compiled once for the many records a caller edits with it, each the
-// bytes and the errors format_record gives for the same items. The bytes stay valid
-// until the next record is edited:
+// A format text compiled once for the many records a caller edits with it into a
+// block of its own, each the bytes and the errors format_record gives for the same
+// items (the records are made in the block, at its start). Bytes that do not fit raise
+// F6422 (no room) when they are met, as a full device does:
 //
 //     recio::record_format data("(A5,F6.2,I3)");
-//     std::string_view line = data.edit({{"fix"}, {43.5f}, {10}});
+//     char block[128];
+//     std::size_t size = data.edit_into({{"fix"}, {43.5f}, {10}}, block);
 class record_format {
 public:
     explicit record_format(std::string_view format_text);
     record_format(const record_format&) = delete;
     record_format& operator=(const record_format&) = delete;
 
-    std::string_view edit(std::span<const item_value> items);
-    std::string_view edit(std::initializer_list<item_value> items)
+    // The count of bytes put into `block`.
+    std::size_t edit_into(std::span<const item_value> items, std::span<char> block);
+    std::size_t edit_into(std::initializer_list<item_value> items, std::span<char> block)
     {
-        return edit(std::span<const item_value>(items.begin(), items.size()));
+        return edit_into(std::span<const item_value>(items.begin(), items.size()), block);
     }
 
-    // The same bytes put straight into `destination`, the caller's block: their count.
-    // Bytes that do not fit raise F6422 (no room), as a full device does.
-    std::size_t edit_into(std::span<const item_value> items, std::span<char> destination);
-
 private:
-    // The caller's block as a sink.
-    class block_sink final : public sink {
-    public:
-        std::span<char> room;
-        std::size_t used = 0;
-        int write(const char* bytes, std::size_t count) override;
-        int cut(long long) override { return 0; }
-        int close() override { return 0; }
-    };
-
-    void run(std::span<const item_value> items);
-
     compiled_format format_;
     format_cursor cursor_;
-    memory_sink out_;
-    block_sink block_;
-    unit_record unit_; // a file unit in memory, with no name
+    unit_record unit_; // a file unit whose buffer is the caller's block, with no name
 };
 
 // ---- for the statements' own editors ----
 
 // The innermost statement in progress.
-inline statement_record& current_statement(io_state& io)
-{
-    return io.statements[io.depth > 0 ? io.depth - 1 : 0];
-}
+inline statement_record& current_statement(io_state& io) { return *io.innermost; }
 
-// A statement record made ready for a new statement on unit `unit_number`: no items,
-// no text copies, nothing placed (its transfer is reset by the caller).
-inline void clear_statement(statement_record& statement, int unit_number)
-{
-    statement.unit_number = unit_number;
-    statement.formatted = false;
-    statement.direct = false;
-    statement.placed_count = 0;
-    statement.items.clear();
-    statement.text_copies.size = 0;
-}
+// A statement started inside the one in progress: F6700 when the stack is full, and
+// the one in progress makes way for it (a direct list-directed output keeps what it
+// placed).
+[[gnu::cold]] void make_way_inside(io_state& io);
+// The unit a statement of `kind` names by number: F6314 out of range, F6419 not
+// connected (both reported before the statement has its kind), F6419 for a READ, which
+// only the console takes.
+unit_record& numbered_unit(io_state& io, statement_record& statement, runtime::statement_kind kind,
+                           int number);
 
-// Opens a statement record of `kind` (saving any statement in progress) and closes it.
-statement_record& open_statement(io_state& io, runtime::statement_kind kind, int unit_number,
-                                 unit_record* unit);
+// Opens the statement slot for a statement of `kind` (write or read) on unit
+// `unit_number` (saving any statement in progress) and closes it. The slot's transfer
+// is on the unit; its state is the caller's to make. Its items and text copies were
+// cleared when its last statement was done with them.
+inline statement_record& open_statement(io_state& io, runtime::statement_kind kind, int unit_number)
+{
+    if (io.depth > 0)
+        make_way_inside(io);
+    statement_record& statement = io.statements[io.depth++];
+    io.innermost = &statement;
+    transfer& on = statement.record;
+    reset_transfer(on, runtime::statement_kind::none, nullptr, &io.units);
+    if (unit_number != console_unit)
+        on.unit = &numbered_unit(io, statement, kind, unit_number);
+    else if (kind == runtime::statement_kind::read)
+        on.unit = &console_input_unit(io.units);
+    else
+        on.unit = &console_output_unit(io.units);
+    on.kind = kind;
+    if (kind == runtime::statement_kind::write)
+        begin_output(on);
+    return statement;
+}
 void close_statement(io_state& io);
 
 // Raises run-time error `number` for the statement and its unit.
 [[noreturn]] void statement_error(const statement_record& statement, int number,
                                   std::string_view detail = {});
-
-// The unit a statement names by number: F6314 out of range, F6419 not connected.
-unit_record& connected_unit(io_state& io, statement_record& statement, int number);
 
 } // namespace recio

@@ -5,7 +5,6 @@
 #include "solar/record_fields.hpp"
 #include "solar/results_layout.hpp"
 #include "table/output.hpp"
-#include "table/record_items.hpp"
 #include "table/timestamps.hpp"
 
 #include <bit>
@@ -41,7 +40,7 @@ public:
         } else {
             solar::set_time_fields(fields_, row.input, row.results);
         }
-        auto items = record_items(fields_);
+        auto items = solar::record_items(fields_);
         out_.wrote(data_.edit_into(items, {out_.room(longest_record), longest_record}));
     }
 

@@ -1,6 +1,7 @@
 // Console input records and A input: READ statements with a format text, on a
 // console in memory that gives one typed line per read like a terminal, or holds the
 // bytes of redirected standard input.
+#include "recio/editors.hpp"
 #include "recio/statement.hpp"
 #include "recio/units/console_input.hpp"
 #include "runtime/errors.hpp"
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace {
@@ -205,7 +207,8 @@ TEST(ConsoleInput, InputFormatsSkipMovesAndRefuseLiterals)
     {
         support::memory_console console(letters);
         EXPECT_EQ(read_text(console.io, "(1X,T5,TL2,TR3,SP,BZ,2P,A15)"), "[abcdefghijklmno]");
-        const recio::format_cursor& cursor = recio::current_statement(console.io).cursor;
+        const recio::format_cursor& cursor =
+            std::get<recio::formatted_input>(recio::current_statement(console.io).state).cursor;
         EXPECT_TRUE(cursor.blanks_as_zeros);
         EXPECT_TRUE(cursor.plus_signs);
         EXPECT_EQ(cursor.scale_factor, 2);
@@ -263,7 +266,8 @@ std::string statements_transcript(const std::string& input, bool terminal, const
     recio::io_state& io = console.io;
     std::string transcript;
     for (int statement = 0; statement < 3; ++statement) {
-        recio::write_text_statement(io, recio::console_unit, "?", 1);
+        const recio::item_value prompt[] = {"?"};
+        recio::write_statement(io, recio::console_unit, prompt);
         char text[20];
         float value = -1.0f;
         std::fill(std::begin(text), std::end(text), '#');
@@ -327,12 +331,41 @@ TEST(ConsoleInput, LoneADescriptorReadsAsTheCursorWalks)
                         << terminal << " input \"" << input << "\"";
 }
 
-// The short ways of a_input for a field in hand and of finish_record for the LF next in
-// hand, held to the general ones: every width and text length around the usual ones,
-// on lines of every kind, from a file, a pipe in pieces and a terminal, give the same
-// text, errors and input left, item after item and record after record.
+// A input one byte at a time, as it is defined: the first w - n characters of the
+// field skipped, then up to min(w, n) stored, a record end (CR or LF) stopping either
+// and staying in the record, the rest of the text blank.
+void a_input_by_bytes(recio::transfer& on, int w, char* text, int n)
+{
+    n = std::max(n, 0);
+    auto next = [&on](char& c) {
+        std::string_view bytes = recio::record_in_hand(on);
+        if (bytes[0] == '\n' || bytes[0] == '\r')
+            return false;
+        c = bytes[0];
+        recio::take_from_record(on, 1);
+        return true;
+    };
+    int stored = 0;
+    bool ended = false;
+    char c = 0;
+    for (int skipped = 0; skipped < w - n && !ended; ++skipped)
+        ended = !next(c);
+    while (!ended && stored < std::min(w, n)) {
+        if (next(c))
+            text[stored++] = c;
+        else
+            ended = true;
+    }
+    std::fill(text + stored, text + n, ' ');
+}
+
+// A input takes its field from the record in hand in runs, across the windows a long
+// line comes in: held to the byte-at-a-time reading for every width and text length
+// around the usual ones, on lines of every kind, from a file, a pipe in pieces and a
+// terminal: the same text, errors and input left, item after item and record after
+// record.
 std::string a_input_transcript(const std::vector<std::string>& pieces, bool terminal, int w, int n,
-                               bool general)
+                               bool by_bytes)
 {
     recio::memory_source source(pieces);
     recio::memory_sink output;
@@ -344,16 +377,14 @@ std::string a_input_transcript(const std::vector<std::string>& pieces, bool term
         char text[20];
         std::fill(std::begin(text), std::end(text), '#');
         try {
-            if (general)
-                recio::a_input_general(on, w, text, n);
+            if (by_bytes)
+                a_input_by_bytes(on, w, text, n);
             else
                 recio::a_input(on, w, text, n);
             transcript += "[" + std::string(text, sizeof text) + "]";
             // A record end clears the line end a prompt would owe.
             recio::console_input_unit(io.units).state.line_end_pending = true;
-            if (item % 2 == 1 && general)
-                recio::finish_record_general(on);
-            else if (item % 2 == 1)
+            if (item % 2 == 1)
                 recio::finish_record(on);
         } catch (const runtime::run_time_error& error) {
             transcript += error_text(error.number);
@@ -366,7 +397,7 @@ std::string a_input_transcript(const std::vector<std::string>& pieces, bool term
     return transcript + "unread " + std::to_string(source.unread());
 }
 
-TEST(ConsoleInput, ShortWaysForAFieldAndARecordEndInHandReadAsTheGeneralOnes)
+TEST(ConsoleInput, AInputTakesItsFieldAsByteByByte)
 {
     const std::string letters = "abcdefghijklmnopqrstuvwxyz";
     const std::string inputs[] = {

@@ -61,7 +61,7 @@ written write_by(const recio::compiled_format& format, std::span<const recio::it
         result.error = error.number;
         result.message = error.message;
     }
-    result.bytes = out.bytes + std::string(unit->buffer.get(), unit->position);
+    result.bytes = out.bytes + std::string(recio::unwritten(*unit));
     result.pending_blanks = on.pending_blanks;
     result.record_column = on.record_column;
     result.record_extent = on.record_extent;
@@ -212,7 +212,7 @@ std::string write_records(const recio::compiled_format& format,
         recio::format_write(on, format, cursor, items);
         EXPECT_EQ(unit->complete_end, unit->position);
     }
-    return out.bytes + std::string(unit->buffer.get(), unit->position);
+    return out.bytes + std::string(recio::unwritten(*unit));
 }
 
 TEST(FormatPlan, RecordsInARowFillTheBufferAsTheWalkDoes)

@@ -75,6 +75,13 @@ TEST(FormatRecord, RaisesTheErrorsOfAFormattedWrite)
     EXPECT_EQ(error_of("(I3)", {std::int32_t{1}}), 0);
 }
 
+// The bytes a record_format edits into a block of its own.
+std::string edited(recio::record_format& format, std::initializer_list<recio::item_value> items)
+{
+    char block[256];
+    return std::string(block, format.edit_into(items, block));
+}
+
 // A record_format edits record after record as format_record edits each: an error
 // raises the same number every time, and the record after it holds none of its bytes.
 TEST(FormatRecord, ACompiledFormatEditsEveryRecordAlike)
@@ -82,47 +89,51 @@ TEST(FormatRecord, ACompiledFormatEditsEveryRecordAlike)
     recio::record_format format("(A3,F6.2,I4,A2)");
     auto edit_error = [&format](std::initializer_list<recio::item_value> items) {
         try {
-            format.edit(items);
+            edited(format, items);
         } catch (const runtime::run_time_error& error) {
             return error.number;
         }
         return 0;
     };
     for (int round = 0; round < 3; ++round) {
-        EXPECT_EQ(format.edit({"ab", 1.5f, std::int32_t{-7}, "cd"}), " ab  1.50  -7cd\r\n");
+        EXPECT_EQ(edited(format, {"ab", 1.5f, std::int32_t{-7}, "cd"}), " ab  1.50  -7cd\r\n");
         EXPECT_EQ(edit_error({"ab", std::int32_t{1}}), 6207);
-        EXPECT_EQ(format.edit({"x", 12.345f}), "  x 12.35\r\n");
+        EXPECT_EQ(edited(format, {"x", 12.345f}), "  x 12.35\r\n");
         EXPECT_EQ(edit_error({"ab", 1.5f, 2.5f}), 6206);
-        EXPECT_EQ(format.edit({"long text", 0.0f, std::int32_t{0}, "y"}), "lon   .00   0 y\r\n");
+        EXPECT_EQ(edited(format, {"long text", 0.0f, std::int32_t{0}, "y"}), "lon   .00   0 y\r\n");
     }
     recio::record_format broken("(A3,:,I)"); // the colon stops a record of one item
-    EXPECT_EQ(broken.edit({"abc"}), "abc\r\n");
+    EXPECT_EQ(edited(broken, {"abc"}), "abc\r\n");
     for (int round = 0; round < 2; ++round) {
         try {
-            broken.edit({"abc", std::int32_t{1}});
+            edited(broken, {"abc", std::int32_t{1}});
             ADD_FAILURE() << "no error raised";
         } catch (const runtime::run_time_error& error) {
             EXPECT_EQ(error.number, 6980);
         }
     }
-    EXPECT_EQ(broken.edit({"x"}), "  x\r\n");
+    EXPECT_EQ(edited(broken, {"x"}), "  x\r\n");
 }
 
 } // namespace
 
-// Edited into the caller's block, the bytes are those of edit(), a long record's and
-// several records' too, and a block too small for them is a full device's F6422.
-TEST(FormatRecord, EditedIntoABlockAsIntoItsOwnMemory)
+// Edited into the caller's block, the bytes are those of format_record, a long
+// record's, several records' and a record a "$" leaves open too, and a block too small
+// for them is a full device's F6422.
+TEST(FormatRecord, EditedIntoABlockAsAWriteIntoMemory)
 {
-    recio::record_format format("(A,/,A,F6.2)");
-    recio::record_format reference("(A,/,A,F6.2)");
     std::string long_text(1500, 'x');
     char block[2048];
-    for (std::string_view text : {std::string_view("a"), std::string_view(long_text)}) {
-        std::vector<recio::item_value> items = {text, "b", 2.5f};
-        std::size_t size = format.edit_into(items, block);
-        EXPECT_EQ(std::string(block, size), reference.edit(items));
+    for (std::string_view format_text : {"(A,/,A,F6.2)", "(A,'|',A,F6.2,$)"}) {
+        recio::record_format format(format_text);
+        for (std::string_view text : {std::string_view("a"), std::string_view(long_text)}) {
+            std::vector<recio::item_value> items = {text, "b", 2.5f};
+            std::size_t size = format.edit_into(items, block);
+            EXPECT_EQ(std::string(block, size), recio::format_record(format_text, items))
+                << format_text;
+        }
     }
+    recio::record_format format("(A,/,A,F6.2)");
     std::vector<recio::item_value> items = {std::string_view(long_text), "b", 2.5f};
     try {
         format.edit_into(items, std::span<char>(block, 1000));
@@ -130,6 +141,14 @@ TEST(FormatRecord, EditedIntoABlockAsIntoItsOwnMemory)
     } catch (const runtime::run_time_error& error) {
         EXPECT_EQ(error.number, 6422);
     }
+    // Exactly the room the records take, and one byte less.
     std::vector<recio::item_value> short_items = {"a", "b", 2.5f};
-    EXPECT_EQ(std::string(block, format.edit_into(short_items, block)), "a\r\nb  2.50\r\n");
+    EXPECT_EQ(std::string(block, format.edit_into(short_items, std::span<char>(block, 12))),
+              "a\r\nb  2.50\r\n");
+    try {
+        format.edit_into(short_items, std::span<char>(block, 11));
+        ADD_FAILURE() << "no error raised";
+    } catch (const runtime::run_time_error& error) {
+        EXPECT_EQ(error.number, 6422);
+    }
 }

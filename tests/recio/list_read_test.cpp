@@ -292,6 +292,14 @@ TEST(ListRead, ErrorNamesTheReadStatementAndTheConsole)
 
 enum class console_kind { file, terminal, pipe_in_pieces };
 
+// A real item of the statement in progress, through the scan alone.
+void scan_real(recio::io_state& io, float& value)
+{
+    recio::statement_record& statement = recio::current_statement(io);
+    recio::list_read_real4(statement.record, std::get<recio::list_input>(statement.state).scan,
+                           value, recio::value_way::scan);
+}
+
 std::string shape_transcript(const std::string& input, console_kind kind, const std::string& shape,
                              bool scanned)
 {
@@ -317,7 +325,7 @@ std::string shape_transcript(const std::string& input, console_kind kind, const 
                 if (item == 't')
                     recio::read_text_item(io, text, sizeof text);
                 else if (scanned)
-                    recio::list_read_real4_scanned(recio::current_statement(io), value);
+                    scan_real(io, value);
                 else
                     recio::read_real4_item(io, value);
             }

@@ -1,5 +1,5 @@
-// The end of a console record by its own function against the unit's general one, and
-// a WRITE of one text item in one call against the three calls it stands for: the
+// A list-directed WRITE of one text item given at once (write_statement, which writes
+// a console line straight from the text) against the three calls it stands for: the
 // same writes one by one, the same error and the same line end owed at termination,
 // for texts around the record's 79 columns, after a line, after a typed line on a
 // shared console, inside another statement, and with a console that fails at each of
@@ -60,8 +60,8 @@ outcome run(before setup, std::string_view text, int fail_at, int error, bool on
     recio::io_state io(recio::console_setup{&input, &output, &errors, terminal, terminal});
     auto say = [&](std::string_view line) {
         if (one_call) {
-            recio::write_text_statement(io, recio::console_unit, line.data(),
-                                        static_cast<int>(line.size()));
+            const recio::item_value items[] = {line};
+            recio::write_statement(io, recio::console_unit, items);
             return;
         }
         recio::begin_write(io, recio::console_unit);
@@ -153,73 +153,6 @@ TEST(TextStatement, WritesAndFailsAsTheThreeCalls)
     EXPECT_EQ(run(before::line, "a", 2, EPIPE, true).error, std::nullopt);
     EXPECT_EQ(run(before::line, "a", 0, 0, true).writes,
               (std::vector<std::string>{"first", "\r\n", "a", "\r\n", "last", "\r\n"}));
-}
-
-// A console record ended by end_console_record and by end_record: the same writes,
-// error and unit state after, for records empty, blank-led or led by a carriage-control
-// character, a line end owed or not, a record already begun on the device, a position
-// owed past the last character, and each write failing in each way.
-TEST(TextStatement, ConsoleRecordEndsAsTheGeneralEnd)
-{
-    struct record_case {
-        std::string bytes;
-        bool line_end_pending;
-        bool control_done;
-        bool positioned;
-    };
-    const record_case cases[] = {
-        {"", false, false, false},    {"", true, false, false},
-        {"", true, true, false},      {" abc", false, false, false},
-        {" abc", true, false, false}, {" ", true, false, false},
-        {" abc", true, true, false},  {" abc", true, false, true},
-        {"1abc", true, false, false}, {"0abc", false, false, false},
-        {"+abc", true, false, false}, {" " + std::string(131, 'x'), true, false, false},
-    };
-    struct outcome_after {
-        std::vector<std::string> writes;
-        std::optional<int> error;
-        int position;
-        bool line_end_pending;
-        bool control_done;
-        bool operator==(const outcome_after&) const = default;
-    };
-    for (const record_case& record : cases)
-        for (int at = 0; at <= 2; ++at)
-            for (int error : {EACCES, ENOSPC, EPIPE, EIO}) {
-                auto end = [&](bool own) {
-                    logging_sink output(at, error);
-                    recio::memory_source input(std::string{});
-                    recio::io_state io(recio::console_setup{&input, &output, &output});
-                    recio::unit_record& unit = recio::console_output_unit(io.units);
-                    unit.state.line_end_pending = record.line_end_pending;
-                    unit.state.control_done = record.control_done;
-                    recio::transfer on =
-                        recio::start_transfer(runtime::statement_kind::write, &unit, &io.units);
-                    recio::put_chars(on, static_cast<int>(record.bytes.size()),
-                                     record.bytes.data());
-                    if (record.positioned) {
-                        on.positioned = true;
-                        on.record_extent += 3;
-                    }
-                    outcome_after result{};
-                    try {
-                        if (own)
-                            recio::end_console_record(on);
-                        else
-                            recio::end_record(on);
-                    } catch (const runtime::run_time_error& failure) {
-                        result.error = failure.number;
-                    }
-                    result.writes = output.writes;
-                    result.position = unit.position;
-                    result.line_end_pending = unit.state.line_end_pending;
-                    result.control_done = unit.state.control_done;
-                    return result;
-                };
-                SCOPED_TRACE(testing::Message() << "record \"" << record.bytes << "\", write " << at
-                                                << " fails with " << error);
-                EXPECT_EQ(end(true), end(false));
-            }
 }
 
 } // namespace

@@ -8,7 +8,6 @@
 #include "table/options.hpp"
 #include "table/output.hpp"
 #include "table/progress.hpp"
-#include "table/record_items.hpp"
 #include "typed.hpp"
 
 #include "scratch.hpp"

@@ -115,9 +115,11 @@ struct compiled_format {
 // The item classes that decide which data edit descriptor may edit an item.
 enum class item_class : std::uint8_t { text, real, integer, logical };
 
+// A slot of the group stack is written when its group is entered and read only while
+// it is open, so a new cursor leaves the stack as it is.
 struct format_group {
-    int first_entry = 0;
-    int repeats_left = 0;
+    int first_entry;
+    int repeats_left;
 };
 
 inline constexpr int max_groups = 16;

@@ -127,19 +127,27 @@ void read_redirected_line(connection& open)
     transfer reading = open.on;
     reading.unit = &console_input_unit(open.units);
     char line[name_limit];
-    int count = 0;
+    std::size_t count = 0;
     for (;;) {
-        int c = fetch_character(reading);
-        if (c == '\r') {
-            fetch_character(reading);
-            break;
+        std::string_view bytes = record_in_hand(reading);
+        std::size_t n = 0;
+        while (n < bytes.size() && bytes[n] != '\r' && bytes[n] != '\n')
+            ++n;
+        std::size_t kept = std::min(n, static_cast<std::size_t>(name_limit) - count);
+        std::memcpy(line + count, bytes.data(), kept);
+        count += kept;
+        if (n == bytes.size()) {
+            take_from_record(reading, static_cast<int>(n));
+            continue;
         }
-        if (c == '\n')
-            break;
-        if (count < name_limit)
-            line[count++] = static_cast<char>(c);
+        take_from_record(reading, static_cast<int>(n + 1));
+        if (bytes[n] == '\r') { // and the byte after it, whatever it is
+            (void)record_in_hand(reading);
+            take_from_record(reading, 1);
+        }
+        break;
     }
-    copy_name(open.units.name_buffer, line, static_cast<std::size_t>(count));
+    copy_name(open.units.name_buffer, line, count);
 }
 
 void take_blank_name(connection& open, int unit)

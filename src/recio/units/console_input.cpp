@@ -13,13 +13,11 @@ constexpr char line_feed = '\n';
 constexpr char carriage_return = '\r';
 constexpr char ctrl_z = 26;
 
-bool is_record_end(int c) { return c == line_feed || c == carriage_return; }
-
 // One read request into the buffer from index `from`; 0 at end of input.
 int read_request(transfer& on, int from)
 {
     unit_record& unit = *on.unit;
-    long got = unit.input->read_some(unit.buffer.get() + from,
+    long got = unit.input->read_some(unit.buffer + from,
                                      static_cast<std::size_t>(unit.buffer_size - from));
     if (got < 0)
         transfer_error(on, 6500);
@@ -36,7 +34,7 @@ int read_request(transfer& on, int from)
 // 131 characters and the lone LF of a Linux terminal's line end do not.
 bool typed_line_too_long(const unit_record& unit, int n)
 {
-    const char* bytes = unit.buffer.get();
+    const char* bytes = unit.buffer;
     return n == unit.buffer_size && !(bytes[n - 2] == carriage_return && bytes[n - 1] == line_feed);
 }
 
@@ -67,7 +65,10 @@ int read_stream_window(transfer& on)
     return n;
 }
 
-void read_record(transfer& on)
+// Cold: a read costs a system call, and the bytes it brings mostly hold more than the
+// one record (a window from a file or pipe is 132 bytes), so the readers' way through
+// the record in hand, which needs no read, is the one kept fast.
+[[gnu::cold]] void read_record(transfer& on)
 {
     unit_record& unit = *on.unit;
     // Input that has ended stays ended, whatever a terminal would deliver next.
@@ -95,19 +96,6 @@ void read_record(transfer& on)
     }
 }
 
-// Takes the next character of the record into `c`; false (and the byte left in the
-// record) at a record end.
-bool take_character(transfer& on, char& c)
-{
-    int next = fetch_character(on);
-    if (is_record_end(next)) {
-        put_back(on);
-        return false;
-    }
-    c = static_cast<char>(next);
-    return true;
-}
-
 } // namespace
 
 void begin_console_read(transfer& on)
@@ -123,100 +111,48 @@ void begin_console_read(transfer& on)
     unit.position = 0;
 }
 
-int fetch_character(transfer& on)
+std::string_view record_in_hand(transfer& on)
 {
     unit_record& unit = *on.unit;
     if (unit.position > unit.last)
         read_record(on);
-    return static_cast<unsigned char>(unit.buffer[unit.position++]);
+    return {unit.buffer + unit.position, static_cast<std::size_t>(unit.last - unit.position + 1)};
 }
 
-void put_back(transfer& on)
-{
-    if (on.unit->position > 0)
-        --on.unit->position;
-}
+void take_from_record(transfer& on, int count) { on.unit->position += count; }
 
-std::string_view bytes_in_hand(const transfer& on)
-{
-    const unit_record& unit = *on.unit;
-    if (unit.position > unit.last)
-        return {};
-    return {unit.buffer.get() + unit.position,
-            static_cast<std::size_t>(unit.last - unit.position + 1)};
-}
-
-void skip_bytes(transfer& on, int count) { on.unit->position += count; }
-
-// Out of line, so that the usual end saves no registers for it.
-[[gnu::noinline]] void finish_record_general(transfer& on)
+// On a terminal the rest of the line goes (a line is read when none was); from
+// redirected input everything up to and including the next LF, however many reads
+// away, and what follows stays. The usual end, that LF next in hand, is taken before
+// anything else: the rest needs a frame for its reads.
+void finish_record(transfer& on)
 {
     unit_record& unit = *on.unit;
+    if (!unit.input_is_device && unit.position <= unit.last &&
+        unit.buffer[unit.position] == line_feed) {
+        ++unit.position;
+        unit.state.line_end_pending = false;
+        return;
+    }
     if (unit.input_is_device) {
         if (unit.position == 0 && unit.last < 0)
             read_record(on);
         unit.last = -1;
         unit.position = 0;
     } else {
-        while (fetch_character(on) != line_feed) {
+        for (;;) {
+            std::string_view bytes = record_in_hand(on);
+            std::size_t n = 0;
+            while (n < bytes.size() && bytes[n] != line_feed)
+                ++n;
+            if (n < bytes.size()) {
+                take_from_record(on, static_cast<int>(n + 1));
+                break;
+            }
+            take_from_record(on, static_cast<int>(n));
         }
     }
     unit.state.line_end_pending = false;
-}
-
-// The usual end, the LF next in hand from redirected input, is taken at once.
-void finish_record(transfer& on)
-{
-    unit_record& unit = *on.unit;
-    if (!unit.input_is_device && unit.position <= unit.last &&
-        unit.buffer[static_cast<std::size_t>(unit.position)] == line_feed) {
-        ++unit.position;
-        unit.state.line_end_pending = false;
-        return;
-    }
-    finish_record_general(on);
-}
-
-// Out of line, so that the usual field saves no registers for it.
-[[gnu::noinline]] void a_input_general(transfer& on, int w, char* text, int n)
-{
-    n = std::max(n, 0);
-    int stored = 0;
-    bool record_ended = false;
-    char c = 0;
-    for (int skipped = 0; skipped < w - n && !record_ended; ++skipped)
-        record_ended = !take_character(on, c);
-    int wanted = std::min(w, n);
-    while (!record_ended && stored < wanted) {
-        if (take_character(on, c))
-            text[stored++] = c;
-        else
-            record_ended = true;
-    }
-    std::fill(text + stored, text + n, ' ');
-}
-
-// The usual field, of a short text no narrower than it, lies in hand up to its width or
-// to a record end: it is copied at once, with fixed-size moves.
-void a_input(transfer& on, int w, char* text, int n)
-{
-    n = std::max(n, 0);
-    const unit_record& unit = *on.unit;
-    if (w > 0 && w <= n && n <= 16 && unit.position <= unit.last) {
-        const char* bytes = unit.buffer.get() + unit.position;
-        int field = std::min(w, unit.last - unit.position + 1);
-        int taken = 0;
-        while (taken < field && !is_record_end(bytes[taken]))
-            ++taken;
-        if (taken < field || taken == w) {
-            static constexpr char sixteen_blanks[] = "                ";
-            copy_short(text, sixteen_blanks, n);
-            copy_short(text, bytes, taken);
-            skip_bytes(on, taken);
-            return;
-        }
-    }
-    a_input_general(on, w, text, n);
 }
 
 } // namespace recio

@@ -13,33 +13,20 @@ namespace recio {
 // record still owes is written, so the prompt stands on its own line. Reads nothing.
 void begin_console_read(transfer& on);
 
-// The next byte (0-255) of the current record, reading a record first when it is used
-// up. CR and LF are ordinary bytes here. Raises F6501 (end of file), F6500 (read
-// failure) and, on a terminal, F6407 (line too long).
-int fetch_character(transfer& on);
+// The bytes of the current record not yet taken, as far as they are in hand: when none
+// are left the next record is read first. Never empty. Raises F6501 (end of file),
+// F6500 (read failure) and, on a terminal, F6407 (line too long). CR and LF are
+// ordinary bytes here; for the readers either one ends the record. A line of more than
+// 132 bytes from a file or pipe comes in more than one window, each read when the one
+// before is used up.
+std::string_view record_in_hand(transfer& on);
 
-// The byte just fetched is fetched again.
-void put_back(transfer& on);
-
-// The bytes of the current record already read and not yet fetched (none when it is
-// used up: fetch_character reads the next record then), and fetching `count` of them
-// at once.
-std::string_view bytes_in_hand(const transfer& on);
-void skip_bytes(transfer& on, int count);
+// The reader used the first `count` bytes of record_in_hand.
+void take_from_record(transfer& on, int count);
 
 // Ends the current record. On a terminal the rest of the line is dropped (a line is
 // read and dropped when none is in hand); from redirected input everything up to and
 // including the next LF is dropped and what follows stays for the next statement.
 void finish_record(transfer& on);
-// The same without the short way for the LF next in hand, for the test that holds the
-// two equal.
-void finish_record_general(transfer& on);
-
-// One character item through an A edit descriptor of width w into a text of n
-// characters, blank-filled; a record end stops the transfer and stays in the record.
-void a_input(transfer& on, int w, char* text, int n);
-// The same without the short way for a field in hand, for the test that holds the two
-// equal.
-void a_input_general(transfer& on, int w, char* text, int n);
 
 } // namespace recio

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 
 namespace recio {
@@ -46,35 +47,43 @@ bool cut_back(unit_record& unit)
     return !unit.cut_on_first_write || unit.output->cut(unit.whole_end) == 0;
 }
 
+// A full buffer in the middle of a record: a file unit's goes to its file, a console
+// unit's to the console as a piece of the record; a block has no more room.
 void write_out_full_buffer(transfer& on)
 {
     unit_record& unit = *on.unit;
+    if (unit.in_block)
+        file_failure(on, ENOSPC);
     if (unit.kind == unit_kind::file)
         write_file_buffer(on);
     else
-        write_console_piece(on, unit.buffer.get(), unit.position);
+        write_console_piece(on, unit.buffer, unit.position);
     on.record_start -= unit.buffer_size;
 }
 
-// Puts `count` bytes (or `count` copies of `fill` when `bytes` is null).
-void put_run(transfer& on, const char* bytes, char fill, int count)
+// Puts `blanks` blanks, then `count` bytes, as much of them at a time as the buffer
+// has room for.
+void put_run(transfer& on, int blanks, const char* bytes, int count)
 {
     unit_record& unit = *on.unit;
-    while (count > 0) {
+    while (blanks > 0 || count > 0) {
         if (unit.position >= unit.buffer_size)
             write_out_full_buffer(on);
-        int take = std::min(count, unit.buffer_size - unit.position);
-        char* at = unit.buffer.get() + unit.position;
-        if (bytes) {
+        int room = unit.buffer_size - unit.position;
+        char* at = unit.buffer + unit.position;
+        int take = 0;
+        if (blanks > 0) {
+            take = std::min(blanks, room);
+            std::memset(at, ' ', static_cast<std::size_t>(take));
+            blanks -= take;
+        } else {
+            take = std::min(count, room);
             std::memcpy(at, bytes, static_cast<std::size_t>(take));
             bytes += take;
-        } else {
-            std::memset(at, fill, static_cast<std::size_t>(take));
+            count -= take;
         }
         unit.position += take;
-        unit.state.data_pending = true;
         on.record_column += take;
-        count -= take;
     }
     on.record_extent = std::max(on.record_extent, on.record_column);
 }
@@ -162,7 +171,6 @@ void write_console_piece(transfer& on, const char* characters, int count)
         write_console_bytes(on, *unit.output, characters, count);
     }
     unit.position = 0;
-    unit.state.data_pending = false;
 }
 
 void write_file_buffer(transfer& on)
@@ -173,10 +181,15 @@ void write_file_buffer(transfer& on)
     // What could not be written is dropped, so a later close does not fail again.
     unit.position = 0;
     unit.complete_end = 0;
-    unit.state.data_pending = false;
     if (count <= 0)
         return;
-    int error = unit.output->write(unit.buffer.get(), static_cast<std::size_t>(count));
+    if (unit.in_block) { // the bytes stay where they are; the next record follows them
+        unit.buffer += count;
+        unit.buffer_size -= count;
+        unit.file_offset += count;
+        return;
+    }
+    int error = unit.output->write(unit.buffer, static_cast<std::size_t>(count));
     if (error != 0)
         file_failure(on, error, !cut_back(unit));
     if (whole > 0)
@@ -200,24 +213,71 @@ void cut_at_first_write(transfer& on)
         file_failure(on, error);
 }
 
-void put_chars_general(transfer& on, int count, const char* characters)
+void begin_output(transfer& on)
 {
     unit_record& unit = *on.unit;
+    if (unit.kind == unit_kind::console)
+        unit.position = 0;
+    on.record_start = unit.position;
+}
+
+void put_chars(transfer& on, int count, const char* characters)
+{
+    // Most pieces of a record are short and have room: two short copies, and nothing
+    // that needs a call. The rest goes piece by piece, writing out full blocks; the
+    // bytes are the same either way.
     int blanks = on.pending_blanks;
-    on.pending_blanks = 0;
-    if (blanks + count > unit.buffer_size - unit.position) {
-        put_run(on, nullptr, ' ', blanks);
-        put_run(on, characters, 0, count);
+    char* at = blanks <= 16 && count <= 16 ? reserve(on, blanks + count) : nullptr;
+    if (at) {
+        fill_blanks(at, blanks);
+        copy_short(at + blanks, characters, count);
+        on.pending_blanks = 0;
+        commit(on, blanks + count);
         return;
     }
-    char* at = unit.buffer.get() + unit.position;
-    std::memset(at, ' ', static_cast<std::size_t>(blanks));
-    if (count > 0)
-        std::memcpy(at + blanks, characters, static_cast<std::size_t>(count));
-    unit.position += blanks + count;
-    unit.state.data_pending = true;
-    on.record_column += blanks + count;
-    on.record_extent = std::max(on.record_extent, on.record_column);
+    on.pending_blanks = 0;
+    put_run(on, blanks, characters, count);
+}
+
+int clamp_columns(std::int64_t columns)
+{
+    return static_cast<int>(std::clamp<std::int64_t>(columns, 0, INT_MAX / 2));
+}
+
+void move_to_column(transfer& on, std::int64_t target)
+{
+    unit_record& unit = *on.unit;
+    target = std::max<std::int64_t>(target, std::max(0, -on.record_start));
+    if (target >= on.record_extent) {
+        unit.position = on.record_start + on.record_extent;
+        on.record_column = on.record_extent;
+        on.pending_blanks = clamp_columns(target - on.record_extent);
+    } else {
+        unit.position = on.record_start + static_cast<int>(target);
+        on.record_column = static_cast<int>(target);
+        on.pending_blanks = 0;
+        on.positioned = true;
+    }
+}
+
+void return_to_extent(transfer& on)
+{
+    on.unit->position = on.record_start + on.record_extent;
+    on.record_column = on.record_extent;
+}
+
+std::string_view record_so_far(const transfer& on)
+{
+    const unit_record& unit = *on.unit;
+    return {unit.buffer + on.record_start,
+            static_cast<std::size_t>(unit.position - on.record_start)};
+}
+
+void drop_record(transfer& on)
+{
+    on.unit->position = on.record_start;
+    on.record_column = 0;
+    on.record_extent = 0;
 }
 
 void end_record(transfer& on)
@@ -227,39 +287,46 @@ void end_record(transfer& on)
         if (on.positioned)
             unit.position = on.record_start + on.record_extent;
         on.pending_blanks = 0;
-        put_run(on, cr_lf, 0, 2);
+        put_run(on, 0, cr_lf, 2);
         unit.complete_end = unit.position;
         // Each record reaches the file when it ends, in one write with its CR LF.
         write_file_buffer(on);
     } else {
         if (unit.position == 0 && !unit.state.control_done) {
             on.pending_blanks = 0;
-            put_run(on, nullptr, ' ', 1);
+            put_run(on, 1, nullptr, 0);
         }
         if (on.positioned)
             unit.position = std::max(unit.position, on.record_start + on.record_extent);
-        write_console_piece(on, unit.buffer.get(), unit.position);
+        write_console_piece(on, unit.buffer, unit.position);
         unit.state.line_end_pending = true;
         unit.state.control_done = false;
     }
     reset_record_state(on);
 }
 
-void end_console_record(transfer& on)
+void write_console_line(transfer& on, const char* characters, int count)
 {
     unit_record& unit = *on.unit;
-    if (unit.position == 0 || unit.buffer[0] != ' ' || unit.state.control_done || on.positioned) {
-        end_record(on);
-        return;
-    }
-    sink& out = *unit.output;
     if (unit.state.line_end_pending)
-        write_console_bytes(on, out, cr_lf, 2);
-    write_console_bytes(on, out, unit.buffer.get() + 1, unit.position - 1);
-    unit.position = 0;
-    unit.state.data_pending = false;
+        write_console_bytes(on, *unit.output, cr_lf, 2);
+    write_console_bytes(on, *unit.output, characters, count);
     unit.state.line_end_pending = true;
-    reset_record_state(on);
+}
+
+void attach_block(unit_record& unit, std::span<char> block)
+{
+    unit.buffer = block.data();
+    unit.buffer_size = static_cast<int>(std::min<std::size_t>(block.size(), INT_MAX));
+    unit.position = 0;
+    unit.complete_end = 0;
+    unit.file_offset = 0;
+    unit.in_block = true;
+}
+
+std::size_t block_used(const unit_record& unit)
+{
+    return static_cast<std::size_t>(unit.file_offset + unit.position);
 }
 
 void write_console_line_end(unit_state& units)

@@ -1,10 +1,17 @@
-// Records: how characters collect in a unit's buffer and reach its sink.
+// Records: how characters collect in a unit's buffer and reach its sink. This layer
+// (with console_input.hpp for the console's input records) is the one owner of a unit's
+// buffer, its position, complete_end and its state flags: statements and editors ask
+// for room (reserve), write their characters into it and make them part of the record
+// (commit), or hand them to put_chars; positioning and the record's end are asked for
+// too.
 #pragma once
 
 #include "recio/units/unit.hpp"
 #include "runtime/errors.hpp"
 
+#include <cstdint>
 #include <cstring>
+#include <span>
 #include <string_view>
 
 namespace recio {
@@ -54,13 +61,35 @@ inline transfer start_transfer(runtime::statement_kind kind, unit_record* unit,
 // in the unit.
 [[noreturn]] void transfer_error(const transfer& on, int number, std::string_view detail = {});
 
-// Writes the pending blanks, then the characters, into the unit's buffer; a full
-// buffer is written out at once and filling goes on. With a count of 0, `characters`
-// may be null. Short pieces with room to spare, most of every record, are placed
-// inline with fixed-size moves; put_chars_general does the rest.
-[[gnu::noinline]] void put_chars_general(transfer& on, int count, const char* characters);
+// ---- output records ----
 
-// Up to 16 bytes with two overlapping fixed-size moves (or three single ones).
+// An output statement's start on its unit: a console record starts at the buffer's
+// start (what a statement before it left unwritten there is dropped), a file record
+// where the buffer stands.
+void begin_output(transfer& on);
+
+// Room for `count` bytes at the record's position, with no blanks owed, or null when
+// the buffer has less room than that left: the caller then hands its bytes to
+// put_chars, which writes out full blocks as it goes.
+inline char* reserve(transfer& on, std::int64_t count)
+{
+    unit_record& unit = *on.unit;
+    if (count > unit.buffer_size - unit.position)
+        return nullptr;
+    return unit.buffer + unit.position;
+}
+
+// The first `count` bytes of the room reserve gave are the record's next characters.
+inline void commit(transfer& on, int count)
+{
+    on.unit->position += count;
+    on.record_column += count;
+    if (on.record_column > on.record_extent)
+        on.record_extent = on.record_column;
+}
+
+// Up to 16 bytes with two overlapping fixed-size moves (or three single ones): most
+// pieces of a record are that short, and a call of memcpy costs more than the copy.
 inline void copy_short(char* to, const char* from, int count)
 {
     if (count >= 8) {
@@ -76,40 +105,64 @@ inline void copy_short(char* to, const char* from, int count)
     }
 }
 
-inline void put_chars(transfer& on, int count, const char* characters)
+// Any count of bytes, the pieces of up to 16 bytes, most of them, by copy_short.
+inline void copy_bytes(char* to, const char* from, int count)
 {
-    static constexpr char sixteen_blanks[] = "                ";
-    unit_record& unit = *on.unit;
-    int blanks = on.pending_blanks;
-    if (blanks > 16 || count > 16 || blanks + count > unit.buffer_size - unit.position) {
-        put_chars_general(on, count, characters);
-        return;
-    }
-    char* at = unit.buffer.get() + unit.position;
-    copy_short(at, sixteen_blanks, blanks);
-    copy_short(at + blanks, characters, count);
-    unit.position += blanks + count;
-    unit.state.data_pending = true;
-    on.pending_blanks = 0;
-    on.record_column += blanks + count;
-    if (on.record_column > on.record_extent)
-        on.record_extent = on.record_column;
+    if (count <= 16)
+        copy_short(to, from, count);
+    else
+        std::memcpy(to, from, static_cast<std::size_t>(count));
 }
 
+// `count` blanks, the usual few by copy_short.
+inline void fill_blanks(char* to, int count)
+{
+    static constexpr char sixteen_blanks[] = "                ";
+    if (count <= 16)
+        copy_short(to, sixteen_blanks, count);
+    else
+        std::memset(to, ' ', static_cast<std::size_t>(count));
+}
+
+// Writes the pending blanks, then the characters, into the record; a full buffer is
+// written out at once and filling goes on. With a count of 0, `characters` may be null.
+void put_chars(transfer& on, int count, const char* characters);
+
+// Keeps column arithmetic of absurd formats ("2147483647X" twice) inside an int.
+int clamp_columns(std::int64_t columns);
+
+// Moves the record position to `target` (0-based). Right of what the record holds
+// the move is owed as blanks; inside it, the characters that follow replace what is
+// there. Columns already handed to the sink cannot be gone back to.
+void move_to_column(transfer& on, std::int64_t target);
+
+// Back at the record's end, after moves that went back into it.
+void return_to_extent(transfer& on);
+
+// The characters the record in progress has put so far, and dropping them: a statement
+// that makes way for another inside it keeps them, and puts them again later.
+std::string_view record_so_far(const transfer& on);
+void drop_record(transfer& on);
+
 // The unit's end-of-record action; the next record starts with no position owed. A
-// file unit's record goes to its file at once.
+// file unit's record goes to its file at once; a console record goes to the console
+// with its carriage control, and its line end waits for what comes next.
 void end_record(transfer& on);
-// end_record of a console unit's record, the common one (blank control, all in the
-// buffer, no position owed) without the carriage-control table.
-void end_console_record(transfer& on);
+
+// The whole console record of one text behind a blank carriage control, the text
+// written from where it lies: the bytes and the errors end_record gives for that
+// record, made by list-directed output, on a console unit whose buffer is empty and
+// with no record begun on the device (state.control_done false). The transfer is done
+// with after it.
+void write_console_line(transfer& on, const char* characters, int count);
 
 // Writes a console record piece with its carriage control.
 void write_console_piece(transfer& on, const char* characters, int count);
 
-// Bytes straight to a console sink (a record piece, a line end owed, a prompt) for the
-// transfer's statement: no room is F6422, no permission (or a closed handle) F6421;
-// any other failure (a reader gone, a hung-up terminal) costs only the console's own
-// output (console_write_failed).
+// Bytes straight to a console sink (a line end owed, a prompt) for the transfer's
+// statement: no room is F6422, no permission (or a closed handle) F6421; any other
+// failure (a reader gone, a hung-up terminal) costs only the console's own output
+// (console_write_failed).
 void console_write_failed(const transfer& on, const sink& out, int error);
 
 [[gnu::always_inline]] inline void write_console_bytes(transfer& on, sink& out, const char* bytes,
@@ -127,6 +180,17 @@ void write_file_buffer(transfer& on);
 
 // At the first WRITE on an existing file: cut it where this unit writes.
 void cut_at_first_write(transfer& on);
+
+// A file unit's records made in `block` and left there, one after the other: what does
+// not fit is F6422, as on a full device. block_used tells how many bytes they take.
+void attach_block(unit_record& unit, std::span<char> block);
+std::size_t block_used(const unit_record& unit);
+
+// What the unit's buffer holds and has not handed to its sink.
+inline std::string_view unwritten(const unit_record& unit)
+{
+    return {unit.buffer, static_cast<std::size_t>(unit.position)};
+}
 
 // Termination: the console output unit's pending line end; a failure is reported as
 // a CLOSE of the console.

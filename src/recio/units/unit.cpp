@@ -12,10 +12,10 @@ std::unique_ptr<unit_record> make_console_record(sink* output, source* input, bo
     unit->input = input;
     unit->input_is_device = input_is_device;
     unit->kind = unit_kind::console;
-    unit->buffer = std::make_unique<char[]>(console_buffer_size);
+    unit->storage = std::make_unique<char[]>(console_buffer_size);
+    unit->buffer = unit->storage.get();
     unit->buffer_size = console_buffer_size;
     unit->last = -1;
-    unit->record_length = console_buffer_size;
     unit->carriage_control = carriage_mode::interpreted;
     unit->number = console_unit;
     return unit;
@@ -29,10 +29,10 @@ std::unique_ptr<unit_record> make_file_record(int number, sink* output, std::str
     unit->output = output;
     unit->kind = unit_kind::file;
     unit->state.writing_at_end = writing_at_end;
-    unit->buffer = std::make_unique<char[]>(file_buffer_size);
+    unit->storage = std::make_unique<char[]>(file_buffer_size);
+    unit->buffer = unit->storage.get();
     unit->buffer_size = file_buffer_size;
     unit->last = file_buffer_size - 1;
-    unit->record_length = file_buffer_size;
     unit->carriage_control = carriage_mode::as_is;
     unit->number = number;
     return unit;

@@ -24,7 +24,6 @@ enum class unit_kind : int { console = 1, file = 3 };
 enum class carriage_mode { interpreted, as_is };
 
 struct unit_flags {
-    bool data_pending = false;
     bool control_done = false;
     bool line_end_pending = false;
     bool writing_at_end = false;
@@ -39,13 +38,15 @@ struct unit_record {
     std::unique_ptr<sink> owned_output; // a connection's own descriptor, closed with the unit
     unit_kind kind = unit_kind::console;
     unit_flags state;
-    std::unique_ptr<char[]> buffer;
+    // The buffer's state is the record layer's (records.hpp, console_input.hpp): only it
+    // writes the buffer, the position, complete_end and the state flags.
+    std::unique_ptr<char[]> storage; // the unit's own buffer
+    char* buffer = nullptr;          // where records are made: storage, or a caller's block
     int position = 0;
     int last = -1;
     int buffer_size = 0;
-    int record_length = 0;
     carriage_mode carriage_control = carriage_mode::interpreted;
-    bool delimited = false;
+    bool in_block = false; // records stay in a caller's block (attach_block)
 
     // Connection details.
     int number = console_unit;
