@@ -23,7 +23,8 @@ bool list_place_int(transfer& on, list_layout& layout, std::int32_t value);
 void list_write(transfer& on, list_layout& layout, std::span<const item_value> items);
 
 // Formatted output: edits `items` by the compiled format, then ends the last record
-// unless a "$" or "\" was passed at the end.
+// unless a "$" or "\" was passed at the end. A statement's records start here: its
+// cursor just reset, and its transfer owing no blanks and no position.
 void format_write(transfer& on, const compiled_format& format, format_cursor& cursor,
                   std::span<const item_value> items);
 

@@ -34,34 +34,6 @@ item_class class_of(item_type type)
     return item_class::integer;
 }
 
-bool edits_bits(const format_descriptor& descriptor)
-{
-    return descriptor.kind == entry_kind::z || (descriptor.kind == entry_kind::shared_form &&
-                                                (descriptor.sub_kind == shared_sub_kind::o ||
-                                                 descriptor.sub_kind == shared_sub_kind::b));
-}
-
-// Z, O, B and A edit every item; otherwise each class has its own descriptors.
-bool edits_every_class(const format_descriptor& descriptor)
-{
-    return descriptor.kind == entry_kind::a || edits_bits(descriptor);
-}
-
-bool edits_class(item_class type, const format_descriptor& descriptor)
-{
-    switch (type) {
-    case item_class::real:
-        return edits_reals(descriptor) || edits_every_class(descriptor);
-    case item_class::integer:
-        return descriptor.kind == entry_kind::i || edits_every_class(descriptor);
-    case item_class::text:
-        return edits_every_class(descriptor);
-    case item_class::logical:
-        return descriptor.kind == entry_kind::l || edits_every_class(descriptor);
-    }
-    return false;
-}
-
 [[noreturn]] void type_mismatch(const transfer& on, item_class type)
 {
     switch (type) {
@@ -273,17 +245,14 @@ void write_by_walk(transfer& on, const compiled_format& format, format_cursor& c
 
 // ---- the line: every column known ----------------------------------------------
 
-// What the walk would do from a fresh cursor, for no more items than the line has
-// fields: no reversion, and nothing in the format moves back in the record. The room
-// for the line in the unit's buffer, or null when the walk must go instead: then the
-// record is written out in blocks as the walk puts it.
-char* room_for_line(transfer& on, const compiled_format& format, const format_cursor& cursor,
-                    std::size_t items)
+// For no more items than the line has fields, the walk from a fresh cursor does what
+// the line lays out: no reversion, and nothing in the format moves back in the record.
+// The room for the line in the unit's buffer, or null when the walk must go instead:
+// then the record is written out in blocks as the walk puts it.
+char* room_for_line(transfer& on, const compiled_format& format, std::size_t items)
 {
     const format_plan& plan = format.plan;
-    if (!plan.lined || items > plan.fields.size() || cursor.next_entry != 0 ||
-        cursor.repeats_left != 0 || cursor.group_depth != 0 || cursor.no_record_end ||
-        on.positioned || on.pending_blanks != 0)
+    if (!plan.lined || items > plan.fields.size())
         return nullptr;
     return reserve(on, static_cast<int>(plan.line.size()));
 }
@@ -315,10 +284,10 @@ void write_by_line(transfer& on, const compiled_format& format, const format_cur
     char* area_end = area + edit_area_size;
     for (const item_value& entry : items) {
         const format_descriptor& descriptor = field->descriptor;
-        // F edits every real.
+        // F edits every real; every other pair is looked up in the classes the field edits.
         if (entry.type != item_type::real4 || descriptor.kind != entry_kind::f) {
             item_class type = class_of(entry.type);
-            if (!edits_class(type, descriptor))
+            if ((field->classes & (1u << static_cast<unsigned>(type))) == 0)
                 line_mismatch(on, plan, field - plan.fields.data(), type);
         }
         field_chars chars = edit_field(cursor, entry, descriptor, area_end);
@@ -343,7 +312,7 @@ void write_by_line(transfer& on, const compiled_format& format, const format_cur
 void format_write(transfer& on, const compiled_format& format, format_cursor& cursor,
                   std::span<const item_value> items)
 {
-    if (char* line = room_for_line(on, format, cursor, items.size()))
+    if (char* line = room_for_line(on, format, items.size()))
         write_by_line(on, format, cursor, items, line);
     else
         write_by_walk(on, format, cursor, items);

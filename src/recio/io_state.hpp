@@ -18,12 +18,15 @@ namespace recio {
 enum class item_type : std::uint8_t { text, real4, int4 };
 
 // One item of an output statement as the editors see it: a text (its characters stay
-// the caller's), a single-precision real or a 4-byte integer.
+// the caller's), a single-precision real or a 4-byte integer. Only the member its type
+// names holds a value: an item is made in a store or two.
 struct item_value {
-    item_type type = item_type::int4;
-    std::string_view text;
-    float real4 = 0.0f;
-    std::int32_t int4 = 0;
+    item_type type;
+    union {
+        std::string_view text;
+        float real4;
+        std::int32_t int4;
+    };
 
     constexpr item_value(std::string_view characters) : type(item_type::text), text(characters) {}
     constexpr item_value(const char* characters) : item_value(std::string_view(characters)) {}

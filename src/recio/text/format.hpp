@@ -80,10 +80,15 @@ struct format_descriptor {
     int e = 2;
 };
 
-// In a plan: the descriptor that edits one item and its first column.
+// The item classes that decide which data edit descriptor may edit an item.
+enum class item_class : std::uint8_t { text, real, integer, logical };
+
+// In a plan: the descriptor that edits one item, its first column, and the classes of
+// the items it edits (bit c for class c: edits_class, asked once).
 struct plan_field {
     format_descriptor descriptor;
     int column = 0;
+    std::uint8_t classes = 0;
 };
 
 // The columns a plan's line may have.
@@ -111,9 +116,6 @@ struct compiled_format {
     std::vector<char> text; // literal characters of every literal entry
     format_plan plan;       // derived from the entries by compile_format
 };
-
-// The item classes that decide which data edit descriptor may edit an item.
-enum class item_class : std::uint8_t { text, real, integer, logical };
 
 // A slot of the group stack is written when its group is entered and read only while
 // it is open, so a new cursor leaves the stack as it is.
@@ -173,6 +175,11 @@ struct format_walk {
 
 // Whether the descriptor edits real items (F, E, D, G, ES, EN, and E or G with D).
 bool edits_reals(const format_descriptor& descriptor);
+// Whether it edits an item's bits (Z, O, B).
+bool edits_bits(const format_descriptor& descriptor);
+// Whether it may edit an item of class `type`: Z, O, B and A edit every item;
+// otherwise each class has its own descriptors.
+bool edits_class(item_class type, const format_descriptor& descriptor);
 
 // Compiles `text` into `out` (its vectors are reused), with its plan. Never fails:
 // errors are entries.

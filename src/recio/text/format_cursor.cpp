@@ -214,3 +214,30 @@ bool edits_reals(const format_descriptor& descriptor)
 }
 
 } // namespace recio
+
+namespace recio {
+
+bool edits_bits(const format_descriptor& descriptor)
+{
+    return descriptor.kind == entry_kind::z || (descriptor.kind == entry_kind::shared_form &&
+                                                (descriptor.sub_kind == shared_sub_kind::o ||
+                                                 descriptor.sub_kind == shared_sub_kind::b));
+}
+
+bool edits_class(item_class type, const format_descriptor& descriptor)
+{
+    bool every_class = descriptor.kind == entry_kind::a || edits_bits(descriptor);
+    switch (type) {
+    case item_class::real:
+        return edits_reals(descriptor) || every_class;
+    case item_class::integer:
+        return descriptor.kind == entry_kind::i || every_class;
+    case item_class::text:
+        return every_class;
+    case item_class::logical:
+        return descriptor.kind == entry_kind::l || every_class;
+    }
+    return false;
+}
+
+} // namespace recio

@@ -96,8 +96,13 @@ int lay_out(planner& p, int index)
                 if (!advance(p, entry.w))
                     return -1;
                 p.plan.line_ends.push_back(p.put_end);
-                p.plan.fields.push_back(
-                    {{entry.kind, entry.sub_kind, entry.w, entry.d, entry.e}, at});
+                plan_field field{{entry.kind, entry.sub_kind, entry.w, entry.d, entry.e}, at};
+                for (item_class type :
+                     {item_class::text, item_class::real, item_class::integer, item_class::logical})
+                    if (edits_class(type, field.descriptor))
+                        field.classes |=
+                            static_cast<std::uint8_t>(1u << static_cast<unsigned>(type));
+                p.plan.fields.push_back(field);
                 p.put_end = static_cast<int>(p.column);
             }
             break;

@@ -183,12 +183,6 @@ void write_file_buffer(transfer& on)
     unit.complete_end = 0;
     if (count <= 0)
         return;
-    if (unit.in_block) { // the bytes stay where they are; the next record follows them
-        unit.buffer += count;
-        unit.buffer_size -= count;
-        unit.file_offset += count;
-        return;
-    }
     int error = unit.output->write(unit.buffer, static_cast<std::size_t>(count));
     if (error != 0)
         file_failure(on, error, !cut_back(unit));
@@ -287,10 +281,17 @@ void end_record(transfer& on)
         if (on.positioned)
             unit.position = on.record_start + on.record_extent;
         on.pending_blanks = 0;
-        put_run(on, 0, cr_lf, 2);
+        if (char* at = reserve(on, 2)) {
+            std::memcpy(at, cr_lf, 2);
+            commit(on, 2);
+        } else {
+            put_run(on, 0, cr_lf, 2); // the buffer is full: it is written out first
+        }
         unit.complete_end = unit.position;
-        // Each record reaches the file when it ends, in one write with its CR LF.
-        write_file_buffer(on);
+        // Each record reaches the file when it ends, in one write with its CR LF; in a
+        // block it stays where it is, and the next one follows it.
+        if (!unit.in_block)
+            write_file_buffer(on);
     } else {
         if (unit.position == 0 && !unit.state.control_done) {
             on.pending_blanks = 0;
@@ -324,10 +325,7 @@ void attach_block(unit_record& unit, std::span<char> block)
     unit.in_block = true;
 }
 
-std::size_t block_used(const unit_record& unit)
-{
-    return static_cast<std::size_t>(unit.file_offset + unit.position);
-}
+std::size_t block_used(const unit_record& unit) { return static_cast<std::size_t>(unit.position); }
 
 void write_console_line_end(unit_state& units)
 {
