@@ -89,7 +89,8 @@ inline statement_record& current_statement(io_state& io) { return *io.innermost;
 
 // A statement started inside the one in progress: F6700 when the stack is full, and
 // the one in progress makes way for it (a direct list-directed output keeps what it
-// placed).
+// placed). Cold: the programs never start a statement inside another, and taken into
+// every open_statement it cost the dialogue 36 instructions a calculation (measured).
 [[gnu::cold]] void make_way_inside(io_state& io);
 // The unit a statement of `kind` names by number: F6314 out of range, F6419 not
 // connected (both reported before the statement has its kind), F6419 for a READ, which

@@ -5,10 +5,10 @@ namespace recio {
 
 namespace {
 
-// A text not kept yet, compiled into the next slot: out of line, so that finding a
-// kept one saves no registers for it (31 instructions a calculation, measured).
-[[gnu::noinline]] const compiled_format& compile_into_slot(format_cache& cache,
-                                                           std::string_view text)
+// A text not kept yet, compiled into the next slot. Cold: a statement slot compiles
+// each text it meets once (the dialogue's three at its first calculation), and finds it
+// kept every time after.
+[[gnu::cold]] const compiled_format& compile_into_slot(format_cache& cache, std::string_view text)
 {
     kept_format& slot = cache.slots[cache.next_slot];
     cache.next_slot = (cache.next_slot + 1) % kept_formats;

@@ -65,10 +65,7 @@ int read_stream_window(transfer& on)
     return n;
 }
 
-// Cold: a read costs a system call, and the bytes it brings mostly hold more than the
-// one record (a window from a file or pipe is 132 bytes), so the readers' way through
-// the record in hand, which needs no read, is the one kept fast.
-[[gnu::cold]] void read_record(transfer& on)
+void read_record(transfer& on)
 {
     unit_record& unit = *on.unit;
     // Input that has ended stays ended, whatever a terminal would deliver next.
