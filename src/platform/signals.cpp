@@ -57,6 +57,17 @@ void die_by_signal(int sig)
     _exit(128 + sig);
 }
 
+signals_held::signals_held(std::span<const int> signals)
+{
+    sigset_t held;
+    sigemptyset(&held);
+    for (int sig : signals)
+        sigaddset(&held, sig);
+    sigprocmask(SIG_BLOCK, &held, &saved_);
+}
+
+signals_held::~signals_held() { sigprocmask(SIG_SETMASK, &saved_, nullptr); }
+
 interrupt_block::interrupt_block()
 {
     block_depth = block_depth + 1;

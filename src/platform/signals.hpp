@@ -2,6 +2,7 @@
 // interrupt must not end it while a record is being written to its file.
 #pragma once
 
+#include <signal.h>
 #include <span>
 
 namespace platform {
@@ -18,6 +19,19 @@ void install_handler(void (*handler)(int), std::span<const int> signals);
 
 // Ends the process by `signal` with its default action, as if no handler existed.
 [[noreturn]] void die_by_signal(int signal);
+
+// While one of these lives, `signals` are blocked: one that comes meanwhile is
+// delivered when it ends, when what a handler reads has been changed whole.
+class signals_held {
+public:
+    explicit signals_held(std::span<const int> signals);
+    ~signals_held();
+    signals_held(const signals_held&) = delete;
+    signals_held& operator=(const signals_held&) = delete;
+
+private:
+    sigset_t saved_{};
+};
 
 // While one of these lives, a file unit's records are being made and written: the
 // interrupt handler only notes its signal (see interrupt_deferred), and the signal is

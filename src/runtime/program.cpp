@@ -27,6 +27,8 @@ void hold_standard_descriptors()
             "\r\nruntime error R6010\r\n- no placeholder for a closed standard handle\r\n");
 }
 
+} // namespace
+
 void set_up_process(void (*interrupt_handler)(int))
 {
     platform::ignore_broken_pipe();
@@ -35,8 +37,6 @@ void set_up_process(void (*interrupt_handler)(int))
         platform::install_interrupt_handler(interrupt_handler);
     setup_fp_environment();
 }
-
-} // namespace
 
 std::vector<std::string> start_up(int argc, char** argv, void (*interrupt_handler)(int))
 {

@@ -23,6 +23,11 @@ namespace runtime {
 std::vector<std::string> start_up(int argc, char** argv, void (*interrupt_handler)(int) = nullptr);
 // The same for a program that takes its arguments from elsewhere.
 void start_up(void (*interrupt_handler)(int) = nullptr);
+// The process part of start-up alone, for a program that leaves its standard
+// descriptors as it finds them (solar-table reports a closed one as a file it cannot
+// write): a closed pipe and a file-size limit made harmless, `interrupt_handler` (when
+// given) installed, the floating-point environment set. Both start_ups end with it.
+void set_up_process(void (*interrupt_handler)(int) = nullptr);
 
 // Runs `body`; its result is the status. A run-time error is reported and gives
 // status 1. The exit path's routines run either way, and an error they report makes

@@ -1,9 +1,8 @@
 #include "table/run.hpp"
 
 #include "platform/fd.hpp"
-#include "platform/signals.hpp"
 #include "runtime/errors.hpp"
-#include "runtime/fp.hpp"
+#include "runtime/program.hpp"
 #include "table/at_input.hpp"
 #include "table/csv_input.hpp"
 #include "table/errors.hpp"
@@ -15,7 +14,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <new>
@@ -185,9 +183,7 @@ int run(std::span<const std::string_view> arguments, const run_streams& streams)
 {
     auto started = progress::clock::now();
     // A closed pipe is reported by write(2); a file size limit too, not by a signal.
-    platform::ignore_broken_pipe();
-    std::signal(SIGXFSZ, SIG_IGN);
-    runtime::setup_fp_environment();
+    runtime::set_up_process();
     try {
         request wanted = read_command_line(arguments);
         switch (wanted.what) {

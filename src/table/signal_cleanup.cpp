@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
@@ -48,16 +49,7 @@ void install_once()
 
 } // namespace
 
-ending_signals_held::ending_signals_held()
-{
-    sigset_t held;
-    sigemptyset(&held);
-    for (int signal : ending_signals)
-        sigaddset(&held, signal);
-    sigprocmask(SIG_BLOCK, &held, &saved_);
-}
-
-ending_signals_held::~ending_signals_held() { sigprocmask(SIG_SETMASK, &saved_, nullptr); }
+ending_signals_held::ending_signals_held() : held_(ending_signals) {}
 
 void clear_on_signal(std::string_view bytes)
 {

@@ -4,7 +4,8 @@
 // removed. An output in an unnamed file needs nothing: it goes with the process.
 #pragma once
 
-#include <csignal>
+#include "platform/signals.hpp"
+
 #include <string_view>
 
 namespace table {
@@ -15,12 +16,9 @@ namespace table {
 class ending_signals_held {
 public:
     ending_signals_held();
-    ~ending_signals_held();
-    ending_signals_held(const ending_signals_held&) = delete;
-    ending_signals_held& operator=(const ending_signals_held&) = delete;
 
 private:
-    sigset_t saved_{};
+    platform::signals_held held_;
 };
 
 // The bytes that clear the progress line, written to standard error; empty when no

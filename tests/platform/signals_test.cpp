@@ -1,5 +1,5 @@
 // Deferred interrupts, in child processes: a block holds a signal back until it ends,
-// but never behind a write that cannot end.
+// but never behind a write that cannot end; held signals wait for the hold's end.
 #include "platform/fd.hpp"
 #include "platform/signals.hpp"
 #include "support/full_pipe.hpp"
@@ -98,6 +98,57 @@ TEST(Interrupts, SignalEndsAWriteThatBlocksInsideABlock)
                   SIGTERM)
             << "delay " << delay;
     }
+}
+
+// Held signals wait for the end of the hold and then arrive with their default action;
+// those not named, and the mask the hold found, are left as they were.
+TEST(Signals, HeldSignalsArriveWhenTheHoldEnds)
+{
+    constexpr int held_signals[] = {SIGUSR1, SIGTERM};
+    for (int sig : held_signals) {
+        int ends[2];
+        ASSERT_EQ(::pipe(ends), 0);
+        pid_t child = ::fork();
+        if (child == 0) {
+            {
+                platform::signals_held hold(held_signals);
+                ::raise(sig);
+                sigset_t pending;
+                ::sigpending(&pending);
+                // Still here, with the signal waiting.
+                char mark = sigismember(&pending, sig) ? 'p' : 'x';
+                (void)::write(ends[1], &mark, 1);
+            }
+            ::_exit(4); // not reached: the held signal ends the child at the hold's end
+        }
+        ::close(ends[1]);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        char mark = 0;
+        EXPECT_EQ(::read(ends[0], &mark, 1), 1);
+        ::close(ends[0]);
+        EXPECT_EQ(mark, 'p');
+        ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+        EXPECT_EQ(WTERMSIG(status), sig);
+    }
+    pid_t child = ::fork();
+    if (child == 0) {
+        sigset_t before;
+        sigemptyset(&before);
+        sigaddset(&before, SIGUSR2);
+        ::sigprocmask(SIG_SETMASK, &before, nullptr);
+        {
+            platform::signals_held hold(held_signals);
+        }
+        sigset_t after;
+        ::sigprocmask(SIG_SETMASK, nullptr, &after);
+        bool same = sigismember(&after, SIGUSR2) && !sigismember(&after, SIGUSR1) &&
+                    !sigismember(&after, SIGTERM);
+        ::_exit(same ? 0 : 6);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
 }
 
 } // namespace
