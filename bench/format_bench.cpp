@@ -1,7 +1,7 @@
 // Format editing: the results file's data and header statements, compiled and edited
 // through the real statement path, beside snprintf building a record of the same widths.
 #include "platform/signals.hpp"
-#include "recio/editors.hpp"
+#include "recio/items/editors.hpp"
 #include "recio/statement.hpp"
 #include "recio/text/decimal.hpp"
 #include "recio/text/format.hpp"

@@ -9,7 +9,7 @@
 // Input layout: byte 0 gives the number of items (0-16); each item is a type byte
 // (0 text, 1 real, 2 integer) followed by 4 value bytes, or for a text a length byte
 // (0-31) and its characters; the rest of the input is the format text.
-#include "recio/editors.hpp"
+#include "recio/items/editors.hpp"
 #include "recio/statement.hpp"
 #include "recio/text/format.hpp"
 #include "runtime/errors.hpp"

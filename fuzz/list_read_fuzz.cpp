@@ -9,7 +9,7 @@
 // The same bytes, taken as one value text of digits and points, check the reading of
 // a real against std::from_chars; read again with every real through the scan, they
 // check the short way for a value typed alone on its record.
-#include "recio/editors.hpp"
+#include "recio/items/editors.hpp"
 #include "recio/statement.hpp"
 #include "recio/text/convert.hpp"
 #include "runtime/errors.hpp"

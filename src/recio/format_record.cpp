@@ -1,5 +1,5 @@
 // Formatted WRITEs into memory, without units or statements around them.
-#include "recio/editors.hpp"
+#include "recio/items/editors.hpp"
 #include "recio/statement.hpp"
 
 namespace recio {

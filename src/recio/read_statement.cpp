@@ -1,6 +1,6 @@
 // READ statements. The program reads only from the console unit; the transfer goes
 // item by item, each value stored before the next is read.
-#include "recio/editors.hpp"
+#include "recio/items/editors.hpp"
 #include "recio/statement.hpp"
 #include "recio/text/convert.hpp"
 #include "recio/units/console_input.hpp"
@@ -34,28 +34,6 @@ const format_descriptor& next_descriptor(transfer& on, formatted_input& formatte
 {
     input_actions actions(on);
     return next_data_descriptor({*formatted.format, formatted.cursor, actions}, type);
-}
-
-// Takes up to `count` bytes of the record into `to` (or drops them when `to` is null),
-// stopping at a record end, which stays in the record: true when it stopped there.
-// `taken` counts what was taken.
-bool take_up_to_record_end(transfer& on, int count, char* to, int& taken)
-{
-    taken = 0;
-    while (taken < count) {
-        std::string_view bytes = record_in_hand(on);
-        int limit = static_cast<int>(std::min<std::size_t>(bytes.size(), count - taken));
-        int n = 0;
-        while (n < limit && !is_record_end(bytes[n]))
-            ++n;
-        if (to)
-            copy_bytes(to + taken, bytes.data(), n);
-        take_from_record(on, n);
-        taken += n;
-        if (n < limit)
-            return true;
-    }
-    return false;
 }
 
 // A real through F, E, D or G: the field's w characters (fewer at a record end),
@@ -137,17 +115,6 @@ void catch_up(transfer& on, formatted_input& formatted)
 }
 
 } // namespace
-
-void a_input(transfer& on, int w, char* text, int n)
-{
-    n = std::max(n, 0);
-    int taken = 0;
-    bool record_ended = w > n && take_up_to_record_end(on, w - n, nullptr, taken);
-    int stored = 0;
-    if (!record_ended)
-        take_up_to_record_end(on, std::min(w, n), text, stored);
-    fill_blanks(text + stored, n - stored);
-}
 
 void begin_read(io_state& io, int unit)
 {

@@ -2,7 +2,7 @@
 #include "recio/statement.hpp"
 
 #include "platform/signals.hpp"
-#include "recio/editors.hpp"
+#include "recio/items/editors.hpp"
 #include "recio/units/connect.hpp"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 // records), so that their bytes agree to the last one.
 #pragma once
 
-#include "recio/io_state.hpp"
+#include "recio/items/items.hpp"
 #include "solar/geometry.hpp"
 
 #include <array>

@@ -125,14 +125,14 @@ private:
     std::unique_ptr<entry[]> entries_;
 };
 
-// A column of the CSV or JSON form: what comes before its value (the separator, and in
-// JSON the key), and the text of its last real.
+// A column of the CSV or JSON form: the prefix of its value (the separator, and in JSON
+// the key), and the text of its last real.
 struct column_slot {
-    static constexpr std::size_t longest_before = 24; // ,"sunset_hour_angle": and less
+    static constexpr std::size_t longest_prefix = 24; // ,"sunset_hour_angle": and less
 
     column what;
-    char before[longest_before];
-    std::size_t before_size;
+    char prefix[longest_prefix];
+    std::size_t prefix_size;
     real_text last;
 };
 
@@ -147,11 +147,11 @@ public:
         end_ += text.size();
     }
 
-    // What comes before a column's value, by a fixed copy (the line has room for it).
-    void before(const column_slot& slot)
+    // The prefix of a column's value, by a fixed copy (the line has room for it).
+    void prefix(const column_slot& slot)
     {
-        std::memcpy(end_, slot.before, column_slot::longest_before);
-        end_ += slot.before_size;
+        std::memcpy(end_, slot.prefix, column_slot::longest_prefix);
+        end_ += slot.prefix_size;
     }
 
     // A real's text from its column: at most 15 characters, in a buffer of 24, so a
@@ -189,17 +189,17 @@ public:
     {
         bool first = true;
         for (column c : options.columns) {
-            std::string before = first ? (json ? "{" : "") : ",";
+            std::string prefix = first ? (json ? "{" : "") : ",";
             if (json)
-                before += "\"" + std::string(name_of(c)) + "\":";
+                prefix += "\"" + std::string(name_of(c)) + "\":";
             column_slot& slot = slots_.emplace_back();
             slot.what = c;
-            std::memset(slot.before, 0, sizeof slot.before);
-            std::memcpy(slot.before, before.data(), before.size());
-            slot.before_size = before.size();
+            std::memset(slot.prefix, 0, sizeof slot.prefix);
+            std::memcpy(slot.prefix, prefix.data(), prefix.size());
+            slot.prefix_size = prefix.size();
             first = false;
         }
-        longest_ = slots_.size() * (column_slot::longest_before + longest_timestamp + 2) + 3;
+        longest_ = slots_.size() * (column_slot::longest_prefix + longest_timestamp + 2) + 3;
         for (const column_slot& slot : slots_)
             angles_shown_ = angles_shown_ || slot.what == column::incidence ||
                             slot.what == column::zenith || slot.what == column::sun_up ||
@@ -227,7 +227,7 @@ public:
         line_builder line(out_.room(longest_));
         char* start = line.end();
         for (column_slot& slot : slots_) {
-            line.before(slot);
+            line.prefix(slot);
             put(slot, row, line);
         }
         if (json_)

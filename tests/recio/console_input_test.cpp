@@ -1,7 +1,7 @@
 // Console input records and A input: READ statements with a format text, on a
 // console in memory that gives one typed line per read like a terminal, or holds the
 // bytes of redirected standard input.
-#include "recio/editors.hpp"
+#include "recio/items/editors.hpp"
 #include "recio/statement.hpp"
 #include "recio/units/console_input.hpp"
 #include "runtime/errors.hpp"

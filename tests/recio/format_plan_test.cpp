@@ -1,7 +1,7 @@
 // The line of a format laid out in advance against the cursor walk: format_write
 // follows the line when it can, and must put the same bytes and raise the same errors
 // as the walk.
-#include "recio/editors.hpp"
+#include "recio/items/editors.hpp"
 #include "recio/statement.hpp"
 #include "runtime/errors.hpp"
 

@@ -1,7 +1,7 @@
 // List-directed input of a real: whole READ statements on a console in memory that
 // holds a file's bytes, delivers them in pieces as a pipe may, or gives one typed line
 // per read as a terminal does.
-#include "recio/editors.hpp"
+#include "recio/items/editors.hpp"
 #include "recio/statement.hpp"
 #include "recio/units/console_input.hpp"
 #include "runtime/errors.hpp"

@@ -1,6 +1,6 @@
 // List-directed input: values are scanned from the record in hand, the bytes that
 // only join a value taken as a run, and converted once, when they end.
-#include "recio/editors.hpp"
+#include "recio/items/editors.hpp"
 #include "recio/text/convert.hpp"
 #include "recio/units/console_input.hpp"
 

@@ -1,8 +1,11 @@
-// The editors that turn a statement's items into records, and those that take items
-// from the records in hand. Each works on one statement's transfer.
+// The editors of a statement's items: they turn them into records, and take them from
+// the record in hand. Each works on one statement's transfer, knowing nothing of the
+// statement around it.
 #pragma once
 
-#include "recio/io_state.hpp"
+#include "recio/items/items.hpp"
+#include "recio/text/format.hpp"
+#include "recio/units/records.hpp"
 
 #include <span>
 

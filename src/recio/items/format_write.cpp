@@ -4,7 +4,7 @@
 // the cursor, each field put with one put_chars, blanks of right-justification and X
 // moves only counted (put_chars writes them in front of the next characters). Both
 // place an item by edit_field.
-#include "recio/editors.hpp"
+#include "recio/items/editors.hpp"
 #include "recio/text/edit.hpp"
 
 #include <algorithm>

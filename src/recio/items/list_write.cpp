@@ -1,6 +1,6 @@
 // List-directed output: the layout of items without a format text. Its numbers come
 // from the formatted editors with widths and forms of its own.
-#include "recio/editors.hpp"
+#include "recio/items/editors.hpp"
 #include "recio/text/edit.hpp"
 
 #include <cstdint>
