@@ -174,6 +174,58 @@ TEST(ConsoleInput, RedirectedLinesOfAnyLength)
     EXPECT_EQ(read_text(console.io), "F6501");
 }
 
+// finish_record on redirected input drops everything up to and including the next LF,
+// however far and however many reads away, whether the LF is the next byte (the usual
+// end) or not; what follows stays. From every place in lines of every kind, from a
+// file and from a pipe in pieces, against the bytes after that LF (a last line without
+// one gets it).
+TEST(ConsoleInput, FinishingARecordDropsUpToTheNextLineFeed)
+{
+    const std::string inputs[] = {
+        "ab\ncd\n",
+        "\n\n\nx\n",
+        "ab\r\ncd\r\n",
+        "a\rb\nc",
+        std::string(140, 'x') + "\nrest\n",
+        std::string(131, 'y') + "\n" + std::string(132, 'z') + "\nend",
+        "no line end",
+    };
+    for (const std::string& input : inputs) {
+        std::string lines = input.back() == '\n' ? input : input + "\n";
+        for (std::size_t piece : {input.size() + 1, std::size_t{1}, std::size_t{5}}) {
+            for (std::size_t skip = 0; skip < lines.size(); ++skip) {
+                std::vector<std::string> pieces;
+                for (std::size_t at = 0; at < input.size(); at += piece)
+                    pieces.push_back(input.substr(at, piece));
+                recio::memory_source source(pieces);
+                recio::memory_sink output;
+                recio::io_state io({&source, &output, &output, false, false});
+                recio::transfer on = recio::start_transfer(
+                    runtime::statement_kind::read, &recio::console_input_unit(io.units), &io.units);
+                for (std::size_t taken = 0; taken < skip;) {
+                    std::string_view bytes = recio::record_in_hand(on);
+                    std::size_t n = std::min(bytes.size(), skip - taken);
+                    recio::take_from_record(on, static_cast<int>(n));
+                    taken += n;
+                }
+                recio::finish_record(on);
+                std::string rest;
+                try {
+                    for (;;) {
+                        std::string_view bytes = recio::record_in_hand(on);
+                        rest += bytes;
+                        recio::take_from_record(on, static_cast<int>(bytes.size()));
+                    }
+                } catch (const runtime::run_time_error& error) {
+                    EXPECT_EQ(error.number, 6501);
+                }
+                EXPECT_EQ(rest, lines.substr(lines.find('\n', skip) + 1))
+                    << "input \"" << input << "\" piece " << piece << " skip " << skip;
+            }
+        }
+    }
+}
+
 TEST(ConsoleInput, WidthOfTheEditDescriptor)
 {
     const std::string letters = "abcdefghijklmnopqrstuvwxyz\n";

@@ -247,6 +247,35 @@ TEST_F(FileUnit, NoCharactersMayComeWithoutAPointer)
     EXPECT_EQ(file_.bytes, std::string(2002, ' ') + "\r\n");
 }
 
+// put_chars and the record's end give the same bytes whichever way they go (two short
+// copies with room to spare, one long copy, or pieces around a full buffer): blanks
+// owed and characters of every count around 16, after a start of every length in a
+// buffer of 23 bytes, against the record as a plain string.
+TEST(Records, PiecesAndLineEndsFromEveryPlaceInTheBuffer)
+{
+    const std::string letters = "abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    for (int start = 0; start <= 25; ++start)
+        for (int blanks : {0, 1, 2, 5, 15, 16, 17, 40})
+            for (int count : {0, 1, 2, 3, 4, 7, 8, 9, 15, 16, 17, 23, 60}) {
+                recio::memory_sink file;
+                auto unit = recio::make_file_record(4, &file, "f", true);
+                unit->buffer_size = 23;
+                recio::transfer on =
+                    recio::start_transfer(runtime::statement_kind::write, unit.get());
+                recio::put_chars(on, start, letters.data());
+                on.pending_blanks = blanks;
+                recio::put_chars(on, count, letters.data() + 1);
+                EXPECT_EQ(on.record_column, start + blanks + count);
+                recio::end_record(on);
+                std::string expected = letters.substr(0, static_cast<std::size_t>(start)) +
+                                       std::string(static_cast<std::size_t>(blanks), ' ') +
+                                       letters.substr(1, static_cast<std::size_t>(count)) + "\r\n";
+                EXPECT_EQ(file.bytes, expected)
+                    << "start " << start << " blanks " << blanks << " count " << count;
+                EXPECT_EQ(unit->position, 0);
+            }
+}
+
 TEST_F(FileUnit, UnitNumberOutOfRangeIsF6314)
 {
     auto high = error_of([this] { recio::begin_write(console_.io, 32768); });
