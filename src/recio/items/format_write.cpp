@@ -21,18 +21,11 @@ using wide = edit_count;
 
 // ---- type check ----------------------------------------------------------------
 
-item_class class_of(item_type type)
-{
-    switch (type) {
-    case item_type::text:
-        return item_class::text;
-    case item_type::real4:
-        return item_class::real;
-    case item_type::int4:
-        break;
-    }
-    return item_class::integer;
-}
+// An item type is its class: the same order, so the one is the other's number.
+static_assert(static_cast<int>(item_type::text) == static_cast<int>(item_class::text) &&
+              static_cast<int>(item_type::real4) == static_cast<int>(item_class::real) &&
+              static_cast<int>(item_type::int4) == static_cast<int>(item_class::integer));
+item_class class_of(item_type type) { return static_cast<item_class>(type); }
 
 [[noreturn]] void type_mismatch(const transfer& on, item_class type)
 {
@@ -101,12 +94,24 @@ std::string_view item_bits(const item_value& entry, unsigned char (&bytes)[4])
     return std::string_view(reinterpret_cast<const char*>(bytes), 4);
 }
 
+// What the format says to the editors of numbers besides their descriptor: the scale
+// factor (P) and whether a plus sign is shown (SP).
+struct number_form {
+    int scale = 0;
+    bool plus_signs = false;
+};
+
+number_form form_of(const format_cursor& cursor)
+{
+    return {cursor.scale_factor, cursor.plus_signs};
+}
+
 // edit_field for any descriptor but F.
-field_chars edit_other_field(const format_cursor& cursor, const item_value& entry,
+field_chars edit_other_field(number_form form, const item_value& entry,
                              const format_descriptor& descriptor, char* end)
 {
-    int scale = cursor.scale_factor;
-    bool plus_signs = cursor.plus_signs;
+    int scale = form.scale;
+    bool plus_signs = form.plus_signs;
     switch (descriptor.kind) {
     case entry_kind::e:
     case entry_kind::d:
@@ -137,14 +142,12 @@ field_chars edit_other_field(const format_cursor& cursor, const item_value& entr
 // of an edit area (edit.hpp). F, the descriptor of most fields, comes first; the rest
 // are a call apart. No item type of the logical class exists, so the type check lets
 // no L through.
-field_chars edit_field(const format_cursor& cursor, const item_value& entry,
+field_chars edit_field(number_form form, const item_value& entry,
                        const format_descriptor& descriptor, char* end)
 {
     if (descriptor.kind == entry_kind::f)
-        return edited(end,
-                      edit_f(entry.real4, descriptor, cursor.scale_factor, cursor.plus_signs, end),
-                      true);
-    return edit_other_field(cursor, entry, descriptor, end);
+        return edited(end, edit_f(entry.real4, descriptor, form.scale, form.plus_signs, end), true);
+    return edit_other_field(form, entry, descriptor, end);
 }
 
 // ---- the cursor walk -----------------------------------------------------------
@@ -176,7 +179,7 @@ void put_field(transfer& on, const format_cursor& cursor, const item_value& entr
         }
     }
     char area[edit_area_size];
-    field_chars field = edit_field(cursor, entry, descriptor, area + edit_area_size);
+    field_chars field = edit_field(form_of(cursor), entry, descriptor, area + edit_area_size);
     if (field.limited && (field.count > w || field.count > edit_area_size)) {
         put_fill(on, '*', w);
         return;
@@ -221,8 +224,11 @@ private:
     transfer& on_;
 };
 
-void write_by_walk(transfer& on, const compiled_format& format, format_cursor& cursor,
-                   std::span<const item_value> items)
+// Cold: every format of the programs has a line, so the walk is the way rarely taken;
+// apart, it no longer makes the line's way set up the frame its actions need (32
+// instructions a record of solar-table, measured).
+[[gnu::cold]] void write_by_walk(transfer& on, const compiled_format& format, format_cursor& cursor,
+                                 std::span<const item_value> items)
 {
     output_actions actions(on);
     format_walk walk{format, cursor, actions};
@@ -273,8 +279,8 @@ char* room_for_line(transfer& on, const compiled_format& format, std::size_t ite
 // edited into their fields; what the walk would have put by then is made part of the
 // record, before a type mismatch is raised and at the end. The walk owes the blanks
 // after the last column it put (pending_blanks is 0 to begin with).
-void write_by_line(transfer& on, const compiled_format& format, const format_cursor& cursor,
-                   std::span<const item_value> items, char* line)
+void write_by_line(transfer& on, const compiled_format& format, std::span<const item_value> items,
+                   char* line)
 {
     const format_plan& plan = format.plan;
     char area[edit_area_size];
@@ -284,13 +290,11 @@ void write_by_line(transfer& on, const compiled_format& format, const format_cur
     char* area_end = area + edit_area_size;
     for (const item_value& entry : items) {
         const format_descriptor& descriptor = field->descriptor;
-        // F edits every real; every other pair is looked up in the classes the field edits.
-        if (entry.type != item_type::real4 || descriptor.kind != entry_kind::f) {
-            item_class type = class_of(entry.type);
-            if ((field->classes & (1u << static_cast<unsigned>(type))) == 0)
-                line_mismatch(on, plan, field - plan.fields.data(), type);
-        }
-        field_chars chars = edit_field(cursor, entry, descriptor, area_end);
+        item_class type = class_of(entry.type);
+        if ((field->classes & (1u << static_cast<unsigned>(type))) == 0)
+            line_mismatch(on, plan, field - plan.fields.data(), type);
+        // A line has no P and no SP: its numbers have no scale factor and no plus sign.
+        field_chars chars = edit_field(number_form{}, entry, descriptor, area_end);
         int w = descriptor.w;
         char* at = line + field->column;
         if (chars.limited && chars.count > w)
@@ -302,9 +306,9 @@ void write_by_line(transfer& on, const compiled_format& format, const format_cur
     int put_end = plan.line_ends[items.size()];
     if (put_end > 0)
         commit(on, put_end);
-    // Blanks from X that no character followed are never written.
-    on.pending_blanks = 0;
-    output_record_end(on);
+    // Blanks from X that no character followed are never written; the record stands at
+    // its end.
+    end_record(on);
 }
 
 } // namespace
@@ -313,7 +317,7 @@ void format_write(transfer& on, const compiled_format& format, format_cursor& cu
                   std::span<const item_value> items)
 {
     if (char* line = room_for_line(on, format, items.size()))
-        write_by_line(on, format, cursor, items, line);
+        write_by_line(on, format, items, line);
     else
         write_by_walk(on, format, cursor, items);
 }

@@ -148,10 +148,10 @@ void take_descriptor(format_cursor& cursor, const format_entry& entry, item_clas
 
 void reset_cursor(format_cursor& cursor)
 {
-    // The group stack is empty at depth 0; its slots need no clearing.
+    // The group stack is empty at depth 0; its slots need no clearing. The descriptors
+    // are set before they are read: the current one with the repeats left of it, the
+    // stored one with resolved_by_type.
     cursor.next_entry = 0;
-    cursor.current_descriptor = {};
-    cursor.stored_descriptor = {};
     cursor.repeats_left = 0;
     cursor.resolved_by_type = false;
     cursor.group_depth = 0;

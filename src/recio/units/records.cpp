@@ -283,15 +283,16 @@ void end_record(transfer& on)
         on.pending_blanks = 0;
         if (char* at = reserve(on, 2)) {
             std::memcpy(at, cr_lf, 2);
-            commit(on, 2);
+            unit.position += 2; // the record's columns end before its line end
         } else {
             put_run(on, 0, cr_lf, 2); // the buffer is full: it is written out first
         }
-        unit.complete_end = unit.position;
         // Each record reaches the file when it ends, in one write with its CR LF; in a
         // block it stays where it is, and the next one follows it.
-        if (!unit.in_block)
+        if (!unit.in_block) {
+            unit.complete_end = unit.position;
             write_file_buffer(on);
+        }
     } else {
         if (unit.position == 0 && !unit.state.control_done) {
             on.pending_blanks = 0;
@@ -320,8 +321,6 @@ void attach_block(unit_record& unit, std::span<char> block)
     unit.buffer = block.data();
     unit.buffer_size = static_cast<int>(std::min<std::size_t>(block.size(), INT_MAX));
     unit.position = 0;
-    unit.complete_end = 0;
-    unit.file_offset = 0;
     unit.in_block = true;
 }
 

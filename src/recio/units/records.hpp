@@ -52,9 +52,7 @@ inline void reset_transfer(transfer& on, runtime::statement_kind kind, unit_reco
 inline transfer start_transfer(runtime::statement_kind kind, unit_record* unit,
                                unit_state* units = nullptr)
 {
-    transfer on;
-    reset_transfer(on, kind, unit, units);
-    return on;
+    return {kind, unit, units, nullptr, 0, 0, 0, unit ? unit->position : 0, false};
 }
 
 // Raises run-time error `number` for the transfer's statement and unit, recording it
