@@ -106,7 +106,7 @@ chart_course course_of(const range_table& ranges)
 }
 
 std::unique_ptr<row_writer> make_writer(const request& wanted, output& out,
-                                        const chart_course& course)
+                                        const chart_course& course, const source_table& sources)
 {
     column_options columns{wanted.columns, wanted.azimuth_north};
     switch (wanted.format) {
@@ -115,7 +115,7 @@ std::unique_ptr<row_writer> make_writer(const request& wanted, output& out,
     case output_format::json:
         return make_json_writer(out, columns);
     case output_format::svg:
-        return make_svg_writer(out, course);
+        return make_svg_writer(out, wanted, course, sources);
     case output_format::records:
         break;
     }
@@ -134,10 +134,12 @@ int make_table(const request& wanted, progress::clock::time_point started)
     } else if (wanted.at) {
         sources.rows = read_at(wanted);
         sources.codes = wanted.ranges.codes;
+    } else if (wanted.chart.kind == chart_kind::sun_path) {
+        sources = sun_path_sources(wanted);
     } else {
         course = course_of(wanted.ranges);
     }
-    bool from_sources = wanted.input || wanted.at;
+    bool from_sources = wanted.input || wanted.at || wanted.chart.kind == chart_kind::sun_path;
     std::uint64_t total = from_sources
                               ? sources.rows.size() * std::max<std::size_t>(sources.codes.size(), 1)
                               : row_count(wanted.ranges);
@@ -148,7 +150,7 @@ int make_table(const request& wanted, progress::clock::time_point started)
     bool to_file = wanted.output && *wanted.output != "-";
     output& out = to_file ? file.emplace(*wanted.output) : standard.emplace();
     progress shown(total, progress_wanted(out.descriptor()), started);
-    auto writer = make_writer(wanted, out, course);
+    auto writer = make_writer(wanted, out, course, sources);
     if (from_sources)
         write_rows(sources, *writer, shown);
     else
