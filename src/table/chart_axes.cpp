@@ -157,8 +157,10 @@ std::string offset_text(double hours)
     double whole = std::floor(std::fabs(hours));
     auto minutes = static_cast<int>(std::lround((std::fabs(hours) - whole) * 60));
     text += std::to_string(static_cast<int>(whole));
-    if (minutes != 0)
-        text += ":" + two_digits(minutes);
+    if (minutes != 0) {
+        text += ':';
+        text += two_digits(minutes);
+    }
     return text;
 }
 

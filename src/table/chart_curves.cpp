@@ -17,40 +17,44 @@ int column_curve::column_of(double x) const
     return static_cast<int>(std::clamp(at, 0.0, static_cast<double>(columns_ - 1)));
 }
 
-void column_curve::add(double x, double y, std::uint32_t order)
+void column_curve::add(double x, double y)
 {
     if (cells_.empty())
         cells_.resize(static_cast<std::size_t>(columns_));
-    cell& c = cells_[static_cast<std::size_t>(column_of(x))];
-    kept point{static_cast<float>(x - low_), static_cast<float>(y)};
-    if (c.order_low == unused) {
-        c = {point, point, point, point, order, order};
+    int column = column_of(x);
+    cell& c = cells_[static_cast<std::size_t>(column)];
+    double within = std::clamp((x - low_) * per_column_ - column, 0.0, 1.0);
+    auto at = static_cast<std::uint16_t>(std::lround(within * 65535));
+    auto value = static_cast<float>(y);
+    if (!c.used) {
+        c = {{value, value, value, value}, {at, at, at, at}, true, true};
         return;
     }
-    c.last = point;
-    if (point.y < c.low.y) {
-        c.low = point;
-        c.order_low = order;
+    c.y[3] = value;
+    c.x[3] = at;
+    if (value < c.y[1]) {
+        c.y[1] = value;
+        c.x[1] = at;
+        c.low_first = false;
     }
-    if (point.y > c.high.y) {
-        c.high = point;
-        c.order_high = order;
+    if (value > c.y[2]) {
+        c.y[2] = value;
+        c.x[2] = at;
+        c.low_first = true;
     }
 }
 
 int column_curve::points_of(int column, curve_point (&points)[4]) const
 {
     const cell& c = cells_[static_cast<std::size_t>(column)];
-    bool low_first = c.order_low <= c.order_high;
-    const kept* in_order[4] = {&c.first, low_first ? &c.low : &c.high, low_first ? &c.high : &c.low,
-                               &c.last};
+    const int order[4] = {0, c.low_first ? 1 : 2, c.low_first ? 2 : 1, 3};
     int count = 0;
-    const kept* before = nullptr;
-    for (const kept* p : in_order) {
-        if (before && p->x == before->x && p->y == before->y)
+    int before = -1;
+    for (int i : order) {
+        if (before >= 0 && c.x[i] == c.x[before] && c.y[i] == c.y[before])
             continue;
-        points[count++] = {low_ + p->x, p->y};
-        before = p;
+        points[count++] = {low_ + (column + c.x[i] / 65535.0) / per_column_, c.y[i]};
+        before = i;
     }
     return count;
 }
@@ -62,13 +66,10 @@ bool column_curve::matches(const column_curve& other, double tolerance) const
     for (std::size_t i = 0; i < cells_.size(); ++i) {
         const cell& a = cells_[i];
         const cell& b = other.cells_[i];
-        if ((a.order_low == unused) != (b.order_low == unused))
+        if (a.used != b.used)
             return false;
-        if (a.order_low == unused)
-            continue;
-        for (auto [p, q] : {std::pair{a.first, b.first}, std::pair{a.low, b.low},
-                            std::pair{a.high, b.high}, std::pair{a.last, b.last}})
-            if (std::fabs(p.y - q.y) > tolerance)
+        for (std::size_t k = 0; a.used && k < 4; ++k)
+            if (std::fabs(a.y[k] - b.y[k]) > tolerance)
                 return false;
     }
     return true;
@@ -77,7 +78,7 @@ bool column_curve::matches(const column_curve& other, double tolerance) const
 bool column_curve::beyond(int column, double limit, bool below) const
 {
     const cell& c = cells_[static_cast<std::size_t>(column)];
-    return below ? c.low.y < limit : c.high.y > limit;
+    return below ? c.y[1] < limit : c.y[2] > limit;
 }
 
 chart_curve::chart_curve(int columns, double low, double high, bool keep_faint)
@@ -86,19 +87,19 @@ chart_curve::chart_curve(int columns, double low, double high, bool keep_faint)
 {
 }
 
-void chart_curve::add(double x, double y, ink how, std::uint32_t order)
+void chart_curve::add(double x, double y, ink how)
 {
     inks_[static_cast<std::size_t>(colour_.column_of(x))] |= static_cast<std::uint8_t>(how);
     if (how == ink::colour)
-        colour_.add(x, y, order);
+        colour_.add(x, y);
     else if (keep_faint_)
-        faint_.add(x, y, order);
+        faint_.add(x, y);
 }
 
-void chart_curve::join(double x, double y, std::uint32_t order)
+void chart_curve::join(double x, double y)
 {
     if (keep_faint_)
-        faint_.add(x, y, order);
+        faint_.add(x, y);
 }
 
 bool chart_curve::any(ink how) const

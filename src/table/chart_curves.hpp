@@ -22,9 +22,12 @@ public:
     column_curve(int columns, double low, double high);
 
     int column_of(double x) const;
-    // A point that came `order`-th among all the chart's points.
-    void add(double x, double y, std::uint32_t order);
-    bool used(int column) const { return !cells_.empty() && cells_[column].order_low != unused; }
+    // Points are added in the order they came.
+    void add(double x, double y);
+    bool used(int column) const
+    {
+        return !cells_.empty() && cells_[static_cast<std::size_t>(column)].used;
+    }
     bool empty() const { return cells_.empty(); }
     int columns() const { return columns_; }
 
@@ -39,17 +42,13 @@ public:
     bool beyond(int column, double limit, bool below) const;
 
 private:
-    static constexpr std::uint32_t unused = 0xffffffff;
-
-    // x as an offset from the range's low end, so that a float keeps its precision.
-    struct kept {
-        float x = 0;
-        float y = 0;
-    };
+    // A column's points: their y, and their x as a fraction of the column (to 1/65535 of
+    // a pixel, where the page shows a tenth); 28 bytes.
     struct cell {
-        kept first, low, high, last;
-        std::uint32_t order_low = unused; // which came first of the low and the high point
-        std::uint32_t order_high = unused;
+        float y[4];         // first, low, high, last
+        std::uint16_t x[4]; // the same
+        bool used = false;
+        bool low_first = true; // the low point came before the high one
     };
 
     int columns_;
@@ -68,10 +67,10 @@ class chart_curve {
 public:
     chart_curve(int columns, double low, double high, bool keep_faint);
 
-    void add(double x, double y, ink how, std::uint32_t order);
+    void add(double x, double y, ink how);
     // A colour point drawn in the faint line as well, where the ink changes between two
     // rows of a continuous quantity: the faint line then reaches the colour one.
-    void join(double x, double y, std::uint32_t order);
+    void join(double x, double y);
 
     const column_curve& colour() const { return colour_; }
     const column_curve& faint() const { return faint_; }

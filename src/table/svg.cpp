@@ -205,7 +205,6 @@ struct drawn_row {
     float incidence = 0;
     float zenith = 0;
     float rb = 0;
-    std::uint32_t order = 0;
     bool up = false; // the sun above the horizon
     bool on = false; // and in front of the surface
 };
@@ -950,7 +949,6 @@ public:
         now.incidence = solar::display_degrees(r.incidence_angle, r.deg_to_rad);
         now.zenith = solar::display_degrees(r.zenith_angle, r.deg_to_rad);
         now.rb = r.rb_ratio;
-        now.order = order_++;
         now.up = now.zenith < 90.0f;
         now.on = now.up && now.incidence < 90.0f;
         series& line = series_of(row.input.code);
@@ -1004,16 +1002,16 @@ private:
         bool changes = last && last->on != now.on;
         bool rb_joins = changes && last->up && now.up;
         if (changes && last->on) {
-            line.incidence.join(last->x, last->incidence, last->order);
+            line.incidence.join(last->x, last->incidence);
             if (rb_joins)
-                line.rb.join(last->x, last->rb, last->order);
+                line.rb.join(last->x, last->rb);
         }
-        line.incidence.add(now.x, now.incidence, how, now.order);
-        line.rb.add(now.x, now.rb, how, now.order);
+        line.incidence.add(now.x, now.incidence, how);
+        line.rb.add(now.x, now.rb, how);
         if (changes && now.on) {
-            line.incidence.join(now.x, now.incidence, now.order);
+            line.incidence.join(now.x, now.incidence);
             if (rb_joins)
-                line.rb.join(now.x, now.rb, now.order);
+                line.rb.join(now.x, now.rb);
         }
     }
 
@@ -1021,10 +1019,10 @@ private:
     {
         bool changes = zenith_last_ && zenith_last_->up != now.up;
         if (changes && zenith_last_->up)
-            zenith_.join(zenith_last_->x, zenith_last_->zenith, zenith_last_->order);
-        zenith_.add(now.x, now.zenith, now.up ? ink::colour : ink::faint, now.order);
+            zenith_.join(zenith_last_->x, zenith_last_->zenith);
+        zenith_.add(now.x, now.zenith, now.up ? ink::colour : ink::faint);
         if (changes && now.up)
-            zenith_.join(now.x, now.zenith, now.order);
+            zenith_.join(now.x, now.zenith);
         if (!zenith_last_ && !now.up)
             nights_.begin(now.x);
         if (changes) {
@@ -1049,7 +1047,6 @@ private:
     night_spans nights_;
     rb_values rb_;
     double largest_angle_ = -1;
-    std::uint32_t order_ = 0;
     std::optional<solar::input_set> first_;
     table_row first_row_;
     std::optional<solar::input_set> fixed_;

@@ -93,6 +93,9 @@ std::string number_text(double value)
     return {digits, std::to_chars(digits, digits + sizeof digits, value + 0.0).ptr};
 }
 
+// The text never grows past a piece and an element, so it is made that large once.
+svg_document::svg_document(output& out) : out_(out) { text_.reserve(piece_size + 4096); }
+
 void svg_document::open(chart_size size, std::string_view attributes, std::string_view title,
                         std::string_view description)
 {

@@ -34,7 +34,7 @@ std::string number_text(double value);
 
 class svg_document {
 public:
-    explicit svg_document(output& out) : out_(out) {}
+    explicit svg_document(output& out);
 
     // The XML declaration, the svg element with `attributes` (a class, data-...),
     // the title, the description and a white page.
