@@ -120,8 +120,7 @@ bool chart_curve::breaks(ink how, int from, int to) const
 
 bool chart_curve::matches(const chart_curve& other, double tolerance) const
 {
-    return inks_ == other.inks_ && colour_.matches(other.colour_, tolerance) &&
-           faint_.matches(other.faint_, tolerance);
+    return colour_.matches(other.colour_, tolerance);
 }
 
 } // namespace table

@@ -81,6 +81,7 @@ public:
     // with points of `how`): a column between had points of the other ink only.
     bool breaks(ink how, int from, int to) const;
 
+    // Whether the curves in colour are the same, in the same columns (column_curve::matches).
     bool matches(const chart_curve& other, double tolerance) const;
 
 private:

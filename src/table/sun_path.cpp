@@ -391,7 +391,14 @@ private:
     {
         const char* grid = "class=\"grid\" stroke=\"#dddddd\" stroke-width=\"1\"";
         const char* label = "font-size=\"12\" text-anchor=\"middle\" fill=\"#333333\"";
-        double step = reach_ > 90 ? 30 : 15;
+        // Steps of 15 degrees or more, as far apart as their labels need.
+        auto step_for = [&](double room) {
+            for (double step : {15.0, 30.0, 45.0, 60.0, 90.0})
+                if (x_.at(step) - x_.at(0) >= room)
+                    return step;
+            return 90.0;
+        };
+        double step = step_for(text_width("\u2212120\u00b0", 12) + 8);
         for (double across = -std::floor(reach_ / step) * step; across <= reach_ + 1e-9;
              across += step) {
             double x = x_.at(across);
@@ -400,7 +407,10 @@ private:
             svg_.text(x, page_.bottom + 18, axis_label(across),
                       std::string("class=\"tick-label x\" ") + label);
         }
-        for (double across = -std::floor(reach_ / 45) * 45; across <= reach_ + 1e-9; across += 45)
+        double points = std::max(45.0, step_for(text_width("NW", 12) + 8));
+        points = points > 45 ? 90 : 45;
+        for (double across = -std::floor(reach_ / points) * points; across <= reach_ + 1e-9;
+             across += points)
             svg_.text(x_.at(across), page_.bottom + 34, compass(across),
                       "class=\"tick-label compass\" font-size=\"12\" font-weight=\"bold\" "
                       "text-anchor=\"middle\" fill=\"#111111\"");
@@ -644,14 +654,29 @@ private:
 
     void draw_titles()
     {
-        svg_.text(page_.left, 30, title(),
+        double room = size_.width - page_.left - 10;
+        svg_.text(page_.left, 30, fitted({title(), "Sun path at " + latitude_text()}, room, 18),
                   "class=\"title\" font-size=\"18\" font-weight=\"bold\" fill=\"#111111\"");
-        svg_.text(page_.left, 50, "The sun's altitude against its azimuth; " + hours_text(),
+        std::string hours = f_.clock ? "hour lines in clock time" : "hour lines in solar time";
+        svg_.text(page_.left, 50,
+                  fitted({"The sun's altitude against its azimuth; " + hours_text(),
+                          "The sun's altitude against its azimuth; " + hours, hours},
+                         room, 13),
                   "class=\"subtitle\" font-size=\"13\" fill=\"#333333\"");
         if (draws_surface(f_.wanted))
-            svg_.text(page_.left, 68, surface_text(),
-                      "class=\"subtitle\" font-size=\"13\" fill=\"#333333\"");
-        svg_.text((page_.left + page_.right) / 2, page_.bottom + 58, x_title(),
+            svg_.text(
+                page_.left, 68,
+                fitted({surface_text(),
+                        "fixed surface: tilt " + shown(f_.wanted.ranges.tilt) + "\u00b0, azimuth " +
+                            shown(f_.wanted.ranges.azimuth) + "\u00b0; the sky behind it shaded",
+                        "tilt " + shown(f_.wanted.ranges.tilt) + "\u00b0, azimuth " +
+                            shown(f_.wanted.ranges.azimuth) + "\u00b0"},
+                       room, 13),
+                "class=\"subtitle\" font-size=\"13\" fill=\"#333333\"");
+        std::string axis = f_.wanted.azimuth_north ? "compass bearing (degrees)"
+                                                   : "azimuth (degrees from due south)";
+        svg_.text((page_.left + page_.right) / 2, page_.bottom + 58,
+                  fitted({x_title(), axis}, page_.right - page_.left + 100, 13),
                   "class=\"axis-title x\" font-size=\"13\" text-anchor=\"middle\" "
                   "fill=\"#111111\"");
         double middle = (page_.top + page_.bottom) / 2;

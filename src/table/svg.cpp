@@ -303,6 +303,7 @@ public:
     {
         page_ = layout_of(size, 1);
         x_scale_ = {f.frame.low, f.frame.high, page_.plot_left, page_.plot_right};
+        thin_tick_labels();
         keep_fitting_bands();
         int rows = (x_axis_.bands.empty() ? 0 : 1) + (x_axis_.outer_bands.empty() ? 0 : 1) +
                    (has_tick_labels() ? 1 : 0);
@@ -414,14 +415,22 @@ private:
         return words;
     }
 
+    std::string surface_words(bool full) const
+    {
+        if (!f_.fixed)
+            return full ? "tracking surfaces only: their tilt and azimuth follow the sun"
+                        : "tracking surfaces only";
+        return "fixed surface: tilt " + shown(f_.fixed->slope_degrees) + "\u00b0, azimuth " +
+               shown(f_.fixed->azimuth_degrees) + "\u00b0" +
+               (full ? " (0 due south, east negative)" : "");
+    }
+
     std::string subtitle() const
     {
         std::string words = title_fits() ? "" : when() + "; ";
-        if (!f_.fixed)
-            return words + "tracking surfaces only: their tilt and azimuth follow the sun";
-        return words + "fixed surface: tilt " + shown(f_.fixed->slope_degrees) +
-               "\u00b0, azimuth " + shown(f_.fixed->azimuth_degrees) +
-               "\u00b0 (0 due south, east negative)";
+        return fitted({words + surface_words(true), words + surface_words(false),
+                       title_fits() ? surface_words(false) : when()},
+                      page_.width - page_.plot_left - 10, 13);
     }
 
     std::string x_title() const
@@ -463,8 +472,7 @@ private:
                             " and the zenith angle in the upper panel, Rb in the lower one, "
                             "against the " +
                             x_title() + ". ";
-        words += "Solar angles at " + place() + ", " + when() + "; " +
-                 subtitle().substr(title_fits() ? 0 : when().size() + 2) + ".";
+        words += "Solar angles at " + place() + ", " + when() + "; " + surface_words(true) + ".";
         if (!f_.nights.spans().empty())
             words += " Night is shaded.";
         words += f_.options.night == night_style::faint
@@ -534,6 +542,27 @@ private:
         value_axis(value_ticks(rb_, ""), rb_scale_, "rb", grid);
     }
 
+    // Tick labels that would run into each other keep only every second, third, ...
+    void thin_tick_labels()
+    {
+        std::vector<tick*> labelled;
+        double widest = 0;
+        for (tick& t : x_axis_.ticks) {
+            if (t.label.empty())
+                continue;
+            labelled.push_back(&t);
+            widest = std::max(widest, text_width(t.label, 12));
+        }
+        double spacing = 1e9;
+        for (std::size_t i = 1; i < labelled.size(); ++i)
+            spacing = std::min(spacing, x_scale_.at(labelled[i]->value) -
+                                            x_scale_.at(labelled[i - 1]->value));
+        auto every = static_cast<std::size_t>(std::ceil((widest + 6) / spacing));
+        for (std::size_t i = 0; every > 1 && i < labelled.size(); ++i)
+            if (i % every != 0)
+                labelled[i]->label.clear();
+    }
+
     // Labels of months and years, each left out where it does not fit its stretch (the
     // room between the ticks around it).
     void keep_fitting_bands()
@@ -566,13 +595,22 @@ private:
                           "\" font-size=\"12\" text-anchor=\"middle\" fill=\"#333333\"");
     }
 
+    // Grid lines at every tick, labels at least 14 pixels apart (every second, ... tick
+    // on a small chart).
     void value_axis(const axis_ticks& axis, const scale& s, const std::string& kind,
                     const char* grid)
     {
-        for (const tick& t : axis.ticks) {
+        double spacing = axis.ticks.size() > 1
+                             ? std::fabs(s.at(axis.ticks[1].value) - s.at(axis.ticks[0].value))
+                             : 1e9;
+        auto every = static_cast<std::size_t>(std::max(1.0, std::ceil(14 / spacing)));
+        for (std::size_t i = 0; i < axis.ticks.size(); ++i) {
+            const tick& t = axis.ticks[i];
             double y = s.at(t.value);
             svg_.line(page_.plot_left, y, page_.plot_right, y, grid);
             svg_.line(page_.plot_left - 5, y, page_.plot_left, y, "stroke=\"#333333\"");
+            if (i % every != 0)
+                continue;
             svg_.text(page_.plot_left - 8, y + 4, t.label,
                       "class=\"tick-label " + kind +
                           "\" font-size=\"12\" text-anchor=\"end\" fill=\"#333333\"");
@@ -789,16 +827,20 @@ private:
                   "class=\"title\" font-size=\"18\" font-weight=\"bold\" fill=\"#111111\"");
         svg_.text(page_.plot_left, 54, subtitle(),
                   "class=\"subtitle\" font-size=\"13\" fill=\"#333333\"");
+        double room = page_.plot_right - page_.plot_left;
         svg_.text(page_.plot_left, page_.angle_top - 8,
-                  "Angle of incidence on the surface, and the zenith angle (degrees)", heading);
-        std::string rb_words = "Rb, beam radiation on the surface over that on a horizontal plane";
-        rb_words += f_.options.rb_range ? " (axis as given"
-                                        : " (axis: the daytime values up to " +
-                                              shown(rb_cap_of_median) + " times their median";
-        rb_words += beyond_low_ || beyond_high_ ? ", clipped beyond)" : ")";
-        svg_.text(page_.plot_left, page_.rb_top - 8, rb_words, heading);
+                  fitted({"Angle of incidence on the surface, and the zenith angle (degrees)",
+                          "Incidence and zenith angles (degrees)", "Angles (degrees)"},
+                         room, 12),
+                  heading);
+        svg_.text(page_.plot_left, page_.rb_top - 8,
+                  fitted({"Rb, beam radiation on the surface over that on a horizontal plane",
+                          "Rb, beam on the surface over that on a horizontal plane", "Rb"},
+                         room, 12),
+                  heading);
         svg_.text(
-            (page_.plot_left + page_.plot_right) / 2, x_title_y_, x_title(),
+            (page_.plot_left + page_.plot_right) / 2, x_title_y_,
+            fitted({x_title(), x_title().substr(0, x_title().find(" ("))}, room + 100, 13),
             "class=\"axis-title x\" font-size=\"13\" text-anchor=\"middle\" fill=\"#111111\"");
         for (bool angle : {true, false}) {
             double middle = angle ? (page_.angle_top + page_.angle_bottom) / 2
@@ -815,13 +857,20 @@ private:
         svg_.open_group("class=\"legend\"");
         chart_legend key(svg_, page_.legend_left, page_.angle_top + 8,
                          page_.width - page_.legend_left - 10);
+        // A code drawn only thin and grey (a polar night) shows so; left out, it is not
+        // listed.
         for (const series& line : f_.lines) {
             code_look look = look_of(line.code);
-            std::string attributes =
-                std::string("stroke=\"") + look.colour + "\" stroke-width=\"2.2\"";
+            bool colour = line.incidence.any(ink::colour);
+            if (!colour && f_.options.night == night_style::hide)
+                continue;
+            std::string attributes = std::string("stroke=\"") +
+                                     (colour ? look.colour : faint_colour) + "\" stroke-width=\"" +
+                                     (colour ? "2.2" : "1") + "\"";
             if (*look.dashes)
                 attributes += std::string(" stroke-dasharray=\"") + look.dashes + "\"";
-            key.entry(std::string(code_name(line.code)), look.meaning,
+            key.entry(std::string(code_name(line.code)),
+                      std::string(look.meaning) + (colour ? "" : " (thin and grey only)"),
                       [&](double x, double y) { svg_.line(x, y, x + 28, y, attributes); });
         }
         if (f_.zenith.any(ink::colour))
@@ -860,6 +909,10 @@ private:
                 }
             });
         }
+        key.note("rb-axis", f_.options.rb_range
+                                ? "The Rb axis is the range given."
+                                : "The Rb axis shows the daytime values up to " +
+                                      shown(rb_cap_of_median) + " times their median.");
         if ((night || behind) && f_.options.night == night_style::hide)
             key.note("hidden", "Left out: " + why + ".");
         if (!f_.zenith.any(ink::colour))
@@ -868,8 +921,8 @@ private:
         svg_.close_group();
     }
 
-    // Pairs of curves that are the same throughout, to a tenth of a pixel: one hides
-    // the other, so the legend says so.
+    // Pairs of curves whose parts in colour are the same throughout, to a tenth of a
+    // pixel: one hides the other, so the legend says so.
     void coinciding(chart_legend& key)
     {
         double angle_tolerance = 0.1 * (angle_scale_.data_high - angle_scale_.data_low) /
@@ -892,7 +945,7 @@ private:
         if (same.empty())
             return;
         key.gap(6);
-        std::string words = "Drawn on top of each other: ";
+        std::string words = "Drawn on top of each other in colour: ";
         for (std::size_t i = 0; i < same.size(); ++i)
             words += (i == 0 ? "" : "; ") + same[i];
         key.note("same", words + ".");

@@ -59,6 +59,14 @@ double text_width(std::string_view text, double size)
     return count * size * 0.6;
 }
 
+std::string fitted(const std::vector<std::string>& choices, double width, double size)
+{
+    for (const std::string& choice : choices)
+        if (text_width(choice, size) <= width)
+            return choice;
+    return choices.back();
+}
+
 std::vector<std::string> wrapped(const std::string& text, double width, double size)
 {
     std::vector<std::string> lines;

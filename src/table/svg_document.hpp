@@ -23,6 +23,10 @@ std::string escaped(std::string_view text);
 // underestimated (for laying out labels that must not overlap).
 double text_width(std::string_view text, double size);
 
+// The first of `choices` (from the fullest to the shortest) no wider than `width`
+// pixels, or the last.
+std::string fitted(const std::vector<std::string>& choices, double width, double size);
+
 // `text` broken at its blanks into lines of at most `width` pixels.
 std::vector<std::string> wrapped(const std::string& text, double width, double size);
 

@@ -360,7 +360,8 @@ TEST(svg_charts, the_legend_lists_what_is_drawn_each_entry_drawn_as_it_appears)
         "-l 43 -d 44 --times 0:24:0.25 -c all --tilt 45 --azimuth 15",
         "-l 43 -d 44 --times 0:24:0.25 -c all --tilt 45 --azimuth 15 --night=hide",
         "-l 40 -d 172 --times 6:18:0.25 --tilt 90 --azimuth 180",
-        "-l 75 -d 355 --times 0:24:1 -c ew",
+        "-l 75 -d 355 --times 0:24:1 -c ew,fix",
+        "-l 75 -d 355 --times 0:24:1 -c ew --night=hide",
         "-l 43 --days 1:365 -t 6 -c ew",
     };
     for (const char* line : lines) {
@@ -389,6 +390,24 @@ TEST(svg_charts, the_legend_lists_what_is_drawn_each_entry_drawn_as_it_appears)
             EXPECT_EQ(drawn.count(key), 1u) << "the legend lists " << key;
         for (const std::string& key : drawn)
             EXPECT_EQ(keys.count(key), 1u) << "the legend misses " << key;
+        // A code's swatch is drawn as its curves are: in its colour, or thin and grey.
+        for (const std::string& key : keys) {
+            if (key != "ns" && key != "ew" && key != "fix")
+                continue;
+            auto colour = with_classes(*c.root, "curve incidence", {{"data-code", key}});
+            colour.erase(std::remove_if(colour.begin(), colour.end(),
+                                        [](const element* e) { return has_class(*e, "faint"); }),
+                         colour.end());
+            auto faint = with_classes(*c.root, "curve incidence faint", {{"data-code", key}});
+            const element& entry =
+                *with_classes(*c.root, "legend-entry", {{"data-entry", key}}).front();
+            const element& swatch = *entry.children.front();
+            EXPECT_EQ(swatch["stroke"],
+                      colour.empty() ? (*faint.front())["stroke"] : (*colour.front())["stroke"])
+                << key;
+            EXPECT_EQ(swatch["stroke-dasharray"],
+                      (*(colour.empty() ? faint : colour).front())["stroke-dasharray"]);
+        }
         // The triangles of the legend are those of the codes with markers, in their colours.
         std::set<std::string> marked;
         for (const element* m : markers)
@@ -424,6 +443,12 @@ TEST(svg_charts, curves_equal_throughout_are_named_in_the_legend)
     EXPECT_NE(notes.find("angles of ns and fix are the same"), std::string::npos);
     EXPECT_NE(notes.find("Rb of ns and fix is the same"), std::string::npos);
     EXPECT_EQ(notes.find("ew"), std::string::npos) << notes;
+
+    // At 75 degrees the polar night parts differ; in daylight ns still lies on the zenith.
+    chart arctic("-l 75 --days 1:365 -t 12 -c ns,ew");
+    EXPECT_NE(legend_notes(arctic).find("the incidence angle of ns is the zenith angle"),
+              std::string::npos)
+        << legend_notes(arctic);
 
     chart day("-l 43 -d 44 --times 0:24:0.25 -c all --tilt 45 --azimuth 15");
     EXPECT_EQ(legend_notes(day).find("same"), std::string::npos);
