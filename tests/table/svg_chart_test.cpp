@@ -8,6 +8,7 @@
 #include "table/progress.hpp"
 #include "table/svg.hpp"
 
+#include "command_line.hpp"
 #include "scratch.hpp"
 #include "svg_reading.hpp"
 
@@ -16,7 +17,6 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,15 +27,7 @@ using svg_reading::has_class;
 using svg_reading::plot_area;
 using svg_reading::with_classes;
 
-table::request request_of(const std::string& line)
-{
-    std::vector<std::string> kept;
-    std::istringstream in(line);
-    for (std::string word; in >> word;)
-        kept.push_back(word);
-    std::vector<std::string_view> arguments(kept.begin(), kept.end());
-    return table::read_command_line(arguments);
-}
+using table_test::request_of;
 
 // The rows of a table, as every writer is given them.
 class collected final : public table::row_writer {
@@ -345,14 +337,6 @@ TEST(svg_charts, the_rb_axis_covers_the_daytime_values_and_marks_each_stretch_be
     }
 }
 
-std::set<std::string> legend_entries(const chart& c)
-{
-    std::set<std::string> keys;
-    for (const element* e : with_classes(*c.root, "legend-entry"))
-        keys.insert((*e)["data-entry"]);
-    return keys;
-}
-
 TEST(svg_charts, the_legend_lists_what_is_drawn_each_entry_drawn_as_it_appears)
 {
     const char* lines[] = {
@@ -367,7 +351,7 @@ TEST(svg_charts, the_legend_lists_what_is_drawn_each_entry_drawn_as_it_appears)
     for (const char* line : lines) {
         SCOPED_TRACE(line);
         chart c(line);
-        std::set<std::string> keys = legend_entries(c);
+        std::set<std::string> keys = svg_reading::legend_entries(*c.root);
         std::set<std::string> drawn;
         for (const element* path : with_classes(*c.root, "curve"))
             if (path->has("data-code"))

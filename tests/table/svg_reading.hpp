@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -204,6 +205,15 @@ with_classes(const element& root, const std::string& classes,
                 return false;
         return true;
     });
+}
+
+// The keys (data-entry) of a chart's legend entries.
+inline std::set<std::string> legend_entries(const element& root)
+{
+    std::set<std::string> keys;
+    for (const element* e : with_classes(root, "legend-entry"))
+        keys.insert((*e)["data-entry"]);
+    return keys;
 }
 
 struct point {

@@ -8,6 +8,7 @@
 #include "table/progress.hpp"
 #include "table/svg.hpp"
 
+#include "command_line.hpp"
 #include "scratch.hpp"
 #include "svg_reading.hpp"
 
@@ -17,7 +18,6 @@
 #include <cmath>
 #include <numbers>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -30,12 +30,7 @@ using svg_reading::with_classes;
 
 table::request request_of(const std::string& line)
 {
-    std::vector<std::string> kept;
-    std::istringstream in(line + " -f svg --chart=sunpath");
-    for (std::string word; in >> word;)
-        kept.push_back(word);
-    std::vector<std::string_view> arguments(kept.begin(), kept.end());
-    return table::read_command_line(arguments);
+    return table_test::request_of(line + " -f svg --chart=sunpath");
 }
 
 struct sun_path {
@@ -326,14 +321,6 @@ TEST(svg_sun_path, the_sky_shaded_behind_a_surface_is_where_its_incidence_angle_
     }
 }
 
-std::set<std::string> legend_entries(const sun_path& chart)
-{
-    std::set<std::string> keys;
-    for (const element* e : with_classes(*chart.root, "legend-entry"))
-        keys.insert((*e)["data-entry"]);
-    return keys;
-}
-
 TEST(svg_sun_path, days_below_the_horizon_are_named_not_drawn_and_the_legend_lists_what_is_drawn)
 {
     sun_path arctic("-l 75");
@@ -347,11 +334,12 @@ TEST(svg_sun_path, days_below_the_horizon_are_named_not_drawn_and_the_legend_lis
             note += child->text + " ";
     EXPECT_NE(note.find("21\u00a0Dec"), std::string::npos) << note;
     EXPECT_NE(note.find("21\u00a0Jan\u00a0/\u00a021\u00a0Nov"), std::string::npos) << note;
-    EXPECT_EQ(legend_entries(arctic), (std::set<std::string>{"day-path", "hour-line"}));
+    EXPECT_EQ(svg_reading::legend_entries(*arctic.root),
+              (std::set<std::string>{"day-path", "hour-line"}));
     EXPECT_TRUE(with_classes(*arctic.root, "behind-surface").empty());
 
     sun_path roof("-l 40 --tilt 30");
-    EXPECT_EQ(legend_entries(roof),
+    EXPECT_EQ(svg_reading::legend_entries(*roof.root),
               (std::set<std::string>{"day-path", "hour-line", "behind", "surface-edge"}));
     EXPECT_TRUE(with_classes(*roof.root, "legend-note").empty());
     // A tracking code draws no surface.
