@@ -30,9 +30,7 @@
 #include "table/run.hpp"
 #include "table/writers.hpp"
 
-#include <bit>
 #include <charconv>
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
