@@ -2,8 +2,8 @@
 // formatted output editing. Every failure must be one of the numbered run-time errors
 // a formatted WRITE can raise; anything else, or a crash, is a finding.
 //
-// A format with a plan is also written both ways, by its plan and by the cursor walk,
-// on a file unit with a small buffer: the bytes, the error and where the record
+// A format laid out as a line is also written both ways, by its line and by the cursor
+// walk, on a file unit with a small buffer: the bytes, the error and where the record
 // stands must agree.
 //
 // Input layout: byte 0 gives the number of items (0-16); each item is a type byte
@@ -187,8 +187,8 @@ written write_by(const recio::compiled_format& format, const std::vector<recio::
     return result;
 }
 
-// The plan and the walk, for the first n items for every n.
-void compare_plan_with_walk(const recio::compiled_format& planned, const fuzz_item* items,
+// The line and the walk, for the first n items for every n.
+void compare_line_with_walk(const recio::compiled_format& planned, const fuzz_item* items,
                             int count)
 {
     static recio::compiled_format walked;
@@ -216,8 +216,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     recio::compile_format(text, probe);
     if (pass_work(probe) * (count + 1) > work_limit)
         return 0;
-    if (probe.plan.usable)
-        compare_plan_with_walk(probe, items, count);
+    if (probe.plan.lined)
+        compare_line_with_walk(probe, items, count);
     support::memory_console console("");
     recio::io_state& io = console.io;
     discarding_sink nowhere;

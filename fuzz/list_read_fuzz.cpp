@@ -6,9 +6,9 @@
 // read, a Ctrl-D ending a line), otherwise the bytes are a file; bits 1-2 choose the
 // statements (one real each, three reals each, "(A15)" and a real by turns, a
 // list-directed text and a real by turns). The console is in memory, fresh per input.
-// The same bytes, taken as one value text, check the short way of reading a real
-// against the general parse; read again with every real through the scan, they check
-// the short way for a value typed alone on its record.
+// The same bytes, taken as one value text of digits and points, check the reading of
+// a real against std::from_chars; read again with every real through the scan, they
+// check the short way for a value typed alone on its record.
 #include "recio/editors.hpp"
 #include "recio/statement.hpp"
 #include "recio/text/convert.hpp"
@@ -16,12 +16,14 @@
 #include "support/memory_console.hpp"
 
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace {
 
@@ -74,7 +76,7 @@ void read_real(recio::io_state& io, float& value, run_record& run)
 void one_statement(recio::io_state& io, int pattern, int index, run_record& run)
 {
     float value = 0.0f;
-    char text[15];
+    char text[15] = {}; // a null value (",", "4*") leaves it as it is
     bool second = index % 2 == 1;
     if (pattern == 2 && !second) {
         recio::begin_read(io, recio::console_unit, "(A15)");
@@ -122,16 +124,23 @@ std::string statements_outcome(const std::string& bytes, int choice, bool scanne
     return run.outcome + " unread " + std::to_string(console.input.unread());
 }
 
-// The bytes as one value text: the short way of reading a real, when it takes the
-// text, gives the float and the success the general parse gives.
-void check_short_real(std::string_view text)
+// The bytes as one value text, when they are digits with at most one point (the
+// plain decimals that one exact operation converts, and longer ones): real_from_text
+// gives the float std::from_chars gives for them.
+void check_plain_real(std::string_view text)
 {
-    float short_value = 0.0f;
-    if (!recio::short_real_from_text(text, short_value, 0, 0))
+    if (text.empty() || text.size() > 24 ||
+        text.find_first_not_of("0123456789.") != std::string_view::npos)
         return;
-    float parsed_value = 0.0f;
-    if (recio::parsed_real_from_text(text, parsed_value, 0, 0) != 0 ||
-        std::bit_cast<std::uint32_t>(short_value) != std::bit_cast<std::uint32_t>(parsed_value))
+    float value = 0.0f;
+    int error = recio::real_from_text(text, value, 0, 0);
+    double expected = 0;
+    auto [end, parse_error] = std::from_chars(text.data(), text.data() + text.size(), expected);
+    bool read = end == text.data() + text.size() && parse_error == std::errc();
+    if (read != (error == 0))
+        std::abort();
+    if (read && std::bit_cast<std::uint32_t>(value) !=
+                    std::bit_cast<std::uint32_t>(static_cast<float>(expected)))
         std::abort();
 }
 
@@ -143,7 +152,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     int choice = data[0];
     std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
-    check_short_real(bytes);
+    check_plain_real(bytes);
     if (statements_outcome(bytes, choice, false) != statements_outcome(bytes, choice, true))
         std::abort();
     return 0;

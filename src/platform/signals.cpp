@@ -22,13 +22,18 @@ void ignore_file_size_limit() { std::signal(SIGXFSZ, SIG_IGN); }
 
 void install_interrupt_handler(void (*handler)(int))
 {
+    install_handler(handler, interrupt_signals);
+}
+
+void install_handler(void (*handler)(int), std::span<const int> signals)
+{
     struct sigaction action {};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
-    for (int sig : interrupt_signals)
+    for (int sig : signals)
         sigaddset(&action.sa_mask, sig);
     action.sa_flags = 0;
-    for (int sig : interrupt_signals) {
+    for (int sig : signals) {
         // A signal ignored at start stays ignored: nohup and a background job of a
         // shell rely on that.
         struct sigaction inherited {};

@@ -2,6 +2,8 @@
 // interrupt must not end it while a record is being written to its file.
 #pragma once
 
+#include <span>
+
 namespace platform {
 
 void ignore_broken_pipe();
@@ -11,6 +13,8 @@ void ignore_file_size_limit();
 // Installs `handler` for SIGINT, SIGQUIT, SIGTERM and SIGHUP, each blocked while it runs;
 // one that the process was started with ignored stays ignored.
 void install_interrupt_handler(void (*handler)(int));
+// The same for the signals given, each blocking all of them while it runs.
+void install_handler(void (*handler)(int), std::span<const int> signals);
 
 // Ends the process by `signal` with its default action, as if no handler existed.
 [[noreturn]] void die_by_signal(int signal);

@@ -1,7 +1,6 @@
 #include "runtime/fp.hpp"
 
 #include "runtime/errors.hpp"
-#include "runtime/intrinsics.hpp"
 
 #include <cfenv>
 #include <cmath>
@@ -36,9 +35,9 @@ const char* fp_trap_word(fp_trap trap)
     return "";
 }
 
-void fp_trap_handler(fp_trap trap)
+void fp_trap_handler(fp_trap trap, trap_source source)
 {
-    if (current_intrinsic != 0) {
+    if (source == trap_source::intrinsic) {
         // The function's own check reports the error; leave the flags clean.
         std::feclearexcept(FE_ALL_EXCEPT);
         return;

@@ -24,9 +24,13 @@ enum class fp_trap : int {
 // "invalid", "divide by zero", ... as the report names the trap.
 const char* fp_trap_word(fp_trap trap);
 
-// Returns at once while an intrinsic function runs (it reports its own error);
-// otherwise raises "floating-point error: <word>" with the trap's number.
-void fp_trap_handler(fp_trap trap);
+// Where a trap comes from: the checked arithmetic below, or an intrinsic function's
+// check, which reports the error itself.
+enum class trap_source : std::uint8_t { arithmetic, intrinsic };
+
+// From an intrinsic function: clears the floating-point flags and returns. Otherwise
+// raises "floating-point error: <word>" with the trap's number.
+void fp_trap_handler(fp_trap trap, trap_source source = trap_source::arithmetic);
 
 // x / y; a zero divisor traps (divide by zero, or invalid for 0/0), and so does
 // a NaN operand (invalid) or a quotient beyond the double range (overflow).

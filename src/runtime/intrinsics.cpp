@@ -11,17 +11,7 @@
 
 namespace runtime {
 
-int current_intrinsic = 0;
-
 namespace {
-
-// Marks the function as running for its whole evaluation, error path included.
-struct running_intrinsic {
-    explicit running_intrinsic(int id) { current_intrinsic = id; }
-    ~running_intrinsic() { current_intrinsic = 0; }
-    running_intrinsic(const running_intrinsic&) = delete;
-    running_intrinsic& operator=(const running_intrinsic&) = delete;
-};
 
 // The indefinite value: the default result of a DOMAIN or TLOSS error.
 constexpr double indefinite = -std::numeric_limits<double>::quiet_NaN();
@@ -73,12 +63,12 @@ std::optional<fp_trap> trap_of(math_error_type type)
     }
 }
 
-// Hands a detected error on: its trap first (which the running function
-// absorbs), then the error handler. Returns the result to deliver.
+// Hands a detected error on: its trap first (which the function absorbs), then the
+// error handler. Returns the result to deliver.
 double signal_error(math_error_record record)
 {
     if (auto trap = trap_of(record.type))
-        fp_trap_handler(*trap);
+        fp_trap_handler(*trap, trap_source::intrinsic);
     math_error_handler(record);
     return record.result;
 }
@@ -92,9 +82,8 @@ std::optional<math_error_type> trigonometric_error(double x)
     return std::nullopt;
 }
 
-double trigonometric(int id, std::string_view name, double (*function)(double), double x)
+double trigonometric(std::string_view name, double (*function)(double), double x)
 {
-    running_intrinsic running(id);
     // One comparison passes every argument in range; NaN and infinity fail it too.
     if (!(std::fabs(x) < tloss_limit))
         if (auto error = trigonometric_error(x))
@@ -153,24 +142,23 @@ void math_error_handler(const math_error_record& record)
 double intrinsic_sin(double x)
 {
     return trigonometric(
-        intrinsic_id::sine, "sin", [](double v) { return std::sin(v); }, x);
+        "sin", [](double v) { return std::sin(v); }, x);
 }
 
 double intrinsic_cos(double x)
 {
     return trigonometric(
-        intrinsic_id::cosine, "cos", [](double v) { return std::cos(v); }, x);
+        "cos", [](double v) { return std::cos(v); }, x);
 }
 
 double intrinsic_tan(double x)
 {
     return trigonometric(
-        intrinsic_id::tangent, "tan", [](double v) { return std::tan(v); }, x);
+        "tan", [](double v) { return std::tan(v); }, x);
 }
 
 double intrinsic_sqrt(double x)
 {
-    running_intrinsic running(intrinsic_id::square_root);
     if (std::isnan(x) || x < 0.0)
         return signal_error({math_error_type::domain, "sqrt", x, 0.0, indefinite});
     return std::sqrt(x);
@@ -178,7 +166,6 @@ double intrinsic_sqrt(double x)
 
 double intrinsic_acos(double x)
 {
-    running_intrinsic running(intrinsic_id::arccosine);
     if (!(std::fabs(x) <= 1.0)) // NaN included
         return signal_error({math_error_type::domain, "acos", x, 0.0, indefinite});
     return std::acos(x);
@@ -186,7 +173,6 @@ double intrinsic_acos(double x)
 
 double intrinsic_power(double x, double y)
 {
-    running_intrinsic running(intrinsic_id::power);
     double result = std::pow(x, y);
     if (auto error = power_error(x, y, result)) {
         double delivered = *error == math_error_type::domain ? indefinite : result;

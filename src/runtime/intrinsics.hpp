@@ -7,18 +7,6 @@
 
 namespace runtime {
 
-// The id of the intrinsic function running now, 0 when none is.
-extern int current_intrinsic;
-
-namespace intrinsic_id {
-inline constexpr int cosine = 21;
-inline constexpr int sine = 22;
-inline constexpr int tangent = 23;
-inline constexpr int square_root = 24;
-inline constexpr int arccosine = 27;
-inline constexpr int power = 36;
-} // namespace intrinsic_id
-
 enum class math_error_type { domain, sing, overflow, underflow, tloss, ploss };
 
 struct math_error_record {

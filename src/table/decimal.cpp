@@ -1,5 +1,7 @@
 #include "table/decimal.hpp"
 
+#include "runtime/characters.hpp"
+
 #include <algorithm>
 
 namespace table {
@@ -10,7 +12,7 @@ namespace {
 // sums of such exponents cannot overflow.
 constexpr long long exponent_bound = 1000000;
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+using runtime::is_digit;
 
 void drop_leading_zeros(std::string& digits)
 {

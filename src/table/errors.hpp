@@ -14,10 +14,17 @@ struct usage_error {
 
 [[noreturn]] inline void refuse(std::string message) { throw usage_error{std::move(message)}; }
 
-// A file (or a standard stream) could not be read or written: "NAME: <strerror>", status 1.
+// A file (or a standard stream) could not be read or written: "NAME: <strerror>", or
+// "NAME: CONTEXT: <strerror>" where the cause lies elsewhere; status 1.
 struct file_failure {
+    file_failure(std::string failed, int number, std::string cause = {})
+        : name(std::move(failed)), error(number), context(std::move(cause))
+    {
+    }
+
     std::string name;
     int error = 0;
+    std::string context;
 };
 
 // The reader of standard output has gone away: the run ends quietly with status 0.

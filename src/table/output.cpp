@@ -1,16 +1,17 @@
 #include "table/output.hpp"
 
 #include "platform/fd.hpp"
-#include "platform/signals.hpp"
 #include "table/errors.hpp"
+#include "table/new_file.hpp"
 
 #include <cerrno>
 #include <climits>
-#include <csignal>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <linux/magic.h>
+#include <optional>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace table {
@@ -18,124 +19,140 @@ namespace table {
 namespace {
 
 constexpr std::size_t block_size = 64 * 1024;
+// Links followed before a name counts as a loop, as the kernel counts them.
+constexpr int most_links = 40;
 
-// The temporary file an interrupt must remove; set and cleared with the interrupt
-// signals blocked, read by the handler.
-char interrupt_path[PATH_MAX + 32];
-volatile std::sig_atomic_t interrupt_path_set = 0;
-
-void on_interrupt(int signal)
-{
-    if (interrupt_path_set)
-        unlink(interrupt_path);
-    platform::die_by_signal(signal);
-}
-
-// Holds SIGINT, SIGTERM and SIGHUP back while it lives.
-class interrupts_held {
-public:
-    interrupts_held()
-    {
-        sigset_t held;
-        sigemptyset(&held);
-        for (int signal : {SIGINT, SIGTERM, SIGHUP})
-            sigaddset(&held, signal);
-        sigprocmask(SIG_BLOCK, &held, &saved_);
-    }
-    ~interrupts_held() { sigprocmask(SIG_SETMASK, &saved_, nullptr); }
-    interrupts_held(const interrupts_held&) = delete;
-    interrupts_held& operator=(const interrupts_held&) = delete;
-
-private:
-    sigset_t saved_{};
+// What a name leads to.
+struct place {
+    enum class kind { descriptor, absent, regular, other };
+    kind what = kind::absent;
+    int descriptor = -1;
+    std::string path; // the last name of the links
+    struct stat info {};
 };
 
-mode_t new_file_mode()
+// "dir/name" -> "dir/", "name" -> "".
+std::string directory_of(const std::string& path)
 {
-    mode_t mask = umask(0);
-    umask(mask);
-    return 0666 & ~mask;
+    std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "" : path.substr(0, slash + 1);
 }
 
-// "dir/name" -> "dir/.name.XXXXXX"; "name" -> ".name.XXXXXX".
-std::string temporary_pattern(const std::string& target)
+// The number N of a name ".../N" in a directory of proc: the entries of
+// /proc/PID/fd. (Of the other links of proc, none has a number for its name.)
+std::optional<int> proc_number(const std::string& path)
 {
-    std::size_t slash = target.rfind('/');
-    std::string directory = slash == std::string::npos ? "" : target.substr(0, slash + 1);
-    std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-    return directory + "." + base + ".XXXXXX";
+    std::size_t start = path.rfind('/') + 1; // npos + 1 is 0
+    std::size_t digits = path.size() - start;
+    if (digits == 0 || digits > 9 ||
+        path.find_first_not_of("0123456789", start) != std::string::npos)
+        return std::nullopt;
+    struct statfs system {};
+    std::string directory = directory_of(path);
+    if (statfs(directory.empty() ? "." : directory.c_str(), &system) != 0 ||
+        system.f_type != PROC_SUPER_MAGIC)
+        return std::nullopt;
+    return std::stoi(path.substr(start));
+}
+
+// The descriptor link `path` (in a proc fd directory, number `number`): a descriptor of
+// this process when it is open and the link leads to the same file.
+place descriptor_place(const std::string& name, const std::string& path, int number)
+{
+    struct stat through_link {};
+    if (stat(path.c_str(), &through_link) != 0)
+        throw file_failure{name, errno == ENOENT ? EBADF : errno};
+    struct stat held {};
+    if (fcntl(number, F_GETFD) >= 0 && fstat(number, &held) == 0 &&
+        held.st_dev == through_link.st_dev && held.st_ino == through_link.st_ino)
+        return {place::kind::descriptor, number, path, held};
+    // Another process's: a pipe or a device is opened again; a regular file cannot be
+    // written in place without its descriptor (its offset, its append mode).
+    if (S_ISREG(through_link.st_mode))
+        throw file_failure{name, EBADF, "a descriptor of another process"};
+    return {place::kind::other, -1, path, through_link};
+}
+
+std::string read_link(const std::string& name, const std::string& path)
+{
+    char target[PATH_MAX];
+    ssize_t size = readlink(path.c_str(), target, sizeof target);
+    if (size < 0)
+        throw file_failure{name, errno};
+    if (static_cast<std::size_t>(size) == sizeof target)
+        throw file_failure{name, ENAMETOOLONG};
+    std::string text(target, static_cast<std::size_t>(size));
+    return !text.empty() && text.front() == '/' ? text : directory_of(path) + text;
+}
+
+// Follows the links of `name` one by one, so that a descriptor's link (whose text is
+// no path: "pipe:[1234]", "/var/log/x.log (deleted)") is seen as one.
+place locate(const std::string& name)
+{
+    std::string path = name;
+    for (int links = 0; links <= most_links; ++links) {
+        struct stat info {};
+        bool exists = lstat(path.c_str(), &info) == 0;
+        if (!exists && errno != ENOENT)
+            throw file_failure{name, errno};
+        std::optional<int> number;
+        if (!exists || S_ISLNK(info.st_mode))
+            number = proc_number(path);
+        if (number && !exists)
+            throw file_failure{name, EBADF};
+        if (number)
+            return descriptor_place(name, path, *number);
+        if (!exists)
+            return {place::kind::absent, -1, path, info};
+        if (!S_ISLNK(info.st_mode))
+            return {S_ISREG(info.st_mode) ? place::kind::regular : place::kind::other, -1, path,
+                    info};
+        path = read_link(name, path);
+    }
+    throw file_failure{name, ELOOP};
 }
 
 } // namespace
 
 output::output()
-    : name_("standard output"), fd_(platform::stdout_fd), standard_(true),
+    : name_("standard output"), fd_(platform::stdout_fd), quiet_pipe_(true),
       buffer_(std::make_unique<char[]>(block_size))
 {
 }
 
-output::output(std::string path)
-    : name_(path), target_(std::move(path)), buffer_(std::make_unique<char[]>(block_size))
+output::output(memory_output memory)
+    : name_("memory"), memory_(&memory.bytes), buffer_(std::make_unique<char[]>(block_size))
 {
-    struct stat link {};
-    if (lstat(target_.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-        // A symbolic link stays: the file it points to is the one replaced.
-        if (char* resolved = realpath(target_.c_str(), nullptr)) {
-            target_ = resolved;
-            std::free(resolved);
-        }
-    }
-    struct stat info {};
-    bool exists = stat(target_.c_str(), &info) == 0;
-    if (exists && !S_ISREG(info.st_mode)) {
-        fd_ = open(target_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+}
+
+output::output(std::string path) : name_(std::move(path))
+{
+    place found = locate(name_);
+    switch (found.what) {
+    case place::kind::descriptor:
+        fd_ = found.descriptor;
+        quiet_pipe_ = true;
+        break;
+    case place::kind::other:
+        fd_ = open(found.path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
         if (fd_ < 0)
             throw file_failure{name_, errno};
-        return;
+        owned_ = true;
+        break;
+    case place::kind::regular:
+    case place::kind::absent:
+        file_ = std::make_unique<new_file>(
+            name_, found.path, found.what == place::kind::regular ? &found.info : nullptr);
+        fd_ = file_->descriptor();
+        break;
     }
-    if (exists && faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0)
-        throw file_failure{name_, errno};
-    open_temporary();
-    mode_t mode = exists ? info.st_mode & 07777 : new_file_mode();
-    if (fchmod(fd_, mode) != 0) {
-        int error = errno;
-        remove_temporary();
-        throw file_failure{name_, error};
-    }
+    buffer_ = std::make_unique<char[]>(block_size);
 }
 
 output::~output()
 {
-    if (!temporary_.empty())
-        remove_temporary();
-    else if (!standard_ && fd_ >= 0)
+    if (owned_ && fd_ >= 0)
         close(fd_);
-}
-
-void output::open_temporary()
-{
-    std::string pattern = temporary_pattern(target_);
-    if (pattern.size() >= sizeof interrupt_path)
-        throw file_failure{name_, ENAMETOOLONG};
-    interrupts_held held;
-    std::memcpy(interrupt_path, pattern.c_str(), pattern.size() + 1);
-    fd_ = mkostemp(interrupt_path, O_CLOEXEC);
-    if (fd_ < 0)
-        throw file_failure{name_, errno};
-    temporary_ = interrupt_path;
-    interrupt_path_set = 1;
-    platform::install_interrupt_handler(on_interrupt);
-}
-
-void output::remove_temporary() noexcept
-{
-    interrupts_held held;
-    if (fd_ >= 0)
-        close(fd_);
-    fd_ = -1;
-    unlink(temporary_.c_str());
-    temporary_.clear();
-    interrupt_path_set = 0;
 }
 
 void output::write(std::string_view bytes)
@@ -168,8 +185,12 @@ void output::flush()
 
 void output::write_out(std::string_view bytes)
 {
+    if (memory_) {
+        memory_->append(bytes);
+        return;
+    }
     int error = platform::write_all(fd_, bytes.data(), bytes.size());
-    if (error == EPIPE && standard_)
+    if (error == EPIPE && quiet_pipe_)
         throw reader_gone{};
     if (error != 0)
         throw file_failure{name_, error};
@@ -177,30 +198,19 @@ void output::write_out(std::string_view bytes)
 
 void output::commit()
 {
+    if (committed_)
+        return;
     flush();
-    if (standard_ || committed_)
-        return;
-    int descriptor = fd_;
-    fd_ = -1;
-    if (close(descriptor) != 0) {
-        int error = errno;
-        if (!temporary_.empty())
-            remove_temporary();
-        throw file_failure{name_, error};
-    }
     committed_ = true;
-    if (temporary_.empty())
-        return;
-    interrupts_held held;
-    if (rename(temporary_.c_str(), target_.c_str()) != 0) {
-        int error = errno;
-        unlink(temporary_.c_str());
-        temporary_.clear();
-        interrupt_path_set = 0;
-        throw file_failure{name_, error};
+    if (file_) {
+        fd_ = -1;
+        file_->commit();
+    } else if (owned_) {
+        int descriptor = fd_;
+        fd_ = -1;
+        if (close(descriptor) != 0)
+            throw file_failure{name_, errno};
     }
-    temporary_.clear();
-    interrupt_path_set = 0;
 }
 
 } // namespace table

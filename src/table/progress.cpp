@@ -1,6 +1,7 @@
 #include "table/progress.hpp"
 
 #include "platform/fd.hpp"
+#include "table/signal_cleanup.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -18,6 +19,15 @@ void append_number(std::string& text, std::uint64_t value)
 {
     char digits[24];
     text.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+}
+
+// "\r", `width` blanks, "\r".
+std::string blank_line(int width)
+{
+    std::string blank(static_cast<std::size_t>(width) + 2, ' ');
+    blank.front() = '\r';
+    blank.back() = '\r';
+    return blank;
 }
 
 // A line that cannot be shown is simply not shown.
@@ -54,7 +64,12 @@ void progress::look(std::uint64_t done)
     int width = static_cast<int>(line.size()) - 1;
     if (width < width_)
         line.append(static_cast<std::size_t>(width_ - width), ' ');
-    width_ = std::max(width_, width);
+    if (width > width_ || !on_screen_) {
+        width_ = std::max(width_, width);
+        // A signal that ends the run clears the line too, and the "^C" a terminal
+        // echoes after it.
+        clear_on_signal(blank_line(width_ + 2));
+    }
     put(line);
     on_screen_ = true;
 }
@@ -64,10 +79,8 @@ void progress::clear()
     if (!on_screen_)
         return;
     on_screen_ = false;
-    std::string blank(static_cast<std::size_t>(width_) + 2, ' ');
-    blank.front() = '\r';
-    blank.back() = '\r';
-    put(blank);
+    put(blank_line(width_));
+    clear_on_signal({});
 }
 
 } // namespace table

@@ -38,38 +38,55 @@ void say(int fd, const std::string& text)
 
 void complain(const std::string& text) { say(platform::stderr_fd, "solar-table: " + text + "\n"); }
 
-// A command line that asks only for a text.
-void answer(std::string_view text)
+// The output of a run: memory, a named file or standard output ("-o -" is standard
+// output, as "-i -" is standard input).
+output& place_output(const run_streams& streams, const std::optional<std::string>& name,
+                     std::optional<output>& out)
 {
-    output out;
-    out.write(text);
-    out.commit();
+    if (streams.table)
+        return out.emplace(memory_output{*streams.table});
+    if (name && *name != "-")
+        return out.emplace(*name);
+    return out.emplace();
+}
+
+// A command line that asks only for a text.
+void answer(std::string_view text, const run_streams& streams)
+{
+    std::optional<output> out;
+    place_output(streams, std::nullopt, out).write(text);
+    out->commit();
 }
 
 // Opens `path` ("-" is standard input) and hands its descriptor and report name to
-// `read`, closing the file after it, also when `read` throws.
-template <typename Read> auto read_file(const std::string& path, Read&& read)
+// `read`, closing the file after it, also when `read` throws. A run in memory reads
+// its own descriptor, whatever the name.
+template <typename Read>
+auto read_file(const std::string& path, const run_streams& streams, Read&& read)
 {
     bool standard = path == "-";
-    int fd = standard ? platform::stdin_fd : open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    bool opened = !standard && streams.input_sets < 0;
+    int fd = streams.input_sets >= 0 ? streams.input_sets
+             : standard              ? platform::stdin_fd
+                                     : open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         throw file_failure{path, errno};
     try {
         auto got = read(fd, standard ? std::string("standard input") : path);
-        if (!standard)
+        if (opened)
             close(fd);
         return got;
     } catch (...) {
-        if (!standard)
+        if (opened)
             close(fd);
         throw;
     }
 }
 
 // The input sets of a CSV file, read whole before anything is written.
-csv_sets read_input(const request& wanted)
+csv_sets read_input(const request& wanted, const run_streams& streams)
 {
-    return read_file(*wanted.input, [&](int fd, const std::string& name) {
+    return read_file(*wanted.input, streams, [&](int fd, const std::string& name) {
         csv_options options{name,
                             wanted.format == output_format::svg,
                             wanted.ranges.frame.clock,
@@ -81,9 +98,9 @@ csv_sets read_input(const request& wanted)
 }
 
 // The timestamps of --at, read whole before anything is written.
-std::vector<row_source> read_at(const request& wanted)
+std::vector<row_source> read_at(const request& wanted, const run_streams& streams)
 {
-    return read_file(*wanted.at, [&](int fd, const std::string& name) {
+    return read_file(*wanted.at, streams, [&](int fd, const std::string& name) {
         const range_table& site = wanted.ranges;
         at_options options{name,      wanted.utc_offset, site.latitude,
                            site.tilt, site.azimuth,      *wanted.longitude};
@@ -122,36 +139,20 @@ std::unique_ptr<row_writer> make_writer(const request& wanted, output& out,
     return make_records_writer(out);
 }
 
-int make_table(const request& wanted, progress::clock::time_point started)
+int make_table(const request& wanted, progress::clock::time_point started,
+               const run_streams& streams)
 {
-    source_table sources;
-    sources.declination = wanted.ranges.frame.declination;
-    chart_course course;
-    if (wanted.input) {
-        csv_sets sets = read_input(wanted);
-        sources.rows = std::move(sets.rows);
-        course = sets.course;
-    } else if (wanted.at) {
-        sources.rows = read_at(wanted);
-        sources.codes = wanted.ranges.codes;
-    } else if (wanted.chart.kind == chart_kind::sun_path) {
-        sources = sun_path_sources(wanted);
-    } else {
-        course = course_of(wanted.ranges);
-    }
-    bool from_sources = wanted.input || wanted.at || wanted.chart.kind == chart_kind::sun_path;
-    std::uint64_t total = from_sources
+    file_rows read = read_file_rows(wanted, streams);
+    const source_table& sources = read.sources;
+    std::uint64_t total = read.from_file
                               ? sources.rows.size() * std::max<std::size_t>(sources.codes.size(), 1)
                               : row_count(wanted.ranges);
 
-    std::optional<output> file;
-    std::optional<output> standard;
-    // "-o -" is standard output, as "-i -" is standard input.
-    bool to_file = wanted.output && *wanted.output != "-";
-    output& out = to_file ? file.emplace(*wanted.output) : standard.emplace();
+    std::optional<output> placed;
+    output& out = place_output(streams, wanted.output, placed);
     progress shown(total, progress_wanted(out.descriptor()), started);
-    auto writer = make_writer(wanted, out, course, sources);
-    if (from_sources)
+    auto writer = make_writer(wanted, out, read.course, sources);
+    if (read.from_file)
         write_rows(sources, *writer, shown);
     else
         write_rows(wanted.ranges, *writer, shown);
@@ -162,7 +163,28 @@ int make_table(const request& wanted, progress::clock::time_point started)
 
 } // namespace
 
-int run(std::span<const std::string_view> arguments)
+file_rows read_file_rows(const request& wanted, const run_streams& streams)
+{
+    file_rows read;
+    read.sources.declination = wanted.ranges.frame.declination;
+    read.from_file = wanted.input || wanted.at;
+    if (wanted.input) {
+        csv_sets sets = read_input(wanted, streams);
+        read.sources.rows = std::move(sets.rows);
+        read.course = sets.course;
+    } else if (wanted.at) {
+        read.sources.rows = read_at(wanted, streams);
+        read.sources.codes = wanted.ranges.codes;
+    } else if (wanted.chart.kind == chart_kind::sun_path) {
+        read.sources = sun_path_sources(wanted);
+        read.from_file = true;
+    } else {
+        read.course = course_of(wanted.ranges);
+    }
+    return read;
+}
+
+int run(std::span<const std::string_view> arguments, const run_streams& streams)
 {
     auto started = progress::clock::now();
     // A closed pipe is reported by write(2); a file size limit too, not by a signal.
@@ -173,21 +195,22 @@ int run(std::span<const std::string_view> arguments)
         request wanted = read_command_line(arguments);
         switch (wanted.what) {
         case request::action::help:
-            answer(usage_text);
+            answer(usage_text, streams);
             return 0;
         case request::action::version:
-            answer("solar-table " SOLAR_TABLE_VERSION "\n");
+            answer("solar-table " SOLAR_TABLE_VERSION "\n", streams);
             return 0;
         case request::action::table:
             break;
         }
-        return make_table(wanted, started);
+        return make_table(wanted, started, streams);
     } catch (const usage_error& error) {
         complain(error.message);
         say(platform::stderr_fd, "Try 'solar-table --help'.\n");
         return 2;
     } catch (const file_failure& failure) {
-        complain(failure.name + ": " + std::strerror(failure.error));
+        complain(failure.name + ": " + (failure.context.empty() ? "" : failure.context + ": ") +
+                 std::strerror(failure.error));
     } catch (const reader_gone&) {
         return 0;
     } catch (const runtime::run_time_error& error) {

@@ -1,5 +1,6 @@
-// The plan of a flat format against the cursor walk: format_write follows the plan
-// when it can, and must put the same bytes and raise the same errors as the walk.
+// The line of a format laid out in advance against the cursor walk: format_write
+// follows the line when it can, and must put the same bytes and raise the same errors
+// as the walk.
 #include "recio/editors.hpp"
 #include "recio/statement.hpp"
 #include "runtime/errors.hpp"
@@ -67,7 +68,8 @@ written write_by(const recio::compiled_format& format, std::span<const recio::it
     return result;
 }
 
-// The format compiled with its plan, and the same entries with none.
+// The format compiled with its line, and the same entries with none, which the walk
+// takes.
 struct both_ways {
     recio::compiled_format planned;
     recio::compiled_format walked;
@@ -90,27 +92,32 @@ void expect_same(std::string_view text, const std::vector<recio::item_value>& it
     }
 }
 
-TEST(FormatPlan, FlatFormatsArePlannedWithTheirDescriptorsUnrolled)
+TEST(FormatPlan, FlatFormatsAreLaidOutWithTheirDescriptorsUnrolled)
 {
     struct planned_case {
         std::string_view text;
-        std::int64_t descriptors;
+        bool lined;
+        std::size_t fields;
     };
     for (const planned_case& c : std::initializer_list<planned_case>{
-             {"(2X,A5,4X,F5.2,4X,F4.0,4X,F4.1,2X,F5.1,3X,F5.1,3X,F5.1,5X,I3,14X,F5.1,6X,F5.2)", 10},
-             {"('only a literal',5X)", 0},
-             {"()", 0},
-             {"(3F5.1,'x',2I3)", 5},
-             {"(2X,3(F5.1,1X),I2)", 4},
-             {"(2(A2,2(I1,'-')),'end')", 6},
-             {"(0(I2),1X)", 1},
-             {"(TR3,I2)", 1}, // TR moves right as X does
-             {"(E12.4E3,D10.3,ES9.2,EN9.2,Z4,O6,B8,L2,A,Q)", 10},
+             {"(2X,A5,4X,F5.2,4X,F4.0,4X,F4.1,2X,F5.1,3X,F5.1,3X,F5.1,5X,I3,14X,F5.1,6X,F5.2)",
+              true, 10},
+             {"('only a literal',5X)", true, 0},
+             {"()", true, 0},
+             {"(3F5.1,'x',2I3)", true, 5},
+             {"(2X,3(F5.1,1X),I2)", true, 4},
+             {"(2(A2,2(I1,'-')),'end')", true, 6},
+             {"(0(I2),1X)", true, 1},
+             {"(TR3,I2)", true, 1}, // TR moves right as X does
+             {"(E12.4E3,D10.3,ES9.2,EN9.2,Z4,O6,B8,L2,A3)", true, 9},
+             // A field without a width has no known end: the walk takes these.
+             {"(E12.4E3,D10.3,ES9.2,EN9.2,Z4,O6,B8,L2,A,Q)", false, 0},
          }) {
         recio::compiled_format format;
         recio::compile_format(c.text, format);
-        EXPECT_TRUE(format.plan.usable) << c.text;
-        EXPECT_EQ(format.plan.descriptors, c.descriptors) << c.text;
+        EXPECT_EQ(format.plan.lined, c.lined) << c.text;
+        EXPECT_EQ(format.plan.fields.size(), c.fields) << c.text;
+        EXPECT_EQ(format.plan.line_ends.size(), c.lined ? c.fields + 1 : 0) << c.text;
     }
 }
 
@@ -147,7 +154,7 @@ TEST(FormatPlan, FormatsThatMoveBackChangeModesOrStopKeepTheWalk)
           "(I2,F5.x)", "I2", "(I2", "(100(100(I2)))"}) {
         recio::compiled_format format;
         recio::compile_format(text, format);
-        EXPECT_FALSE(format.plan.usable) << text;
+        EXPECT_FALSE(format.plan.lined) << text;
     }
 }
 
@@ -317,9 +324,8 @@ TEST(FormatPlan, RandomFormatsWriteWhatTheWalkWrites)
     for (int round = 0; round < 3000; ++round) {
         std::string text = make.text();
         both_ways format(text);
-        planned += format.planned.plan.usable ? 1 : 0;
-        auto most =
-            static_cast<std::size_t>(std::min<std::int64_t>(format.planned.plan.descriptors, 12));
+        planned += format.planned.plan.lined ? 1 : 0;
+        auto most = std::min<std::size_t>(format.planned.plan.fields.size(), 12);
         std::vector<recio::item_value> items = make.items(most + 1);
         for (std::size_t n = 0; n <= items.size(); ++n) {
             std::span<const recio::item_value> first(items.data(), n);
@@ -328,7 +334,7 @@ TEST(FormatPlan, RandomFormatsWriteWhatTheWalkWrites)
                 << text << " with " << n << " items, unit form " << static_cast<int>(form);
         }
     }
-    // Most of the texts are flat: the comparison went through the plan.
+    // Most of the texts are laid out as a line: the comparison went through it.
     EXPECT_GT(planned, 1500);
 }
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cfloat>
 #include <cmath>
 #include <functional>
@@ -87,7 +88,8 @@ TEST(math_errors, every_failing_argument_raises_its_numbered_math_error)
         EXPECT_EQ(error.number, c.number);
         EXPECT_EQ(error.kind, runtime::statement_kind::math);
         EXPECT_EQ(error.message, c.message);
-        EXPECT_EQ(runtime::current_intrinsic, 0);
+        // Nothing of the failed call is left behind: arithmetic after it still traps.
+        EXPECT_EQ(raised_by([] { runtime::checked_divide(1.0, 0.0); }).number, 6103);
     }
 }
 
@@ -117,7 +119,7 @@ TEST(math_errors, arguments_at_the_edges_of_the_domains_compute)
     double below_limit = std::nextafter(two_to_63, 0.0);
     EXPECT_EQ(runtime::intrinsic_cos(-below_limit), std::cos(-below_limit));
     EXPECT_EQ(runtime::intrinsic_tan(below_limit), std::tan(below_limit));
-    EXPECT_EQ(runtime::current_intrinsic, 0);
+    EXPECT_EQ(raised_by([] { runtime::store_real4(4e38); }).number, 6104);
 }
 
 TEST(math_errors, squares_of_any_finite_single_value_compute)
@@ -157,9 +159,12 @@ TEST(math_errors, math_error_handler_returns_only_for_underflow_and_ploss)
 
 TEST(math_errors, a_trap_inside_an_intrinsic_is_left_to_the_function)
 {
-    runtime::current_intrinsic = runtime::intrinsic_id::arccosine;
-    EXPECT_NO_THROW(runtime::fp_trap_handler(runtime::fp_trap::invalid));
-    runtime::current_intrinsic = 0;
+    for (runtime::fp_trap trap : {runtime::fp_trap::invalid, runtime::fp_trap::divide_by_zero,
+                                  runtime::fp_trap::overflow}) {
+        std::feraiseexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
+        EXPECT_NO_THROW(runtime::fp_trap_handler(trap, runtime::trap_source::intrinsic));
+        EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT), 0) << static_cast<int>(trap);
+    }
 }
 
 TEST(math_errors, traps_outside_an_intrinsic_name_their_exception)

@@ -4,7 +4,7 @@
 #include "solar/geometry.hpp"
 #include "solar/sun.hpp"
 
-#include "same_results.hpp"
+#include "support/same_results.hpp"
 
 #include <gtest/gtest.h>
 

@@ -34,18 +34,23 @@ struct scratch {
     std::string file(const std::string& name) const { return (path / name).string(); }
 
     // Names in the directory, sorted.
-    std::string listing() const
-    {
-        std::string names;
-        std::vector<std::string> all;
-        for (const auto& entry : std::filesystem::directory_iterator(path))
-            all.push_back(entry.path().filename().string());
-        std::sort(all.begin(), all.end());
-        for (const auto& name : all)
-            names += (names.empty() ? "" : " ") + name;
-        return names;
-    }
+    std::string listing() const;
 };
+
+// Names in a directory, sorted, separated by blanks.
+inline std::string listing_of(const std::filesystem::path& directory)
+{
+    std::string names;
+    std::vector<std::string> all;
+    for (const auto& entry : std::filesystem::directory_iterator(directory))
+        all.push_back(entry.path().filename().string());
+    std::sort(all.begin(), all.end());
+    for (const auto& name : all)
+        names += (names.empty() ? "" : " ") + name;
+    return names;
+}
+
+inline std::string scratch::listing() const { return listing_of(path); }
 
 inline std::string contents(const std::string& path)
 {

@@ -1,18 +1,21 @@
-// edit-check: compares the editors that work straight from a single-precision value
-// with the general path through the decimal expansion, for every finite
-// single-precision value (or every STRIDE-th bit pattern), in parallel.
+// edit-check: holds the editors that choose their own exact short way to the general
+// way through the decimal expansion, for every finite single-precision value (or every
+// STRIDE-th bit pattern), in parallel. Each editor is called through its public
+// signature twice: as it goes by itself, and told to take the expansion.
 //
-//   edit-check [--threads N] [--stride S]
+//   edit-check [--threads N] [--stride S] [--expansion]
 //
-// F editing (edit_f_direct against expand_real4 and edit_f): for d = 0 to 4, with and
-// without plus signs, the characters and their count; and the results file's fields
-// F4.0, F4.1, F5.1 and F5.2 as they are placed, right-justified or asterisks.
-// List-directed editing: edit_list_real against edit_list_real_expanded; and of every
-// bit pattern taken as an integer, edit_list_integer_words against std::to_chars.
+// F editing (edit_f): for d = 0 to 4, with and without plus signs, the characters and
+// their count; and the results file's fields F4.0, F4.1, F5.1 and F5.2 as they are
+// placed, right-justified or asterisks. List-directed editing (edit_list_real). Of
+// every bit pattern taken as an integer, edit_list_integer against std::to_chars. With
+// --expansion, also the decimal expansion itself (expand_real4) against the digits of
+// the exact value as std::to_chars writes it, rounded by the rule of its own.
 // Exit status 0 when every value agrees, 1 when one does not (the first are listed),
 // 2 for a bad command line.
 #include "recio/text/decimal.hpp"
 #include "recio/text/edit.hpp"
+#include "support/exact_expansion.hpp"
 
 #include <algorithm>
 #include <atomic>
@@ -45,40 +48,42 @@ constexpr field program_fields[] = {{4, 0}, {4, 1}, {5, 1}, {5, 2}};
 
 struct tally {
     std::uint64_t finite = 0;
-    std::uint64_t f_compared = 0; // (value, d, plus signs) triples
-    std::uint64_t f_direct = 0;   // ... of them edited straight from the value
+    std::uint64_t f_compared = 0;    // (value, d, plus signs) triples
+    std::uint64_t f_exact_range = 0; // ... of them with |v| x 10^d below 10^7
     std::uint64_t fields_compared = 0;
-    std::uint64_t list_direct = 0;
+    std::uint64_t list_exact_range = 0; // 0 and 10^-5 <= |v| < 10^7
     std::uint64_t integers = 0;
-    std::uint64_t integer_words = 0; // ... of them given as words
+    std::uint64_t expansions = 0;
     std::uint64_t differences = 0;
 
     void add(const tally& other)
     {
         finite += other.finite;
         f_compared += other.f_compared;
-        f_direct += other.f_direct;
+        f_exact_range += other.f_exact_range;
         fields_compared += other.fields_compared;
-        list_direct += other.list_direct;
+        list_exact_range += other.list_exact_range;
         integers += other.integers;
-        integer_words += other.integer_words;
+        expansions += other.expansions;
         differences += other.differences;
     }
 };
 
 struct shared_state {
     std::uint64_t stride = 1;
+    bool expansion = false;
     std::atomic<std::uint64_t> next{0};
     std::mutex lock;
     std::vector<std::string> shown;
     tally total;
 };
 
-// The characters an editor built, or its count in parentheses when it built none.
-std::string text(const char* chars, std::int64_t count)
+// The characters an editor built ending at `end`, or its count in parentheses when it
+// built none.
+std::string text(const char* end, std::int64_t count)
 {
     if (count >= 0 && count <= recio::edit_area_size)
-        return std::string(chars, static_cast<std::size_t>(count));
+        return std::string(end - count, static_cast<std::size_t>(count));
     char shown[32];
     std::snprintf(shown, sizeof shown, "(%lld)", static_cast<long long>(count));
     return shown;
@@ -103,100 +108,98 @@ std::string label(const char* format, int a, int b = 0)
 }
 
 void report(shared_state& shared, tally& counts, std::uint32_t bits, const std::string& what,
-            const std::string& direct, const std::string& general)
+            const std::string& shortest, const std::string& general)
 {
     ++counts.differences;
     std::lock_guard<std::mutex> hold(shared.lock);
     if (shared.shown.size() < shown_differences) {
         char line[256];
-        std::snprintf(line, sizeof line, "0x%08x (%.9g) %s: direct \"%s\", general \"%s\"", bits,
-                      static_cast<double>(std::bit_cast<float>(bits)), what.c_str(), direct.c_str(),
-                      general.c_str());
+        std::snprintf(line, sizeof line,
+                      "0x%08x (%.9g) %s: by itself \"%s\", by the expansion \"%s\"", bits,
+                      static_cast<double>(std::bit_cast<float>(bits)), what.c_str(),
+                      shortest.c_str(), general.c_str());
         shared.shown.emplace_back(line);
     }
 }
 
-// The general F characters of `value` for d decimals.
-std::string general_f(const recio::decimal_expansion& expansion, int d, bool plus_signs)
+// F characters of `value` for d decimals and no width, the editor's way or the expansion.
+std::string f_text(float value, int d, bool plus_signs, recio::real_way way)
 {
     char area[recio::edit_area_size];
-    recio::decimal_expansion copy = expansion; // edit_f rounds it in place
-    return text(area, recio::edit_f(copy, 0, d, plus_signs, area));
+    char* end = area + sizeof area;
+    recio::format_descriptor descriptor{recio::entry_kind::f, recio::shared_sub_kind::none, 0, d,
+                                        2};
+    return text(end, recio::edit_f(value, descriptor, 0, plus_signs, end, way));
 }
 
 void check_f(shared_state& shared, tally& counts, std::uint32_t bits, float value)
 {
-    recio::decimal_expansion expansion = recio::expand_real4(value);
-    char area[recio::edit_area_size];
-    std::string plain[max_decimals + 1];
+    std::string plain[max_decimals + 1][2]; // by d: the editor's way, the expansion
     for (int d = 0; d <= max_decimals; ++d) {
         for (bool plus : {false, true}) {
-            std::string general = general_f(expansion, d, plus);
-            if (!plus)
-                plain[d] = general;
+            std::string shortest = f_text(value, d, plus, recio::real_way::shortest);
+            std::string general = f_text(value, d, plus, recio::real_way::expansion);
+            if (!plus) {
+                plain[d][0] = shortest;
+                plain[d][1] = general;
+            }
             ++counts.f_compared;
-            std::optional<recio::edit_count> n = recio::edit_f_direct(value, d, plus, area);
-            if (!n)
-                continue;
-            ++counts.f_direct;
-            std::string direct = text(area, *n);
-            if (!plus)
-                plain[d] = direct;
-            if (direct != general)
-                report(shared, counts, bits, label(plus ? "F, d = %d, SP" : "F, d = %d", d), direct,
-                       general);
+            if (std::fabs(static_cast<double>(value)) * std::pow(10.0, d) < 1e7)
+                ++counts.f_exact_range;
+            if (shortest != general)
+                report(shared, counts, bits, label(plus ? "F, d = %d, SP" : "F, d = %d", d),
+                       shortest, general);
         }
     }
-    // The fields as the program's data record places them, each from the general path
-    // and from what the formatted editor uses (direct where it applies).
+    // The fields as the program's data record places them.
     for (field f : program_fields) {
         ++counts.fields_compared;
-        std::string general = placed(general_f(expansion, f.d, false), f.w);
-        std::string used = placed(plain[f.d], f.w);
-        if (used != general)
-            report(shared, counts, bits, label("F%d.%d", f.w, f.d), used, general);
+        std::string shortest = placed(plain[f.d][0], f.w);
+        std::string general = placed(plain[f.d][1], f.w);
+        if (shortest != general)
+            report(shared, counts, bits, label("F%d.%d", f.w, f.d), shortest, general);
     }
+}
+
+std::string list_text(float value, recio::real_way way)
+{
+    recio::list_field field = recio::edit_list_real(value, way);
+    return std::string(field.begin(), static_cast<std::size_t>(field.count));
 }
 
 void check_list(shared_state& shared, tally& counts, std::uint32_t bits, float value)
 {
-    char direct_area[32];
-    char general_area[32];
-    int direct_count = recio::edit_list_real(value, direct_area);
-    int general_count = recio::edit_list_real_expanded(value, general_area);
-    char probe[32];
-    if (recio::edit_list_real_direct(value, probe))
-        ++counts.list_direct;
-    std::string direct = text(direct_area, direct_count);
-    std::string general = text(general_area, general_count);
-    if (direct != general)
-        report(shared, counts, bits, "list-directed", direct, general);
-}
-
-// The words' characters, or "-" when they are nothing.
-std::string words_text(const recio::number_words& words)
-{
-    if (words.count == 0)
-        return "-";
-    char chars[16];
-    std::memcpy(chars, &words.low, 8);
-    std::memcpy(chars + 8, &words.high, 8);
-    return std::string(chars, static_cast<std::size_t>(words.count));
+    float magnitude = std::fabs(value);
+    if (magnitude == 0.0f || (magnitude >= 1e-5f && magnitude < 1e7f))
+        ++counts.list_exact_range;
+    std::string shortest = list_text(value, recio::real_way::shortest);
+    std::string general = list_text(value, recio::real_way::expansion);
+    if (shortest != general)
+        report(shared, counts, bits, "list-directed", shortest, general);
 }
 
 void check_integer(shared_state& shared, tally& counts, std::uint32_t bits)
 {
     auto value = static_cast<std::int32_t>(bits);
     ++counts.integers;
-    recio::number_words words = recio::edit_list_integer_words(value);
-    if (words.count == 0)
-        return;
-    ++counts.integer_words;
+    recio::list_field field = recio::edit_list_integer(value);
+    std::string edited(field.begin(), static_cast<std::size_t>(field.count));
     char chars[16];
-    std::string general(chars, std::to_chars(chars, chars + sizeof chars, value).ptr);
-    std::string direct = words_text(words);
-    if (direct != general)
-        report(shared, counts, bits, "list-directed integer", direct, general);
+    std::string expected(chars, std::to_chars(chars, chars + sizeof chars, value).ptr);
+    if (edited != expected)
+        report(shared, counts, bits, "list-directed integer", edited, expected);
+}
+
+void check_expansion(shared_state& shared, tally& counts, std::uint32_t bits, float value)
+{
+    ++counts.expansions;
+    recio::decimal_expansion expansion = recio::expand_real4(value);
+    std::string got = std::string(expansion.digits, static_cast<std::size_t>(expansion.count)) +
+                      " " + std::to_string(expansion.exponent);
+    support::exact_expansion exact = support::expansion_by_text(value);
+    std::string want = exact.digits + " " + std::to_string(exact.exponent);
+    if (got != want || expansion.negative != (std::signbit(value) && value != 0.0f))
+        report(shared, counts, bits, "decimal expansion", got, want);
 }
 
 void worker(shared_state& shared)
@@ -216,6 +219,8 @@ void worker(shared_state& shared)
             ++counts.finite;
             check_f(shared, counts, bits, value);
             check_list(shared, counts, bits, value);
+            if (shared.expansion)
+                check_expansion(shared, counts, bits, value);
         }
     }
     std::lock_guard<std::mutex> hold(shared.lock);
@@ -240,10 +245,14 @@ int main(int argc, char** argv)
     std::uint64_t threads = std::max(1u, std::thread::hardware_concurrency());
     for (int i = 1; i < argc; ++i) {
         std::string_view option = argv[i];
+        if (option == "--expansion") {
+            shared.expansion = true;
+            continue;
+        }
         bool known = i + 1 < argc && (option == "--threads" || option == "--stride");
         if (!known ||
             !number_argument(argv[++i], option == "--threads" ? threads : shared.stride)) {
-            std::fprintf(stderr, "usage: edit-check [--threads N] [--stride S]\n");
+            std::fprintf(stderr, "usage: edit-check [--threads N] [--stride S] [--expansion]\n");
             return 2;
         }
     }
@@ -257,25 +266,25 @@ int main(int argc, char** argv)
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
     const tally& total = shared.total;
+    auto count = [](std::uint64_t n) { return static_cast<unsigned long long>(n); };
     std::printf("edit-check: %llu finite values (every %llu%s bit pattern of 2^32), %llu threads, "
                 "%.1f s\n",
-                static_cast<unsigned long long>(total.finite),
-                static_cast<unsigned long long>(shared.stride), shared.stride == 1 ? "st" : "th",
-                static_cast<unsigned long long>(threads), seconds);
-    std::printf("  F, d = 0 to 4, with and without plus signs: %llu edits compared, %llu of them "
-                "straight from the value\n",
-                static_cast<unsigned long long>(total.f_compared),
-                static_cast<unsigned long long>(total.f_direct));
+                count(total.finite), count(shared.stride), shared.stride == 1 ? "st" : "th",
+                count(threads), seconds);
+    std::printf("  F, d = 0 to 4, with and without plus signs: %llu edits compared both ways, "
+                "%llu of them with |v| x 10^d below 10^7\n",
+                count(total.f_compared), count(total.f_exact_range));
     std::printf("  F4.0, F4.1, F5.1, F5.2 as placed: %llu fields compared\n",
-                static_cast<unsigned long long>(total.fields_compared));
-    std::printf("  list-directed: %llu values compared, %llu of them straight from the value\n",
-                static_cast<unsigned long long>(total.finite),
-                static_cast<unsigned long long>(total.list_direct));
-    std::printf("  list-directed integers: %llu compared with std::to_chars, %llu of them given as "
-                "words\n",
-                static_cast<unsigned long long>(total.integers),
-                static_cast<unsigned long long>(total.integer_words));
-    std::printf("  differences: %llu\n", static_cast<unsigned long long>(total.differences));
+                count(total.fields_compared));
+    std::printf("  list-directed: %llu values compared both ways, %llu of them 0 or from 10^-5 "
+                "to below 10^7\n",
+                count(total.finite), count(total.list_exact_range));
+    std::printf("  list-directed integers: %llu compared with std::to_chars\n",
+                count(total.integers));
+    if (shared.expansion)
+        std::printf("  decimal expansions: %llu compared with the exact text\n",
+                    count(total.expansions));
+    std::printf("  differences: %llu\n", count(total.differences));
     for (const std::string& line : shared.shown)
         std::printf("    %s\n", line.c_str());
     return total.differences == 0 ? 0 : 1;

@@ -1,25 +1,63 @@
+// The exact decimal expansion of a single-precision value, by integer arithmetic
+// alone. A finite value is m x 2^e with m < 2^24 and -149 <= e <= 104, so it is the
+// integer N = m x 2^e (e >= 0), or N = m x 5^-e scaled by 10^e (e < 0): N is below
+// 2^128, or below 2^24 x 5^149, at most 112 digits. N is built in groups of nine
+// decimal digits, and its first 18 digits are read off the top groups.
 #include "recio/text/decimal.hpp"
 
+#include "recio/text/digits.hpp"
+
+#include <algorithm>
 #include <bit>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace recio {
 
 namespace {
 
-// Enough digits to hold the exact expansion of any single-precision value.
-constexpr int exact_precision = 120;
 constexpr int kept_digits = 18;
+constexpr int group_digits = 9;
+constexpr std::uint32_t group_base = 1'000'000'000;
+constexpr int most_groups = 13; // 117 digits
 
-special_value classify(float value)
+// The largest factors that keep a group times the factor, plus a carry, below 2^64.
+constexpr int two_step = 29;                           // 10^9 x 2^29 < 2^59
+constexpr int five_step = 13;                          // 10^9 x 5^13 < 2^61
+constexpr std::uint32_t five_to_the_step = 1220703125; // 5^13
+
+struct digit_groups {
+    std::uint32_t groups[most_groups] = {}; // least significant first
+    int size = 1;
+};
+
+void multiply(digit_groups& n, std::uint32_t factor)
 {
-    auto bits = std::bit_cast<std::uint32_t>(value);
-    std::uint32_t exponent = (bits >> 23) & 0xFF;
+    std::uint64_t carry = 0;
+    for (int i = 0; i < n.size; ++i) {
+        std::uint64_t product = std::uint64_t{n.groups[i]} * factor + carry;
+        n.groups[i] = static_cast<std::uint32_t>(product % group_base);
+        carry = product / group_base;
+    }
+    for (; carry != 0; carry /= group_base)
+        n.groups[n.size++] = static_cast<std::uint32_t>(carry % group_base);
+}
+
+std::uint32_t power_of_five(int k)
+{
+    std::uint32_t power = 1;
+    for (; k > 0; --k)
+        power *= 5;
+    return power;
+}
+
+} // namespace
+
+// An infinity or NaN by its bits.
+special_value special_of_bits(std::uint32_t bits)
+{
     std::uint32_t fraction = bits & 0x7FFFFF;
-    if (exponent != 0xFF)
-        return special_value::none;
     if (fraction == 0)
         return special_value::infinity;
     if ((fraction & 0x400000) == 0)
@@ -29,124 +67,64 @@ special_value classify(float value)
     return special_value::quiet_nan;
 }
 
-// The first 18 digits of the exact expansion of `magnitude` (zeros past its end),
-// and X. A value m x 2^e whose integer part fits 64 bits and whose fraction has at
-// most 60 bits is expanded exactly with integer arithmetic: the integer part's
-// digits, then one digit per multiplication of the fraction by ten. That covers
-// every value from about 1e-11 to 1.8e19; the rest go through the text below.
-constexpr int max_fraction_bits = 60;
-constexpr int pair_fraction_bits = 57; // 100 x 2^57 stays below 2^64
-
-bool integer_path(float magnitude, char (&digits)[kept_digits], int& exponent)
+decimal_expansion expand_real4(float value)
 {
-    auto bits = std::bit_cast<std::uint32_t>(magnitude);
-    std::uint32_t field = bits >> 23;
-    std::uint64_t m = bits & 0x7FFFFF;
+    decimal_expansion result;
+    result.special = special_of(value);
+    if (result.special != special_value::none)
+        return result;
+    auto bits = std::bit_cast<std::uint32_t>(value);
+    std::uint32_t field = (bits >> 23) & 0xFF;
+    std::uint32_t m = bits & 0x7FFFFF;
     int e = -149;
     if (field != 0) {
         m |= 0x800000;
         e = static_cast<int>(field) - 150;
     }
-    if (m == 0)
-        return false;
-    int trailing = std::countr_zero(m);
-    m >>= trailing;
-    e += trailing;
-    if (e >= 0 && e > std::countl_zero(m))
-        return false;
-    int fraction_bits = e < 0 ? -e : 0;
-    if (fraction_bits > max_fraction_bits)
-        return false;
-
-    std::uint64_t whole = e >= 0 ? m << e : m >> fraction_bits;
-    std::uint64_t mask = fraction_bits == 0 ? 0 : (std::uint64_t{1} << fraction_bits) - 1;
-    std::uint64_t fraction = m & mask;
-    int count = 0;
-    exponent = 0;
-    if (whole != 0) {
-        char text[20];
-        int length = static_cast<int>(std::to_chars(text, text + 20, whole).ptr - text);
-        exponent = length;
-        for (; count < kept_digits && count < length; ++count)
-            digits[count] = text[count];
-    }
-    // Two digits per step while the fraction times 100 fits 64 bits, then one.
-    if (fraction_bits <= pair_fraction_bits) {
-        while (count < kept_digits - 1 && fraction != 0) {
-            fraction *= 100;
-            auto pair = static_cast<unsigned>(fraction >> fraction_bits);
-            fraction &= mask;
-            char high = static_cast<char>('0' + pair / 10);
-            char low = static_cast<char>('0' + pair % 10);
-            if (count == 0 && high == '0') {
-                --exponent; // a leading zero of a value below 1
-                if (low == '0') {
-                    --exponent;
-                    continue;
-                }
-            } else {
-                digits[count++] = high;
-            }
-            digits[count++] = low;
-        }
-    }
-    while (count < kept_digits && fraction != 0) {
-        fraction *= 10;
-        auto digit = static_cast<char>('0' + (fraction >> fraction_bits));
-        fraction &= mask;
-        if (count == 0 && digit == '0')
-            --exponent;
-        else
-            digits[count++] = digit;
-    }
-    for (; count < kept_digits; ++count)
-        digits[count] = '0';
-    return true;
-}
-
-// The rest: the exact expansion as text, d.ddd...e[+-]xx.
-void text_path(float magnitude, char (&digits)[kept_digits], int& exponent)
-{
-    char text[exact_precision + 16];
-    auto end = std::to_chars(text, text + sizeof text, static_cast<double>(magnitude),
-                             std::chars_format::scientific, exact_precision)
-                   .ptr;
-    int taken = 0;
-    const char* p = text;
-    for (; p < end && *p != 'e' && taken < kept_digits; ++p)
-        if (*p != '.')
-            digits[taken++] = *p;
-    while (p < end && *p != 'e')
-        ++p;
-    int power = 0;
-    std::from_chars(p + 1 + (p[1] == '+'), end, power);
-    exponent = power + 1;
-}
-
-} // namespace
-
-decimal_expansion expand_real4(float value)
-{
-    decimal_expansion result;
-    result.special = classify(value);
-    if (result.special != special_value::none)
-        return result;
-    if (value == 0.0f) {
+    if (m == 0) {
         result.count = 1;
         result.digits[0] = '0';
         return result;
     }
     result.negative = std::signbit(value);
-    float magnitude = std::fabs(value);
-    char(&digits)[kept_digits] = result.digits;
-    if (!integer_path(magnitude, digits, result.exponent))
-        text_path(magnitude, digits, result.exponent);
+    int trailing = std::countr_zero(m);
+    m >>= trailing;
+    e += trailing;
+
+    digit_groups n;
+    n.groups[0] = m; // below 2^24, one group
+    int scale = 0;   // the value is N x 10^scale
+    if (e >= 0) {
+        for (; e >= two_step; e -= two_step)
+            multiply(n, std::uint32_t{1} << two_step);
+        multiply(n, std::uint32_t{1} << e);
+    } else {
+        scale = e;
+        int k = -e;
+        for (; k >= five_step; k -= five_step)
+            multiply(n, five_to_the_step);
+        multiply(n, power_of_five(k));
+    }
+
+    // The top group without leading zeros, then the two groups after it: the 18 digits
+    // wanted, and more.
+    char text[3 * group_digits];
+    char* top_end = text + group_digits;
+    int after_top = std::min(n.size - 1, 2);
+    for (int i = after_top; i > 0; --i)
+        put_digits(top_end + i * group_digits, n.groups[n.size - 1 - i], group_digits);
+    char* first = put_digits(top_end, n.groups[n.size - 1]);
+    char* last = top_end + after_top * group_digits;
+    result.exponent = static_cast<int>(top_end - first) + group_digits * (n.size - 1) + scale;
+    auto taken = static_cast<int>(std::min<std::ptrdiff_t>(last - first, kept_digits));
+    std::memcpy(result.digits, first, static_cast<std::size_t>(taken));
+    std::memset(result.digits + taken, '0', static_cast<std::size_t>(kept_digits - taken));
 
     // The 18th digit rounds the first 17 half up.
     int count = kept_digits;
-    if (round_digits(digits, count, kept_digits - 1))
+    if (round_digits(result.digits, count, kept_digits - 1))
         ++result.exponent;
-    while (count > 1 && digits[count - 1] == '0')
+    while (count > 1 && result.digits[count - 1] == '0')
         --count;
     result.count = count;
     return result;

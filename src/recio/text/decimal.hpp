@@ -1,6 +1,8 @@
 // The decimal expansion of a single-precision real: value = 0.D x 10^X.
 #pragma once
 
+#include <bit>
+#include <cstdint>
 #include <string_view>
 
 namespace recio {
@@ -14,6 +16,18 @@ struct decimal_expansion {
     int exponent = 0; // X
     char digits[18] = {};
 };
+
+// The special value of bits whose exponent field is all ones.
+special_value special_of_bits(std::uint32_t bits);
+
+// Which special value the bits of `value` are; none for a finite value.
+inline special_value special_of(float value)
+{
+    auto bits = std::bit_cast<std::uint32_t>(value);
+    if ((bits & 0x7F80'0000) != 0x7F80'0000)
+        return special_value::none;
+    return special_of_bits(bits);
+}
 
 // 18 digits by truncation, the 18th rounding the first 17 half up, trailing zeros dropped.
 decimal_expansion expand_real4(float value);

@@ -80,29 +80,7 @@ struct format_descriptor {
     int e = 2;
 };
 
-// A literal of a flat format with the blanks owed in front of it by nX moves; its
-// characters are in compiled_format::text.
-struct plan_piece {
-    std::int64_t blanks = 0;
-    int text_offset = 0;
-    int length = 0;
-};
-
-// One data edit descriptor of a plan with its repeat count, after the literals
-// [first_piece, first_piece + piece_count) and then `blanks` more owed.
-struct plan_step {
-    int first_piece = 0;
-    int piece_count = 0;
-    std::int64_t blanks = 0;
-    int uses = 1;
-    format_descriptor descriptor;
-    // In a plan with a line: the descriptor's first column, and the column after its
-    // literals (-1 with none).
-    int column = 0;
-    int literal_end = -1;
-};
-
-// In a plan with a line: the descriptor that edits one item and its first column.
+// In a plan: the descriptor that edits one item and its first column.
 struct plan_field {
     format_descriptor descriptor;
     int column = 0;
@@ -111,24 +89,17 @@ struct plan_field {
 // The columns a plan's line may have.
 inline constexpr int max_line_columns = 256;
 
-// A compiled format with nothing but literals, nX, data edit descriptors other than G
-// and groups, unrolled: what writing the first `descriptors` items (or fewer) by it
-// does, in order. The last step has kind `end`: what follows the last descriptor.
-// A format with anything else (T and TL moves, signs, scale factors, colons, "/",
-// "$", blank modes, errors) or too long unrolled has none (`usable` false).
-//
-// When every descriptor has a width w > 0, each item's field is exactly w columns
-// (asterisks included), so every column is known before any item is edited: `line`
-// then holds every column the plan reaches, the fields blank, at most
-// max_line_columns, and `lined` is set. `fields` then has each item's field, item by
-// item, and line_ends[n] is how much of the line writing n items puts (-1 for none):
-// all of it at the record's end, what comes before item n when item n cannot be edited.
+// A compiled format whose record is known column by column before any item is
+// edited: nothing but literals, nX (and TRn), data edit descriptors other than G that
+// have a width w > 0, and groups, unrolled, within max_line_columns. Each item's field
+// is then exactly w columns (asterisks included). `line` holds every column the format
+// reaches, the fields blank, and `fields` each item's field, item by item. line_ends[n]
+// is how much of the line writing n items puts (-1 for none): all of it at the
+// record's end, what comes before item n when item n cannot be edited. Any other
+// format (T and TL moves, signs, scale factors, colons, "/", "$", blank modes, fields
+// without a width, errors, or too much to unroll) has no line (`lined` false).
 struct format_plan {
-    bool usable = false;
     bool lined = false;
-    std::int64_t descriptors = 0;
-    std::vector<plan_step> steps;
-    std::vector<plan_piece> pieces;
     std::vector<char> line;
     std::vector<plan_field> fields;
     std::vector<int> line_ends;

@@ -3,6 +3,8 @@
 // the pass: the cursor can never get past an error entry, so nothing after it counts.
 #include "recio/text/format.hpp"
 
+#include "runtime/characters.hpp"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -23,9 +25,8 @@ struct compiler {
     bool reversion_used = false;
 };
 
-bool is_digit(int ch) { return ch >= '0' && ch <= '9'; }
-
-int upper(int ch) { return ch >= 'a' && ch <= 'z' ? ch - 'a' + 'A' : ch; }
+using runtime::is_digit;
+using runtime::upper;
 
 int peek_after_blanks(compiler& c)
 {

@@ -1,8 +1,9 @@
-// The plan of a flat compiled format: its groups unrolled into data edit descriptors,
-// each with the blanks and literals an output statement puts in front of it.
+// The plan of a compiled format: its record laid out as a line, when every column is
+// known before any item is edited.
 #include "recio/text/format.hpp"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace recio {
 
@@ -13,10 +14,12 @@ constexpr int max_plan_work = 512;
 
 int uses(int repeat) { return repeat > 1 ? repeat : 1; }
 
-// The data edit descriptors a plan gives as they are: G is resolved by each item's
-// type, so it stays with the cursor.
-bool plannable_descriptor(const format_entry& entry)
+// The data edit descriptors a line takes as they are: G is resolved by each item's
+// type, so it stays with the cursor, and a field without a width has no known end.
+bool lined_descriptor(const format_entry& entry)
 {
+    if (entry.w <= 0)
+        return false;
     switch (entry.kind) {
     case entry_kind::a:
     case entry_kind::l:
@@ -36,42 +39,45 @@ bool plannable_descriptor(const format_entry& entry)
 struct planner {
     const compiled_format& format;
     format_plan& plan;
-    std::int64_t blanks = 0; // owed by nX since the last literal or descriptor
-    int step_start = 0;      // the first literal of the step being built
+    std::int64_t column = 0; // where the next literal or field starts
+    int put_end = -1;        // what the walk has put by the next field
     int work = 0;
 };
 
-void add_step(planner& p, int repeat, const format_descriptor& descriptor)
+// Moves the line on by `columns`; false when it would grow too long.
+bool advance(planner& p, std::int64_t columns)
 {
-    auto pieces = static_cast<int>(p.plan.pieces.size());
-    p.plan.steps.push_back(
-        {p.step_start, pieces - p.step_start, p.blanks, uses(repeat), descriptor});
-    p.step_start = pieces;
-    p.blanks = 0;
+    p.column += columns;
+    return p.column <= max_line_columns;
 }
 
-// Adds the entries from `index` on, up to the group end or end entry that closes
-// them; returns that entry's index, or -1 when the format has no plan.
-int add_entries(planner& p, int index)
+// Lays out the entries from `index` on, up to the group end or end entry that closes
+// them; returns that entry's index, or -1 when the format has no line.
+int lay_out(planner& p, int index)
 {
     for (;; ++index) {
         if (++p.work > max_plan_work)
             return -1;
         const format_entry& entry = p.format.entries[static_cast<std::size_t>(index)];
         switch (entry.kind) {
-        case entry_kind::literal:
-            p.plan.pieces.push_back({p.blanks, entry.text_offset, entry.repeat});
-            p.blanks = 0;
-            break;
-        case entry_kind::tab_right:
-            if (entry.w < 0)
+        case entry_kind::literal: {
+            auto at = static_cast<std::size_t>(p.column);
+            if (entry.repeat < 0 || !advance(p, entry.repeat))
                 return -1;
-            p.blanks += entry.w;
+            p.plan.line.resize(at, ' ');
+            const char* text = p.format.text.data() + entry.text_offset;
+            p.plan.line.insert(p.plan.line.end(), text, text + entry.repeat);
+            p.put_end = static_cast<int>(p.column);
+            break;
+        }
+        case entry_kind::tab_right:
+            if (entry.w < 0 || !advance(p, entry.w))
+                return -1;
             break;
         case entry_kind::group_start: {
             int closing = -1;
             for (int pass = uses(entry.repeat); pass > 0; --pass) {
-                closing = add_entries(p, index + 1);
+                closing = lay_out(p, index + 1);
                 if (closing < 0 || p.format.entries[static_cast<std::size_t>(closing)].kind !=
                                        entry_kind::group_end)
                     return -1;
@@ -83,75 +89,20 @@ int add_entries(planner& p, int index)
         case entry_kind::end:
             return index;
         default:
-            if (!plannable_descriptor(entry))
+            if (!lined_descriptor(entry))
                 return -1;
-            add_step(p, entry.repeat, {entry.kind, entry.sub_kind, entry.w, entry.d, entry.e});
-            p.plan.descriptors += uses(entry.repeat);
+            for (int use = uses(entry.repeat); use > 0; --use) {
+                auto at = static_cast<int>(p.column);
+                if (!advance(p, entry.w))
+                    return -1;
+                p.plan.line_ends.push_back(p.put_end);
+                p.plan.fields.push_back(
+                    {{entry.kind, entry.sub_kind, entry.w, entry.d, entry.e}, at});
+                p.put_end = static_cast<int>(p.column);
+            }
             break;
         }
     }
-}
-
-// The fields of a plan with a line, item by item, and how much of the line is put
-// after each number of items: the literals of a step count once its first item comes,
-// or at the record's end once the item before it is the last.
-void list_fields(format_plan& plan)
-{
-    plan.fields.clear();
-    plan.line_ends.clear();
-    int put_end = -1;
-    for (const plan_step& step : plan.steps) {
-        if (step.piece_count > 0)
-            put_end = step.literal_end;
-        if (step.descriptor.kind == entry_kind::end)
-            break;
-        for (int use = 0; use < step.uses; ++use) {
-            plan.line_ends.push_back(put_end);
-            int column = step.column + use * step.descriptor.w;
-            plan.fields.push_back({step.descriptor, column});
-            put_end = column + step.descriptor.w;
-        }
-    }
-    plan.line_ends.push_back(put_end);
-}
-
-// Lays the steps out in plan.line when every field has a width and the record fits.
-void lay_out_line(const compiled_format& format, format_plan& plan)
-{
-    std::int64_t column = 0;
-    for (plan_step& step : plan.steps) {
-        for (int i = 0; i < step.piece_count; ++i) {
-            const plan_piece& piece = plan.pieces[static_cast<std::size_t>(step.first_piece + i)];
-            if (piece.length < 0)
-                return;
-            column += piece.blanks + piece.length;
-            if (column > max_line_columns)
-                return;
-            step.literal_end = static_cast<int>(column);
-        }
-        column += step.blanks;
-        if (column > max_line_columns)
-            return;
-        step.column = static_cast<int>(column);
-        if (step.descriptor.kind == entry_kind::end)
-            break;
-        if (step.descriptor.w <= 0)
-            return;
-        column += std::int64_t{step.descriptor.w} * step.uses;
-    }
-    plan.line.assign(static_cast<std::size_t>(column), ' ');
-    list_fields(plan);
-    for (const plan_step& step : plan.steps) {
-        int at = step.literal_end;
-        for (int i = step.piece_count - 1; i >= 0; --i) {
-            const plan_piece& piece = plan.pieces[static_cast<std::size_t>(step.first_piece + i)];
-            at -= piece.length;
-            std::copy_n(format.text.data() + piece.text_offset, piece.length,
-                        plan.line.data() + at);
-            at -= static_cast<int>(piece.blanks);
-        }
-    }
-    plan.lined = true;
 }
 
 } // namespace
@@ -159,24 +110,21 @@ void lay_out_line(const compiled_format& format, format_plan& plan)
 void plan_format(compiled_format& format)
 {
     format_plan& plan = format.plan;
-    plan.usable = false;
-    plan.descriptors = 0;
-    plan.steps.clear();
-    plan.pieces.clear();
+    plan.lined = false;
     plan.line.clear();
     plan.fields.clear();
     plan.line_ends.clear();
-    plan.lined = false;
-    // Without groups gone through again a plan has no more steps than entries.
-    plan.steps.reserve(format.entries.size());
-    plan.pieces.reserve(format.entries.size());
     planner p{format, plan};
-    int last = add_entries(p, 0);
-    if (last < 0 || format.entries[static_cast<std::size_t>(last)].kind != entry_kind::end)
+    int last = lay_out(p, 0);
+    if (last < 0 || format.entries[static_cast<std::size_t>(last)].kind != entry_kind::end) {
+        plan.line.clear();
+        plan.fields.clear();
+        plan.line_ends.clear();
         return;
-    add_step(p, 0, format_descriptor{}); // what follows the last descriptor
-    plan.usable = true;
-    lay_out_line(format, plan);
+    }
+    plan.line.resize(static_cast<std::size_t>(p.column), ' '); // the blanks owed at the end
+    plan.line_ends.push_back(p.put_end);
+    plan.lined = true;
 }
 
 } // namespace recio

@@ -3,6 +3,7 @@
 #include "platform/fd.hpp"
 #include "recio/units/console_input.hpp"
 #include "recio/units/records.hpp"
+#include "runtime/characters.hpp"
 #include "runtime/errors.hpp"
 
 #include <algorithm>
@@ -54,7 +55,7 @@ void trim_name(name_text& name_buffer)
     name_buffer[count] = '\0';
 }
 
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+using runtime::upper;
 
 bool same_ignoring_case(std::string_view a, std::string_view b)
 {

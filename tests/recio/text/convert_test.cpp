@@ -186,28 +186,45 @@ TEST(RepeatCount, DecimalAndRadixForms)
         EXPECT_EQ(repeat_count(test.text), test.expected) << test.text;
 }
 
-// decimal_to_double gives the double std::from_chars gives for the same digits and
-// exponent, on the fast path of exact operands and beside it.
-TEST(DecimalToDouble, SameDoubleAsFromChars)
+// What a text is by std::from_chars: the double it reads, rounded to single precision;
+// F6103 for a text it does not read whole, F6102 beyond the double range (0 below it),
+// F6104 beyond the single range. The text is a sign, digits with a point, and an
+// exponent with "e", as from_chars reads them, of at most 24 significant digits (which
+// are all real_from_text takes).
+std::string by_from_chars(std::string_view text)
 {
-    auto from_chars_of = [](const std::string& digits, long long exponent) {
+    bool negative = !text.empty() && text[0] == '-';
+    if (!text.empty() && (text[0] == '-' || text[0] == '+'))
+        text.remove_prefix(1);
+    double value = 0;
+    auto [end, error] =
+        std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
+    if (end != text.data() + text.size() || error == std::errc::invalid_argument || text.empty() ||
+        text[0] == 'e' || text[0] == 'E')
+        return error_text(6103);
+    if (error == std::errc::result_out_of_range) {
+        std::size_t e = text.find_first_of("eE");
+        bool below = e != std::string_view::npos && text[e + 1] == '-';
+        if (!below)
+            return error_text(6102);
+        value = 0;
+    }
+    if (value > 3.402823466385289e38)
+        return error_text(6104);
+    return hex(static_cast<float>(negative ? -value : value));
+}
+
+// real_from_text gives the float std::from_chars gives for the same digits and
+// exponent, where one multiplication or division is exact and beside it.
+TEST(RealValue, SameAsFromCharsForDigitsAndExponents)
+{
+    auto expect_same = [](const std::string& digits, long long exponent) {
         std::string text = "0." + digits + "e" + std::to_string(exponent);
-        double value = 0;
-        auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-        if (error == std::errc())
-            return value;
-        return exponent <= 0 ? 0.0 : -1.0; // below the range 0, beyond it a failure
-    };
-    auto expect_same = [&](const std::string& digits, long long exponent) {
-        double value = 0;
-        double expected = from_chars_of(digits, exponent);
-        if (!recio::decimal_to_double(digits, exponent, value))
-            value = -1.0;
-        EXPECT_EQ(std::bit_cast<std::uint64_t>(value), std::bit_cast<std::uint64_t>(expected))
-            << "0." << digits << "e" << exponent;
+        EXPECT_EQ(convert(text), by_from_chars(text)) << text;
+        EXPECT_EQ(convert("-" + text), by_from_chars("-" + text)) << text;
     };
     // Edges: the limits of exact digits and powers, ties of double rounding, the ends
-    // of the double range.
+    // of the double and single ranges.
     const std::pair<std::string, long long> edges[] = {
         {"1", 1},
         {"5", 0},
@@ -225,6 +242,7 @@ TEST(DecimalToDouble, SameDoubleAsFromChars)
         {"900719925474099", 16},
         {"340282346638528859811704183484516925440", 39},
         {"34028234663852886", 39},
+        {"34028235", 39},
         {"17976931348623157", 309},
         {"17976931348623159", 309},
         {"24703282292062328", -323},
@@ -236,7 +254,7 @@ TEST(DecimalToDouble, SameDoubleAsFromChars)
     };
     for (const auto& [digits, exponent] : edges)
         expect_same(digits, exponent);
-    // Random digit strings of 1 to 24 digits with exponents around both paths.
+    // Random digit strings of 1 to 24 digits with exponents around both ways.
     std::uint64_t seed = 0x9E3779B97F4A7C15u;
     auto next = [&seed] {
         seed ^= seed << 13;
@@ -255,30 +273,11 @@ TEST(DecimalToDouble, SameDoubleAsFromChars)
     }
 }
 
-} // namespace
-
-// The short way of real_from_text takes the plain decimals people type and gives the
-// float the general parse gives; it leaves everything else to the parse.
-class ShortReal : public ::testing::Test {
-protected:
-    // True when the short way took the text; a taken text must convert as the parse does.
-    bool same_as_parse(std::string_view text, int implied_digits = 0, int scale_factor = 0)
-    {
-        float short_value = 0.0f;
-        if (!recio::short_real_from_text(text, short_value, implied_digits, scale_factor))
-            return false;
-        float parsed_value = 0.0f;
-        int error = recio::parsed_real_from_text(text, parsed_value, implied_digits, scale_factor);
-        EXPECT_EQ(error, 0) << "'" << text << "' " << implied_digits << " " << scale_factor;
-        EXPECT_EQ(hex(short_value), hex(parsed_value))
-            << "'" << text << "' " << implied_digits << " " << scale_factor;
-        return true;
-    }
-};
-
-TEST_F(ShortReal, TakesPlainDecimalsAndLeavesTheRest)
+// The texts people type, the plain decimals that one exact operation converts, and
+// those beside them that take the general way, all as from_chars reads them.
+TEST(RealValue, PlainDecimalsAndTheirNeighboursAsFromCharsReadsThem)
 {
-    const char* taken[] = {"8",
+    const char* texts[] = {"8",
                            "-57.",
                            "-6.55",
                            "15.52",
@@ -294,52 +293,66 @@ TEST_F(ShortReal, TakesPlainDecimalsAndLeavesTheRest)
                            "0.0000000000000000000001",
                            "123456789012345",
                            "1234567890.12345",
-                           "000000000000000000001234567890.12345"};
-    for (const char* text : taken)
-        EXPECT_TRUE(same_as_parse(text)) << text;
-    const char* left[] = {"",
-                          "+",
-                          ".",
-                          "-.",
-                          "1e5",
-                          "1+5",
-                          "1d0",
-                          "5 ",
-                          " 5",
-                          "1.2.3",
-                          "--5",
-                          "abc",
-                          "1234567890123456",
-                          "1.000000000000000",
-                          "0.00000000000000000000001",
-                          "0.000000000000000000000000000000000000000000000001",
-                          "1000000000000000000000000"};
-    for (const char* text : left) {
-        float value = 0.0f;
-        EXPECT_FALSE(recio::short_real_from_text(text, value, 0, 0)) << text;
-    }
-    // The scale of formatted input: implied decimals without a point, and the scale
-    // factor, within 10^22 and beyond.
-    EXPECT_TRUE(same_as_parse("12345", 2, 0));
-    EXPECT_TRUE(same_as_parse("123.45", 2, 1));
-    EXPECT_TRUE(same_as_parse("12345", 0, -22));
-    EXPECT_TRUE(same_as_parse("0", 99, 99));
-    float value = 0.0f;
-    EXPECT_FALSE(recio::short_real_from_text("1", value, 23, 0));
-    EXPECT_FALSE(recio::short_real_from_text("1", value, 0, -23));
+                           "000000000000000000001234567890.12345",
+                           "1e5",
+                           "1234567890123456",
+                           "1.000000000000000",
+                           "0.00000000000000000000001",
+                           "0.000000000000000000000000000000000000000000000001",
+                           "1000000000000000000000000",
+                           "99999999999999999999",
+                           "18446744073709551616",
+                           "00000000000000000000001.5"};
+    for (const char* text : texts)
+        EXPECT_EQ(convert(text), by_from_chars(text)) << text;
+    for (const char* text : {"", "+", ".", "-.", "5 ", " 5", "1.2.3", "--5", "abc"})
+        EXPECT_EQ(convert(text), "F6103") << "'" << text << "'";
+    EXPECT_EQ(convert("1+5"), hex(1e5f));
+    EXPECT_EQ(convert("1d0"), hex(1.0f));
 }
 
-// Every text of up to six characters of digits, point and signs.
-TEST_F(ShortReal, SameFloatOnEveryShortText)
+// The scale of formatted input: implied decimals without a point, and the scale
+// factor where there is no exponent, within 10^22 and beyond.
+TEST(RealValue, ImpliedDecimalsAndTheScaleFactor)
 {
-    const std::string alphabet = "0123456789.-+";
-    long taken = 0;
+    struct scaled_case {
+        const char* text;
+        int implied_digits;
+        int scale_factor;
+        float value;
+    };
+    const scaled_case cases[] = {
+        {"12345", 2, 0, 123.45f}, {"123.45", 2, 1, 12.345f}, {"12345", 0, -22, 1.2345e26f},
+        {"0", 99, 99, 0.0f},      {"1", 23, 0, 1e-23f},      {"1", 0, -23, 1e23f},
+        {"1e2", 5, 3, 1e-3f},     {"-25", 1, 0, -2.5f}, // an exponent, not the scale factor
+    };
+    for (const scaled_case& c : cases) {
+        float value = 0.0f;
+        EXPECT_EQ(recio::real_from_text(c.text, value, c.implied_digits, c.scale_factor), 0)
+            << c.text;
+        EXPECT_EQ(hex(value), hex(c.value))
+            << c.text << " " << c.implied_digits << " " << c.scale_factor;
+    }
+}
+
+// Every text of up to six characters of digits and points, with and without a sign in
+// front.
+TEST(RealValue, EveryShortTextOfDigitsAndPointsAsFromCharsReadsIt)
+{
+    const std::string alphabet = "0123456789.";
+    long read = 0;
     std::string text;
     for (std::size_t length = 1; length <= 6; ++length) {
         std::vector<std::size_t> index(length, 0);
         text.assign(length, alphabet[0]);
         for (;;) {
-            taken += same_as_parse(text);
+            std::string expected = by_from_chars(text);
+            ASSERT_EQ(convert(text), expected) << text;
+            read += expected != "F6103" ? 1 : 0;
+            if (length <= 5) {
+                ASSERT_EQ(convert("-" + text), by_from_chars("-" + text)) << text;
+                ASSERT_EQ(convert("+" + text), by_from_chars("+" + text)) << text;
+            }
             std::size_t i = 0;
             while (i < length && ++index[i] == alphabet.size()) {
                 index[i] = 0;
@@ -351,12 +364,13 @@ TEST_F(ShortReal, SameFloatOnEveryShortText)
             text[i] = alphabet[index[i]];
         }
     }
-    EXPECT_GT(taken, 1000000); // the digit texts alone number 1,111,110
+    EXPECT_GT(read, 1000000); // the digit texts alone number 1,111,110
 }
 
-// Random decimals of 1 to 22 digits with the point anywhere, leading and trailing zeros,
-// and the scales of formatted input.
-TEST_F(ShortReal, SameFloatOnRandomDecimals)
+// Random decimals of 1 to 22 digits with the point anywhere, leading and trailing
+// zeros, and the scales of formatted input, against from_chars with the scale as an
+// exponent.
+TEST(RealValue, RandomDecimalsWithTheirScalesAsFromCharsReadsThem)
 {
     std::uint64_t seed = 0x2545F4914F6CDD1Du;
     auto next = [&seed] {
@@ -365,7 +379,6 @@ TEST_F(ShortReal, SameFloatOnRandomDecimals)
         seed ^= seed << 17;
         return seed;
     };
-    long taken = 0;
     for (int i = 0; i < 400000; ++i) {
         std::string text;
         if (next() % 3 == 0)
@@ -375,13 +388,20 @@ TEST_F(ShortReal, SameFloatOnRandomDecimals)
         int count = 1 + static_cast<int>(next() % 22);
         for (int d = 0; d < count; ++d)
             text += static_cast<char>('0' + next() % 10);
-        if (next() % 8 != 0) {
-            auto point = static_cast<std::size_t>(next() % (text.size() + 1));
-            text.insert(point, 1, '.');
+        bool point = next() % 8 != 0;
+        if (point) {
+            std::size_t first = text[0] == '-' || text[0] == '+' ? 1 : 0;
+            auto at = first + static_cast<std::size_t>(next() % (text.size() - first + 1));
+            text.insert(at, 1, '.');
         }
         int implied = i % 4 == 0 ? static_cast<int>(next() % 30) - 5 : 0;
         int scale = i % 4 == 1 ? static_cast<int>(next() % 50) - 25 : 0;
-        taken += same_as_parse(text, implied, scale);
+        float value = 0.0f;
+        int error = recio::real_from_text(text, value, implied, scale);
+        std::string got = error != 0 ? error_text(error) : hex(value);
+        std::string scaled = text + "e" + std::to_string(-scale - (point ? 0 : implied));
+        ASSERT_EQ(got, by_from_chars(scaled)) << text << " " << implied << " " << scale;
     }
-    EXPECT_GT(taken, 100000);
 }
+
+} // namespace

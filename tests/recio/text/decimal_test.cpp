@@ -1,11 +1,9 @@
 #include "recio/text/decimal.hpp"
+#include "support/exact_expansion.hpp"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <bit>
-#include <charconv>
-#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -98,55 +96,14 @@ TEST(DecimalExpansion, RoundingCarriesThroughNines)
     }
 }
 
-} // namespace
-
-namespace {
-
-// The digits by the rule, from the exact expansion as text and with integer
-// arithmetic of its own: the first 18 digits as a number, 5 added, divided by 10. An
-// oracle independent of the integer expansion and of the editors' digit rounding.
-recio::decimal_expansion expand_by_text(float value)
-{
-    recio::decimal_expansion r;
-    double magnitude = std::fabs(static_cast<double>(value));
-    char text[200];
-    char* end =
-        std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific, 120).ptr;
-    std::uint64_t first18 = 0;
-    int taken = 0;
-    const char* p = text;
-    for (; *p != 'e' && taken < 18; ++p) {
-        if (*p != '.') {
-            first18 = first18 * 10 + static_cast<std::uint64_t>(*p - '0');
-            ++taken;
-        }
-    }
-    while (*p != 'e')
-        ++p;
-    int power = 0;
-    std::from_chars(p + 1 + (p[1] == '+'), end, power);
-    r.exponent = power + 1;
-    char digits[24] = {};
-    int count = static_cast<int>(
-        std::to_chars(digits, digits + sizeof digits, (first18 + 5) / 10).ptr - digits);
-    if (count == 18) // 99...95 and up carried into an 18th digit
-        ++r.exponent;
-    count = std::min(count, 17);
-    while (count > 1 && digits[count - 1] == '0')
-        --count;
-    std::copy(digits, digits + count, r.digits);
-    r.count = count;
-    return r;
-}
-
 TEST(DecimalExpansion, AgreesWithTheExactTextAcrossTheRange)
 {
     // Every 4099th bit pattern, subnormals to the largest finite value.
     for (std::uint32_t bits = 1; bits < 0x7F800000u; bits += 4099) {
         float value = std::bit_cast<float>(bits);
         auto got = recio::expand_real4(value);
-        auto want = expand_by_text(value);
-        ASSERT_EQ(digits_of(got), digits_of(want)) << std::hex << bits;
+        support::exact_expansion want = support::expansion_by_text(value);
+        ASSERT_EQ(digits_of(got), want.digits) << std::hex << bits;
         ASSERT_EQ(got.exponent, want.exponent) << std::hex << bits;
     }
 }
