@@ -19,6 +19,7 @@
 #include "solar/geometry.hpp"
 #include "solar/record_fields.hpp"
 #include "solar/results_layout.hpp"
+#include "support/same_results.hpp"
 #include "support/terminal.hpp"
 #include "table/columns.hpp"
 #include "table/errors.hpp"
@@ -28,9 +29,7 @@
 #include "table/run.hpp"
 #include "table/writers.hpp"
 
-#include <bit>
 #include <charconv>
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -151,20 +150,6 @@ std::optional<table::request> request_of(const std::vector<std::string>& argumen
     } catch (const table::usage_error&) {
         return std::nullopt;
     }
-}
-
-bool same_results(const solar::results& a, const solar::results& b)
-{
-    auto same = [](float x, float y) {
-        return std::bit_cast<std::uint32_t>(x) == std::bit_cast<std::uint32_t>(y) ||
-               (std::isnan(x) && std::isnan(y));
-    };
-    return same(a.deg_to_rad, b.deg_to_rad) && same(a.slope, b.slope) &&
-           same(a.surface_azimuth, b.surface_azimuth) && same(a.declination, b.declination) &&
-           same(a.latitude_rad, b.latitude_rad) && same(a.sunset_hour_angle, b.sunset_hour_angle) &&
-           same(a.hour_angle, b.hour_angle) && same(a.incidence_angle, b.incidence_angle) &&
-           same(a.zenith_angle, b.zenith_angle) && same(a.rb_ratio, b.rb_ratio) &&
-           a.day_length == b.day_length && a.accepted == b.accepted;
 }
 
 // The rows as the table reads them (the loop of the ranges, or the rows of the file),

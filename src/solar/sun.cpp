@@ -38,6 +38,16 @@ double clock_to_solar(double longitude, double utc_offset, double equation_of_ti
 
 namespace {
 
+// The hour angle a turn nearer to noon where it lies beyond -180 or 180 degrees (a
+// solar time below 0 or above 24, as a clock time near midnight gives): its sign is
+// the side of the meridian the sun is on. -180 and 180 themselves stay as they are.
+// std::remainder is exact.
+double side_of_noon(float hour_angle)
+{
+    double angle = hour_angle;
+    return angle < -180.0 || angle > 180.0 ? std::remainder(angle, 360.0) : angle;
+}
+
 // The position from the row's stored angles and the sines and cosines of the latitude
 // and declination.
 sun_position position_of(const results& r, double sin_phi, double cos_phi, double sin_delta)
@@ -51,7 +61,7 @@ sun_position position_of(const results& r, double sin_phi, double cos_phi, doubl
         return sun;
     double cosine = (std::cos(zenith) * sin_phi - sin_delta) / divisor;
     double angle = std::acos(std::fmax(-1.0, std::fmin(1.0, cosine))) / k;
-    sun.azimuth = r.hour_angle < 0.0f ? -angle : angle;
+    sun.azimuth = side_of_noon(r.hour_angle) < 0.0 ? -angle : angle;
     sun.azimuth_known = true;
     return sun;
 }

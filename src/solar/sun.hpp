@@ -24,7 +24,8 @@ double clock_to_solar(double longitude, double utc_offset, double equation_of_ti
 
 // The sun's position, degrees. The azimuth is measured from due south, west positive,
 // with the hour angle's sign (0 counted positive, so that the noon sun stands at 0 or
-// at 180); it is not known where sin(zenith) cos(latitude) is below 1e-6 (the sun in
+// at 180; an hour angle beyond -180 or 180, from a solar time outside 0 to 24, taken a
+// turn nearer to noon); it is not known where sin(zenith) cos(latitude) is below 1e-6 (the sun in
 // the zenith, or a pole).
 struct sun_position {
     double altitude = 0.0;

@@ -45,6 +45,14 @@ const std::string_view usage_text =
     "                             a byte-order mark, and blanks around a number, are allowed)\n"
     "  -f, --format=FORMAT        records (default), csv, json or svg\n"
     "      --columns=LIST         CSV/JSON columns to write, by header name, in the order given\n"
+    "      --chart=KIND           the svg chart: auto (default: day or year, by what varies),\n"
+    "                             day, year, or sunpath (the sun's path on the days given, or\n"
+    "                             on the 21st of each month)\n"
+    "      --night=STYLE          night and the sun behind the surface in a day or year chart:\n"
+    "                             faint (default, thin and grey) or hide\n"
+    "      --rb-range=LO:HI       the Rb axis of a day or year chart (default: the daytime\n"
+    "                             values up to 3 times their median)\n"
+    "      --size=WxH             the chart in pixels (default 1000x680, sunpath 1000x640)\n"
     "  -o, --output=FILE          write there instead of standard output\n"
     "  -h, --help, --version\n"
     "\n"
@@ -72,6 +80,10 @@ enum class option_id {
     input,
     format,
     columns,
+    chart,
+    night,
+    rb_range,
+    size,
     output,
     help,
     version,
@@ -84,7 +96,7 @@ struct option_form {
     bool takes_value;
 };
 
-constexpr std::array<option_form, 22> option_forms{{
+constexpr std::array<option_form, 26> option_forms{{
     {option_id::latitude, "--latitude", 'l', true},
     {option_id::longitude, "--longitude", 0, true},
     {option_id::utc_offset, "--utc-offset", 0, true},
@@ -104,6 +116,10 @@ constexpr std::array<option_form, 22> option_forms{{
     {option_id::input, "--input", 'i', true},
     {option_id::format, "--format", 'f', true},
     {option_id::columns, "--columns", 0, true},
+    {option_id::chart, "--chart", 0, true},
+    {option_id::night, "--night", 0, true},
+    {option_id::rb_range, "--rb-range", 0, true},
+    {option_id::size, "--size", 0, true},
     {option_id::output, "--output", 'o', true},
     {option_id::help, "--help", 'h', false},
     {option_id::version, "--version", 0, false},
@@ -378,6 +394,102 @@ std::vector<column> columns_of(const std::string& text)
     return columns;
 }
 
+chart_kind chart_kind_of(const std::string& text)
+{
+    if (text == "auto")
+        return chart_kind::automatic;
+    if (text == "day")
+        return chart_kind::day;
+    if (text == "year")
+        return chart_kind::year;
+    if (text == "sunpath")
+        return chart_kind::sun_path;
+    refuse_option(option_id::chart, quoted(text) + " is not auto, day, year or sunpath");
+}
+
+night_style night_of(const std::string& text)
+{
+    if (text == "faint")
+        return night_style::faint;
+    if (text == "hide")
+        return night_style::hide;
+    refuse_option(option_id::night, quoted(text) + " is not faint or hide");
+}
+
+// Rb can be large near the horizon; ten thousand is past any axis worth drawing.
+constexpr bounds rb_bounds{-1.0e4f, 1.0e4f};
+
+rb_limits rb_range_of(const std::string& text)
+{
+    std::vector<std::string_view> pieces = split(text, ':');
+    if (pieces.size() != 2)
+        refuse_option(option_id::rb_range, quoted(text) + " is not LO:HI");
+    for (std::string_view piece : pieces)
+        bounded_value(option_id::rb_range, piece, rb_bounds);
+    rb_limits limits{exact_double(pieces[0]), exact_double(pieces[1])};
+    if (!(limits.low < limits.high))
+        refuse_option(option_id::rb_range,
+                      "LO " + quoted(pieces[0]) + " is not below HI " + quoted(pieces[1]));
+    return limits;
+}
+
+// A whole number of pixels within [low, high], or nullopt.
+std::optional<int> pixels_of(std::string_view text, int low, int high)
+{
+    if (text.empty() || text.size() > 5 ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    int value = std::stoi(std::string(text));
+    if (value < low || value > high)
+        return std::nullopt;
+    return value;
+}
+
+chart_size size_of(const std::string& text)
+{
+    std::vector<std::string_view> pieces = split(text, 'x');
+    if (pieces.size() != 2)
+        refuse_option(option_id::size, quoted(text) + " is not WIDTHxHEIGHT, in pixels (1000x680)");
+    std::optional<int> width =
+        pixels_of(pieces[0], least_chart_size.width, largest_chart_size.width);
+    std::optional<int> height =
+        pixels_of(pieces[1], least_chart_size.height, largest_chart_size.height);
+    if (!width || !height)
+        refuse_option(option_id::size, quoted(text) + " is not WIDTHxHEIGHT with a width of " +
+                                           std::to_string(least_chart_size.width) + " to " +
+                                           std::to_string(largest_chart_size.width) +
+                                           " and a height of " +
+                                           std::to_string(least_chart_size.height) + " to " +
+                                           std::to_string(largest_chart_size.height) + " pixels");
+    return {*width, *height};
+}
+
+constexpr option_id chart_options_ids[] = {option_id::chart, option_id::night, option_id::rb_range,
+                                           option_id::size};
+
+void chart_of(const given_values& given, request& wanted)
+{
+    for (option_id id : chart_options_ids)
+        if (given[id] && wanted.format != output_format::svg)
+            refuse_option(id, "only the svg format draws a chart");
+    chart_options& chart = wanted.chart;
+    if (given[option_id::chart])
+        chart.kind = chart_kind_of(*given[option_id::chart]);
+    if (given[option_id::night])
+        chart.night = night_of(*given[option_id::night]);
+    if (given[option_id::rb_range])
+        chart.rb_range = rb_range_of(*given[option_id::rb_range]);
+    if (given[option_id::size])
+        chart.size = size_of(*given[option_id::size]);
+    if (chart.kind != chart_kind::sun_path)
+        return;
+    if (given[option_id::night])
+        refuse_option(option_id::night, "the sun path has no night curves; it draws the sun "
+                                        "above the horizon");
+    if (given[option_id::rb_range])
+        refuse_option(option_id::rb_range, "the sun path has no Rb axis");
+}
+
 // The site's place on the clock, as the conversion takes it.
 std::optional<double> longitude_of(const given_values& given)
 {
@@ -466,6 +578,54 @@ void ranges_of(const given_values& given, request& wanted)
     }
 }
 
+// The most days a sun path draws, one curve each.
+constexpr std::uint64_t most_path_days = 366;
+
+// A sun path: its days, or the 21st of each month; its times are its own.
+void sun_path_of(const given_values& given, request& wanted)
+{
+    site_of(given, wanted);
+    for (option_id id : {option_id::time, option_id::times})
+        if (given[id])
+            refuse_option(id, "the sun path (--chart=sunpath) draws whole days");
+    bool dated = false;
+    for (option_id id : {option_id::day, option_id::days, option_id::date, option_id::dates})
+        dated = dated || given[id];
+    if (!dated) {
+        wanted.chart.default_days = true;
+        return;
+    }
+    wanted.ranges.days = days_of(given);
+    if (wanted.ranges.days.count > most_path_days)
+        refuse_option(given[option_id::dates] ? option_id::dates : option_id::days,
+                      "the sun path draws at most " + std::to_string(most_path_days) +
+                          " days, one curve each");
+}
+
+// The chart of a range table: what --chart asks for must vary.
+void check_chart(const request& wanted)
+{
+    const range_table& table = wanted.ranges;
+    bool days = table.days.count > 1;
+    bool times = table.times.count > 1;
+    switch (wanted.chart.kind) {
+    case chart_kind::automatic:
+        if (days == times)
+            refuse("--format=svg: the chart needs exactly one of the day and the time to vary");
+        return;
+    case chart_kind::day:
+        if (days || !times)
+            refuse("--chart=day: the chart needs the time to vary over one day");
+        return;
+    case chart_kind::year:
+        if (!days || times)
+            refuse("--chart=year: the chart needs the day to vary at one time");
+        return;
+    case chart_kind::sun_path:
+        return;
+    }
+}
+
 // The options that choose the input sets, which a CSV input replaces.
 constexpr option_id set_options[] = {option_id::latitude, option_id::day,    option_id::days,
                                      option_id::date,     option_id::dates,  option_id::time,
@@ -505,11 +665,13 @@ request request_of(const given_values& given)
     request wanted;
     output_of(given, wanted);
     frame_of(given, wanted);
+    chart_of(given, wanted);
     bool clock = wanted.ranges.frame.clock;
-    if (wanted.format == output_format::svg && clock)
-        refuse("--format=svg: the chart is drawn over solar time; --clock and --at have no "
-               "chart yet");
+    bool sun_path = wanted.chart.kind == chart_kind::sun_path;
     if (given[option_id::input]) {
+        if (sun_path)
+            refuse("--chart=sunpath: the sun path is drawn for the days of the command line, "
+                   "not from --input");
         for (option_id id : set_options)
             if (given[id])
                 refuse("--input and " + name_of(id) + " cannot both be given");
@@ -519,6 +681,9 @@ request request_of(const given_values& given)
         return wanted;
     }
     if (given[option_id::at]) {
+        if (given[option_id::chart] && wanted.chart.kind != chart_kind::automatic)
+            refuse("--chart=" + *given[option_id::chart] +
+                   ": the chart of --at runs over the timestamps' dates and times (--chart=auto)");
         refuse_together(given, option_id::at,
                         {option_id::day, option_id::days, option_id::date, option_id::dates,
                          option_id::time, option_id::times});
@@ -536,16 +701,13 @@ request request_of(const given_values& given)
     for (option_id id : {option_id::longitude, option_id::utc_offset})
         if (given[id] && !clock)
             refuse_option(id, "the times are solar times; --clock makes them clock times");
-    ranges_of(given, wanted);
-    if (wanted.format == output_format::svg) {
-        const range_table& table = wanted.ranges;
-        if ((table.days.count > 1) == (table.times.count > 1))
-            refuse("--format=svg: the chart needs exactly one of the day and the time to vary");
-        if (table.days.dated && table.days.count > 1 &&
-            date_of(table.days.first + table.days.step * std::int64_t(table.days.count - 1)).year !=
-                date_of(table.days.first).year)
-            refuse("--format=svg: a chart over the dates stays within one year");
+    if (sun_path) {
+        sun_path_of(given, wanted);
+        return wanted;
     }
+    ranges_of(given, wanted);
+    if (wanted.format == output_format::svg)
+        check_chart(wanted);
     return wanted;
 }
 

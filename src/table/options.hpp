@@ -1,6 +1,7 @@
 // The command line of solar-table: which rows, in which form, to where.
 #pragma once
 
+#include "table/chart_options.hpp"
 #include "table/columns.hpp"
 #include "table/rows.hpp"
 
@@ -31,6 +32,7 @@ struct request {
 
     output_format format = output_format::records;
     std::vector<column> columns = all_columns(); // of csv and json
+    chart_options chart;                         // of svg
     std::optional<std::string> output;           // standard output when empty
 };
 

@@ -121,7 +121,7 @@ chart_course course_of(const range_table& ranges)
 }
 
 std::unique_ptr<row_writer> make_writer(const request& wanted, output& out,
-                                        const chart_course& course)
+                                        const chart_course& course, const source_table& sources)
 {
     column_options columns{wanted.columns, wanted.azimuth_north};
     switch (wanted.format) {
@@ -130,7 +130,7 @@ std::unique_ptr<row_writer> make_writer(const request& wanted, output& out,
     case output_format::json:
         return make_json_writer(out, columns);
     case output_format::svg:
-        return make_svg_writer(out, course);
+        return make_svg_writer(out, wanted, course, sources);
     case output_format::records:
         break;
     }
@@ -149,7 +149,7 @@ int make_table(const request& wanted, progress::clock::time_point started,
     std::optional<output> placed;
     output& out = place_output(streams, wanted.output, placed);
     progress shown(total, progress_wanted(out.descriptor()), started);
-    auto writer = make_writer(wanted, out, read.course);
+    auto writer = make_writer(wanted, out, read.course, sources);
     if (read.from_file)
         write_rows(sources, *writer, shown);
     else
@@ -173,6 +173,9 @@ file_rows read_file_rows(const request& wanted, const run_streams& streams)
     } else if (wanted.at) {
         read.sources.rows = read_at(wanted, streams);
         read.sources.codes = wanted.ranges.codes;
+    } else if (wanted.chart.kind == chart_kind::sun_path) {
+        read.sources = sun_path_sources(wanted);
+        read.from_file = true;
     } else {
         read.course = course_of(wanted.ranges);
     }

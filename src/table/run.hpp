@@ -22,9 +22,9 @@ struct run_streams {
 };
 
 // The rows a request takes from a file (-i FILE as CSV, --at FILE as timestamps), read
-// whole before anything is written, and what a chart needs to know of its rows; a
-// table of the command line's ranges has none (`from_file` false). Throws
-// usage_error and file_failure.
+// whole before anything is written, or those a sun path draws, and what a chart needs to
+// know of its rows; a table of the command line's ranges has none (`from_file` false).
+// Throws usage_error and file_failure.
 struct file_rows {
     source_table sources;
     chart_course course;

@@ -1,6 +1,6 @@
 // solar-table as people and scripts run it: its command line and messages, its records
-// against the dialogue's results file, its chart as a drawing program sees it, and what
-// it leaves behind when it cannot finish.
+// against the dialogue's results file, and what it leaves behind when it cannot finish.
+// (Its charts: chart_test.cpp.)
 #include "support/process.hpp"
 
 #include <gtest/gtest.h>
@@ -216,55 +216,6 @@ TEST(Table, CsvFromStandardInput)
     EXPECT_EQ(r.exit_status, 2);
     EXPECT_EQ(r.err, "solar-table: standard input:3: latitude: 'x' is not a number\n" + try_help);
     EXPECT_EQ(r.out, "");
-}
-
-TEST(Table, ChartIsWellFormedAndRenders)
-{
-    for (const auto& [tool, package] :
-         {std::pair{"xmllint", "libxml2-utils"}, std::pair{"rsvg-convert", "librsvg2-bin"}})
-        if (!have(tool))
-            GTEST_SKIP() << tool << " is not installed (Debian package " << package
-                         << "): the charts are checked with xmllint and rsvg-convert";
-    struct chart {
-        std::vector<std::string> arguments;
-        std::size_t points; // of each incidence curve
-        bool night;
-    };
-    const chart charts[] = {
-        {{"-l", "43", "-d", "44", "--times", "0:24:0.25", "-c", "all", "--tilt", "45", "--azimuth",
-          "15"},
-         97,
-         true},
-        {{"-l", "43", "--days", "1:365", "-t", "12", "-c", "ns,fix", "--tilt", "30"}, 365, false},
-        {{"-l", "70", "-d", "172", "--times", "0:24:0.5", "-c", "ew"}, 49, false},
-        {{"-l", "-70", "-d", "172", "--times", "0:24:1"}, 25, true},
-    };
-    for (const auto& c : charts) {
-        support::run_options options;
-        options.arguments = {"-c",
-                             "\"$0\" \"$@\" -f svg -o chart.svg && xmllint --noout chart.svg && "
-                             "rsvg-convert chart.svg -o chart.png",
-                             program};
-        options.arguments.insert(options.arguments.end(), c.arguments.begin(), c.arguments.end());
-        auto r = support::run("/bin/sh", options);
-        ASSERT_EQ(r.exit_status, 0) << r.err;
-        EXPECT_EQ(r.err, "");
-        EXPECT_EQ(r.files["chart.png"].rfind("\x89PNG\r\n", 0), 0u);
-        const std::string& svg = r.files["chart.svg"];
-        SCOPED_TRACE(svg.substr(0, 400));
-        EXPECT_EQ(svg.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg ", 0), 0u);
-        EXPECT_EQ(svg.find("<script"), std::string::npos);
-        EXPECT_EQ(svg.find("href"), std::string::npos);
-        std::string latitude = c.arguments[1] == "-70" ? "\u221270" : c.arguments[1];
-        EXPECT_NE(svg.find("latitude " + latitude + "\u00b0"), std::string::npos);
-        // The first path is the first code's incidence curve: one M, then one L per row.
-        std::size_t d = svg.find(" d=\"M");
-        ASSERT_NE(d, std::string::npos);
-        std::string curve = svg.substr(d, svg.find('"', d + 4) - d);
-        EXPECT_EQ(count_of(curve, "L") + 1, c.points);
-        // Night is shaded in the panels; the legend always shows its shade once.
-        EXPECT_EQ(count_of(svg, "fill=\"#1b2a4a\"") > 1, c.night);
-    }
 }
 
 TEST(Table, OutputFileIsReplacedOnlyWhenComplete)

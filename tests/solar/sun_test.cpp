@@ -4,7 +4,7 @@
 #include "solar/geometry.hpp"
 #include "solar/sun.hpp"
 
-#include "same_results.hpp"
+#include "support/same_results.hpp"
 
 #include <gtest/gtest.h>
 
@@ -207,6 +207,31 @@ TEST(sun, noon_azimuth_poles_zenith_and_the_polar_day_and_night)
     solar::results summer = solar::compute({tracking::ns, 40, 172, 0, 0, 12});
     EXPECT_EQ(summer.day_length, 14);
     EXPECT_NEAR(solar::find_sun_times(summer).day_hours, 14.8, 0.1);
+}
+
+TEST(sun, a_solar_time_beyond_the_day_puts_the_sun_where_its_hour_angle_does)
+{
+    // A clock time near midnight may be a solar time below 0 or above 24: its hour angle
+    // lies beyond -180 or 180 degrees, and the sun stands where the same angle a turn
+    // nearer to noon puts it (the midnight sun at 75 N, just west or just east of north).
+    auto azimuth = [](float time) {
+        solar::sun_position sun =
+            solar::find_sun_position(solar::compute({tracking::fix, 75, 211, 0, 0, time}));
+        EXPECT_TRUE(sun.azimuth_known) << time;
+        return sun.azimuth;
+    };
+    struct turn {
+        float time;   // outside 0 to 24
+        float inside; // the same time of day within them
+    };
+    for (const turn& t : {turn{-0.0696f, 23.9304f}, turn{-1.5f, 22.5f}, turn{24.25f, 0.25f},
+                          turn{25.5f, 1.5f}, turn{-12.5f, 11.5f}}) {
+        EXPECT_NEAR(azimuth(t.time), azimuth(t.inside), 0.01) << t.time;
+    }
+    EXPECT_GT(azimuth(-0.0696f), 178.0); // just west of north, before midnight
+    EXPECT_LT(azimuth(24.25f), -176.0);  // just east of north, after it
+    // Solar midnight itself keeps the side its hour angle has: -180 at 0 h, 180 at 24 h.
+    EXPECT_EQ(azimuth(0.0f), -azimuth(24.0f));
 }
 
 TEST(sun, spencer_declination_is_stored_where_coopers_is)

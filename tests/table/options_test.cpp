@@ -183,10 +183,6 @@ TEST(options, refusals_name_the_option)
          "declination,sunset_hour_angle,incidence,zenith,rb,day_length,date,clock_time,"
          "solar_time,equation_of_time,solar_altitude,solar_azimuth,sunrise,sunset,day_hours,"
          "sun_up,sun_on_surface,timestamp"},
-        {"-l 43 --times 1:2:1 -d 1 -f svg --clock --longitude 1 --utc-offset 0",
-         "--format=svg: the chart is drawn over solar time; --clock and --at have no chart yet"},
-        {"-l 43 --dates 2025-12-01:2026-01-31 -t 12 -f svg",
-         "--format=svg: a chart over the dates stays within one year"},
         {"-l 43 -d 1 -t 1 --times 0:1:1", "--time and --times cannot both be given"},
         {"-l 43 --days 1", "--days: '1' is not FIRST:LAST[:STEP]"},
         {"-l 43 --days 1:x", "--days: 'x' is not a number"},
@@ -218,9 +214,106 @@ TEST(options, refusals_name_the_option)
          "--format=svg: the chart needs exactly one of the day and the time to vary"},
         {"-l 43 --days 1:365 -f svg",
          "--format=svg: the chart needs exactly one of the day and the time to vary"},
+        {"-l 43 -d 1 --chart=day", "--chart: only the svg format draws a chart"},
+        {"-l 43 -d 1 -f csv --night=hide", "--night: only the svg format draws a chart"},
+        {"-l 43 -d 1 -f json --rb-range 0:2", "--rb-range: only the svg format draws a chart"},
+        {"-l 43 -d 1 --size 800x600", "--size: only the svg format draws a chart"},
+        {"-l 43 -d 1 -f svg --chart=pie", "--chart: 'pie' is not auto, day, year or sunpath"},
+        {"-l 43 -d 1 -f svg --chart=Day", "--chart: 'Day' is not auto, day, year or sunpath"},
+        {"-l 43 -d 1 -f svg --night=grey", "--night: 'grey' is not faint or hide"},
+        {"-l 43 -d 1 --times 0:24:1 -f svg --rb-range 2", "--rb-range: '2' is not LO:HI"},
+        {"-l 43 -d 1 --times 0:24:1 -f svg --rb-range 0:1:2", "--rb-range: '0:1:2' is not LO:HI"},
+        {"-l 43 -d 1 --times 0:24:1 -f svg --rb-range 0:x", "--rb-range: 'x' is not a number"},
+        {"-l 43 -d 1 --times 0:24:1 -f svg --rb-range 3:1",
+         "--rb-range: LO '3' is not below HI '1'"},
+        {"-l 43 -d 1 --times 0:24:1 -f svg --rb-range 1:1",
+         "--rb-range: LO '1' is not below HI '1'"},
+        {"-l 43 -d 1 --times 0:24:1 -f svg --rb-range -2e6:1",
+         "--rb-range: '-2e6' is out of range (-10000 to 10000)"},
+        {"-l 43 -d 1 --times 0:24:1 -f svg --size 800",
+         "--size: '800' is not WIDTHxHEIGHT, in pixels (1000x680)"},
+        {"-l 43 -d 1 --times 0:24:1 -f svg --size 800X600",
+         "--size: '800X600' is not WIDTHxHEIGHT, in pixels (1000x680)"},
+        {"-l 43 -d 1 --times 0:24:1 -f svg --size 599x600",
+         "--size: '599x600' is not WIDTHxHEIGHT with a width of 600 to 4000 and a height of 400 "
+         "to 3000 pixels"},
+        {"-l 43 -d 1 --times 0:24:1 -f svg --size 800x3001",
+         "--size: '800x3001' is not WIDTHxHEIGHT with a width of 600 to 4000 and a height of "
+         "400 to 3000 pixels"},
+        {"-l 43 -d 1 --times 0:24:1 -f svg --size +800x600",
+         "--size: '+800x600' is not WIDTHxHEIGHT with a width of 600 to 4000 and a height of "
+         "400 to 3000 pixels"},
+        {"-l 43 --days 1:3 --times 0:24:1 -f svg --chart=day",
+         "--chart=day: the chart needs the time to vary over one day"},
+        {"-l 43 -d 1 -t 12 -f svg --chart=day",
+         "--chart=day: the chart needs the time to vary over one day"},
+        {"-l 43 -d 1 --times 0:24:1 -f svg --chart=year",
+         "--chart=year: the chart needs the day to vary at one time"},
+        {"-l 43 -f svg --chart=sunpath -t 12",
+         "--time: the sun path (--chart=sunpath) draws whole days"},
+        {"-l 43 -f svg --chart=sunpath --times 6:18:1",
+         "--times: the sun path (--chart=sunpath) draws whole days"},
+        {"-l 43 -f svg --chart=sunpath --night=hide",
+         "--night: the sun path has no night curves; it draws the sun above the horizon"},
+        {"-l 43 -f svg --chart=sunpath --rb-range=0:2", "--rb-range: the sun path has no Rb axis"},
+        {"-l 43 -f svg --chart=sunpath --dates 2025-01-01:2026-01-02",
+         "--dates: the sun path draws at most 366 days, one curve each"},
+        {"-l 43 -f svg --chart=sunpath --days 1:366 --code ns", "(accepted)"},
+        {"-f svg --chart=sunpath", "--latitude is required"},
+        {"-i sets.csv -f svg --chart=sunpath",
+         "--chart=sunpath: the sun path is drawn for the days of the command line, not from "
+         "--input"},
+        {"-l 43 --longitude 1 --at t.txt -f svg --chart=day",
+         "--chart=day: the chart of --at runs over the timestamps' dates and times "
+         "(--chart=auto)"},
+        {"-l 43 -f svg --chart=sunpath --clock --longitude 1",
+         "--clock needs --longitude and --utc-offset"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(refusal(c.line), c.message) << c.line;
+}
+
+TEST(options, the_chart_its_kind_night_rb_range_and_size)
+{
+    table::request r = read("-l 43 -d 1 --times 0:24:1 -f svg");
+    EXPECT_EQ(r.chart.kind, table::chart_kind::automatic);
+    EXPECT_EQ(r.chart.night, table::night_style::faint);
+    EXPECT_FALSE(r.chart.rb_range);
+    EXPECT_FALSE(r.chart.size);
+
+    r = read("-l 43 -d 1 --times 0:24:1 -f svg --chart=day --night=hide --rb-range=-0.5:2.25 "
+             "--size=1200x800");
+    EXPECT_EQ(r.chart.kind, table::chart_kind::day);
+    EXPECT_EQ(r.chart.night, table::night_style::hide);
+    ASSERT_TRUE(r.chart.rb_range);
+    EXPECT_EQ(r.chart.rb_range->low, -0.5);
+    EXPECT_EQ(r.chart.rb_range->high, 2.25);
+    ASSERT_TRUE(r.chart.size);
+    EXPECT_EQ(r.chart.size->width, 1200);
+    EXPECT_EQ(r.chart.size->height, 800);
+    r = read("-l 43 -d 1 --times 0:24:1 -f svg --size 600x400 --rb 0:1e4");
+    EXPECT_EQ(r.chart.size->width, 600);
+    EXPECT_EQ(r.chart.rb_range->high, 1e4);
+    EXPECT_EQ(read("-l 43 -f svg --size 4000x3000 -t 1 --days 1:2").chart.size->height, 3000);
+    EXPECT_EQ(read("-l 43 --days 1:365 -t 12 -f svg --chart year").chart.kind,
+              table::chart_kind::year);
+
+    // A sun path takes the days given, or the 21st of each month; no times.
+    r = read("-l 40 -f svg --chart=sunpath");
+    EXPECT_EQ(r.chart.kind, table::chart_kind::sun_path);
+    EXPECT_TRUE(r.chart.default_days);
+    r = read("-l 40 -f svg --chart=sunpath --dates 2026-01-01:2026-12-31:7 --tilt 90");
+    EXPECT_FALSE(r.chart.default_days);
+    EXPECT_EQ(r.ranges.days.count, 53u);
+    EXPECT_EQ(r.ranges.tilt, 90.0f);
+    r = read("-l 40 -f svg --chart=sunpath --clock --longitude -89.4 --utc-offset -6");
+    EXPECT_TRUE(r.ranges.frame.clock);
+
+    // The charts now drawn over clock time, timestamps and dates of several years.
+    EXPECT_EQ(read("-l 43 --times 1:2:1 -d 1 -f svg --clock --longitude 1 --utc-offset 0").format,
+              table::output_format::svg);
+    EXPECT_EQ(read("-l 43 --dates 2025-12-01:2026-01-31 -t 12 -f svg").ranges.days.count, 62u);
+    EXPECT_EQ(read("-l 43 --longitude 1 --at t.txt -f svg").at, "t.txt");
 }
 
 TEST(options, prefixes_the_site_the_clock_and_the_calendar)

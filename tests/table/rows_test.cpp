@@ -8,7 +8,7 @@
 #include "table/options.hpp"
 #include "table/progress.hpp"
 
-#include "../solar/same_results.hpp"
+#include "support/same_results.hpp"
 
 #include <gtest/gtest.h>
 

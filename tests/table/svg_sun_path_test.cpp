@@ -1,0 +1,369 @@
+// The sun path diagram, read back from its SVG: each day's curve peaks where the
+// declination puts the noon sun, the hour line of 12 solar stands at the meridian, the
+// hour lines of clock time are the figure-eights the equation of time draws, a southern
+// site runs from east through north, and the sky shaded behind a fixed surface is where
+// solar::compute gives an incidence angle above 90 degrees.
+#include "table/options.hpp"
+#include "table/output.hpp"
+#include "table/progress.hpp"
+#include "table/svg.hpp"
+
+#include "command_line.hpp"
+#include "scratch.hpp"
+#include "svg_reading.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using svg_reading::element;
+using svg_reading::plot_area;
+using svg_reading::point;
+using svg_reading::with_classes;
+
+table::request request_of(const std::string& line)
+{
+    return table_test::request_of(line + " -f svg --chart=sunpath");
+}
+
+struct sun_path {
+    explicit sun_path(const std::string& line) : wanted(request_of(line))
+    {
+        table_test::scratch dir;
+        {
+            table::output out(dir.file("path.svg"));
+            table::progress none(0, false, table::progress::clock::now());
+            table::source_table sources = table::sun_path_sources(wanted);
+            auto writer = table::make_svg_writer(out, wanted, {}, sources);
+            table::write_rows(sources, *writer, none);
+            out.commit();
+        }
+        svg = table_test::contents(dir.file("path.svg"));
+        root = svg_reading::parse(svg);
+        sky = std::make_unique<plot_area>(svg_reading::plot_area_of(*root, "sky"));
+    }
+
+    // The points of the paths of class `classes` with the attributes given, in degrees:
+    // x the azimuth the chart runs across, y the altitude.
+    std::vector<std::vector<point>> curves(const std::string& classes,
+                                           const std::map<std::string, std::string>& having) const
+    {
+        std::vector<std::vector<point>> all;
+        for (const element* path : with_classes(*root, classes, having))
+            for (const auto& piece : svg_reading::subpaths((*path)["d"])) {
+                std::vector<point> degrees;
+                for (const point& p : piece)
+                    degrees.push_back({sky->x_of(p.x), sky->y_of(p.y)});
+                all.push_back(degrees);
+            }
+        return all;
+    }
+
+    table::request wanted;
+    std::string svg;
+    std::unique_ptr<element> root;
+    std::unique_ptr<plot_area> sky;
+};
+
+double radians(double degrees) { return degrees * std::numbers::pi / 180; }
+
+// Cooper's declination, degrees, from the formula itself.
+double cooper(double day) { return 23.45 * std::sin(radians(360 * (284 + day) / 365)); }
+
+point highest(const std::vector<std::vector<point>>& pieces)
+{
+    point top{0, -1000};
+    for (const auto& piece : pieces)
+        for (const point& p : piece)
+            if (p.y > top.y)
+                top = p;
+    return top;
+}
+
+TEST(svg_sun_path, each_days_curve_peaks_at_noon_where_the_declination_puts_the_sun)
+{
+    struct peak {
+        const char* line;
+        const char* date;
+        int day;
+        const char* x_unit;
+    };
+    const peak cases[] = {
+        {"-l 40", "06-21", 172, "degrees from due south, east negative"},
+        {"-l 40", "12-21", 355, "degrees from due south, east negative"},
+        {"-l 66", "06-21", 172, "degrees from due south, east negative"},
+        {"-l -34", "12-21", 355, "degrees from due north, east negative"},
+        {"-l -34", "03-21", 80, "degrees from due north, east negative"},
+    };
+    for (const peak& c : cases) {
+        SCOPED_TRACE(std::string(c.line) + " " + c.date);
+        sun_path chart(c.line);
+        EXPECT_EQ(chart.sky->x_unit, c.x_unit);
+        auto curve = chart.curves("curve sunpath", {{"data-date", c.date}});
+        ASSERT_FALSE(curve.empty());
+        point top = highest(curve);
+        double latitude = chart.wanted.ranges.latitude;
+        EXPECT_NEAR(top.y, 90 - std::fabs(latitude - cooper(c.day)), 0.05);
+        EXPECT_NEAR(top.x, 0, 0.1);
+    }
+    // The one the issue names: 40 degrees north, 21 June.
+    sun_path june("-l 40");
+    point top = highest(june.curves("curve sunpath", {{"data-date", "06-21"}}));
+    EXPECT_NEAR(top.y, 73.4, 0.5);
+    EXPECT_NEAR(top.x, 0, 0.5);
+}
+
+TEST(svg_sun_path, the_solar_hour_lines_join_the_days_at_their_hour_and_noon_is_the_meridian)
+{
+    for (const char* line : {"-l 40", "-l -34", "-l 66"}) {
+        SCOPED_TRACE(line);
+        sun_path chart(line);
+        // (The table's own azimuth at noon is within 0.02 degrees of 0: an arccos near 1.)
+        for (const auto& piece : chart.curves("curve hour-line", {{"data-hour", "12"}}))
+            for (const point& p : piece)
+                EXPECT_NEAR(p.x, 0, 0.1);
+        // The hour line of 9 passes through each day's curve where the day is at 9: the
+        // row of 9 is a point of both (below the horizon the line reaches on to a day
+        // that may not be drawn, and is cut at the horizon).
+        auto nine = chart.curves("curve hour-line", {{"data-hour", "9"}});
+        ASSERT_EQ(nine.size(), 1u);
+        std::size_t up = 0;
+        for (int day : {355, 21, 52, 80, 111, 141, 172}) {
+            solar::results r =
+                solar::compute(table::row_input(solar::tracking::fix, chart.wanted.ranges.latitude,
+                                                static_cast<float>(day), 9, 0, 0));
+            solar::sun_position sun = solar::find_sun_position(r);
+            if (sun.altitude < 0)
+                continue;
+            ++up;
+            double across = sun.azimuth;
+            if (chart.wanted.ranges.latitude < 0)
+                across = across > 0 ? 180 - across : -180 - across;
+            auto close = [&](const point& p) {
+                return std::fabs(p.x - across) < 0.06 * chart.sky->x_pixel() &&
+                       std::fabs(p.y - sun.altitude) < 0.06 * chart.sky->y_pixel();
+            };
+            EXPECT_TRUE(std::any_of(nine.front().begin(), nine.front().end(), close))
+                << "day " << day;
+            bool on_curve = false;
+            for (const auto& curve : chart.curves("curve sunpath", {}))
+                on_curve = on_curve || std::any_of(curve.begin(), curve.end(), close);
+            EXPECT_TRUE(on_curve) << "day " << day;
+        }
+        EXPECT_EQ(std::count_if(nine.front().begin(), nine.front().end(),
+                                [](const point& p) { return p.y >= 0; }),
+                  static_cast<std::ptrdiff_t>(up));
+    }
+}
+
+// Where the sun stands at clock time `clock` on `day`: the solar time by the longitude,
+// the offset and Spencer's equation of time, from their formulas.
+point sun_at_clock(const table::request& wanted, int day, double clock)
+{
+    double b = radians(360.0 * (day - 1) / 365);
+    double e = 229.18 * (0.000075 + 0.001868 * std::cos(b) - 0.032077 * std::sin(b) -
+                         0.014615 * std::cos(2 * b) - 0.04089 * std::sin(2 * b));
+    double solar = clock + (4 * (*wanted.longitude - 15 * *wanted.utc_offset) + e) / 60;
+    solar::input_set input =
+        table::row_input(solar::tracking::fix, wanted.ranges.latitude, static_cast<float>(day),
+                         static_cast<float>(solar), 0, 0);
+    solar::results r = solar::compute(input);
+    solar::sun_position sun = solar::find_sun_position(r);
+    return {sun.azimuth, sun.altitude};
+}
+
+TEST(svg_sun_path, clock_hour_lines_are_figure_eights_through_the_year)
+{
+    sun_path chart("-l 43.07 --longitude=-89.4 --utc-offset=-6 --clock");
+    auto noon = chart.curves("curve hour-line", {{"data-hour", "12"}});
+    ASSERT_EQ(noon.size(), 1u);
+    const std::vector<point>& eight = noon.front();
+    // Round the year: every fourth day and back to the first.
+    EXPECT_EQ(eight.size(), 93u);
+    EXPECT_EQ(eight.front().x, eight.back().x);
+    EXPECT_EQ(eight.front().y, eight.back().y);
+    double x_tolerance = 0.051 * chart.sky->x_pixel();
+    double y_tolerance = 0.051 * chart.sky->y_pixel();
+    for (std::size_t i = 0; i + 1 < eight.size(); ++i) {
+        point expected = sun_at_clock(chart.wanted, 1 + 4 * static_cast<int>(i), 12);
+        EXPECT_NEAR(eight[i].x, expected.x, x_tolerance + 1e-4) << "day " << 1 + 4 * i;
+        EXPECT_NEAR(eight[i].y, expected.y, y_tolerance + 1e-4) << "day " << 1 + 4 * i;
+    }
+    // An eight, not a line: the equation of time moves noon by a quarter of an hour.
+    auto [west, east] = std::minmax_element(
+        eight.begin(), eight.end(), [](const point& a, const point& b) { return a.x < b.x; });
+    EXPECT_GT(east->x - west->x, 3.0);
+    // Each labelled once, at its top.
+    auto labels = with_classes(*chart.root, "hour-label", {{"data-hour", "12"}});
+    ASSERT_EQ(labels.size(), 1u);
+    EXPECT_EQ(labels.front()->text, "12");
+}
+
+std::vector<std::string> texts(const sun_path& chart, const std::string& classes)
+{
+    std::vector<std::string> words;
+    for (const element* e : with_classes(*chart.root, classes))
+        words.push_back(e->text);
+    return words;
+}
+
+TEST(svg_sun_path, a_southern_site_runs_from_east_through_north_and_the_axis_is_the_users_frame)
+{
+    sun_path south("-l -34");
+    EXPECT_EQ(texts(south, "tick-label compass"),
+              (std::vector<std::string>{"E", "NE", "N", "NW", "W"}));
+    auto at = [](const sun_path& chart, double across) {
+        for (const element* e : with_classes(*chart.root, "tick-label x"))
+            if (std::fabs(chart.sky->x_of(e->number("x")) - across) < 0.1)
+                return e->text;
+        return std::string("(none)");
+    };
+    EXPECT_EQ(at(south, 0), "180\u00b0");
+    EXPECT_EQ(at(south, -90), "\u221290\u00b0");
+    EXPECT_EQ(at(south, 60), "120\u00b0");
+    sun_path bearings("-l -34 --azimuth-origin=north");
+    EXPECT_EQ(at(bearings, 0), "0\u00b0");
+    EXPECT_EQ(at(bearings, -90), "90\u00b0");
+    EXPECT_EQ(at(bearings, 90), "270\u00b0");
+    EXPECT_EQ(at(bearings, 60), "300\u00b0");
+    // The summer sun of the south, in December, stands highest at north.
+    EXPECT_GT(highest(south.curves("curve sunpath", {{"data-date", "12-21"}})).y,
+              highest(south.curves("curve sunpath", {{"data-date", "06-21"}})).y);
+
+    sun_path north("-l 40 --azimuth-origin=north");
+    EXPECT_EQ(texts(north, "tick-label compass"),
+              (std::vector<std::string>{"NE", "E", "SE", "S", "SW", "W", "NW"}));
+    EXPECT_EQ(at(north, 0), "180\u00b0");
+    EXPECT_EQ(at(north, -90), "90\u00b0");
+}
+
+// Whether page point `p` lies inside the outlines (even-odd), and how far it is from
+// their edges, in pixels.
+struct inside_test {
+    bool inside = false;
+    double distance = 1e9;
+};
+
+inside_test inside_outlines(const std::vector<std::vector<point>>& outlines, point p)
+{
+    inside_test t;
+    for (const auto& outline : outlines)
+        for (std::size_t i = 0; i + 1 < outline.size(); ++i) {
+            point a = outline[i], b = outline[i + 1];
+            if ((a.y > p.y) != (b.y > p.y) && p.x < a.x + (p.y - a.y) / (b.y - a.y) * (b.x - a.x))
+                t.inside = !t.inside;
+            double dx = b.x - a.x, dy = b.y - a.y;
+            double along =
+                dx * dx + dy * dy > 0
+                    ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / (dx * dx + dy * dy), 0.0,
+                                 1.0)
+                    : 0.0;
+            t.distance =
+                std::min(t.distance, std::hypot(p.x - a.x - along * dx, p.y - a.y - along * dy));
+        }
+    return t;
+}
+
+TEST(svg_sun_path, the_sky_shaded_behind_a_surface_is_where_its_incidence_angle_exceeds_90)
+{
+    struct surface {
+        const char* line;
+        float latitude, tilt, azimuth;
+    };
+    const surface cases[] = {
+        {"-l 40 --tilt 30 --azimuth 20", 40, 30, 20},
+        {"-l 40 --tilt 90", 40, 90, 0},
+        {"-l 40 --tilt 90 --azimuth -90", 40, 90, -90},
+        {"-l -34 --tilt 60 --azimuth 180", -34, 60, 180},
+        {"-l 66 --tilt 120 --azimuth 45", 66, 120, 45},
+        {"-l 0 --tilt 45 --azimuth 90", 0, 45, 90},
+    };
+    for (const surface& c : cases) {
+        SCOPED_TRACE(c.line);
+        sun_path chart(c.line);
+        auto shades = with_classes(*chart.root, "behind-surface");
+        ASSERT_EQ(shades.size(), 1u);
+        ASSERT_EQ(with_classes(*chart.root, "curve surface-edge").size(), 1u);
+        auto outlines = svg_reading::subpaths((*shades.front())["d"]);
+        std::size_t behind = 0, in_front = 0;
+        for (int day = 1; day <= 365; day += 15)
+            for (double time = 0; time < 24; time += 0.25) {
+                solar::input_set input =
+                    table::row_input(solar::tracking::fix, c.latitude, static_cast<float>(day),
+                                     static_cast<float>(time), c.tilt, c.azimuth);
+                solar::results r = solar::compute(input);
+                solar::sun_position sun = solar::find_sun_position(r);
+                if (!sun.azimuth_known || sun.altitude < 0.5)
+                    continue;
+                double across = sun.azimuth;
+                if (c.latitude < 0)
+                    across = across > 0 ? 180 - across : -180 - across;
+                if (std::fabs(across) > chart.sky->x_high)
+                    continue;
+                point page{chart.sky->page_x(across), chart.sky->page_y(sun.altitude)};
+                inside_test t = inside_outlines(outlines, page);
+                if (t.distance < 1.5)
+                    continue;
+                double incidence = solar::display_degrees(r.incidence_angle, r.deg_to_rad);
+                EXPECT_EQ(t.inside, incidence > 90)
+                    << "day " << day << " at " << time << ": incidence " << incidence;
+                (t.inside ? behind : in_front) += 1;
+            }
+        EXPECT_GT(behind, 20u);
+        EXPECT_GT(in_front, 20u);
+    }
+}
+
+TEST(svg_sun_path, days_below_the_horizon_are_named_not_drawn_and_the_legend_lists_what_is_drawn)
+{
+    sun_path arctic("-l 75");
+    std::set<std::string> drawn;
+    for (const element* path : with_classes(*arctic.root, "curve sunpath"))
+        drawn.insert((*path)["data-date"]);
+    EXPECT_EQ(drawn, (std::set<std::string>{"02-21", "03-21", "04-21", "05-21", "06-21"}));
+    std::string note;
+    for (const element* e : with_classes(*arctic.root, "legend-note"))
+        for (const auto& child : e->children)
+            note += child->text + " ";
+    EXPECT_NE(note.find("21\u00a0Dec"), std::string::npos) << note;
+    EXPECT_NE(note.find("21\u00a0Jan\u00a0/\u00a021\u00a0Nov"), std::string::npos) << note;
+    EXPECT_EQ(svg_reading::legend_entries(*arctic.root),
+              (std::set<std::string>{"day-path", "hour-line"}));
+    EXPECT_TRUE(with_classes(*arctic.root, "behind-surface").empty());
+
+    sun_path roof("-l 40 --tilt 30");
+    EXPECT_EQ(svg_reading::legend_entries(*roof.root),
+              (std::set<std::string>{"day-path", "hour-line", "behind", "surface-edge"}));
+    EXPECT_TRUE(with_classes(*roof.root, "legend-note").empty());
+    // A tracking code draws no surface.
+    EXPECT_TRUE(with_classes(*sun_path("-l 40 --tilt 30 -c ns").root, "behind-surface").empty());
+}
+
+TEST(svg_sun_path, the_days_given_are_drawn_each_labelled_with_its_date)
+{
+    sun_path dated("-l 52 --dates 2026-06-20:2026-06-22");
+    std::vector<std::string> dates;
+    for (const element* path : with_classes(*dated.root, "curve sunpath"))
+        dates.push_back((*path)["data-date"]);
+    EXPECT_EQ(dates, (std::vector<std::string>{"2026-06-20", "2026-06-21", "2026-06-22"}));
+    EXPECT_EQ(texts(dated, "day-label"), dates);
+
+    sun_path days("-l 52 --days 100:300:100");
+    std::vector<std::string> numbers;
+    for (const element* path : with_classes(*days.root, "curve sunpath")) {
+        numbers.push_back((*path)["data-day"]);
+        EXPECT_FALSE(path->has("data-date"));
+    }
+    EXPECT_EQ(numbers, (std::vector<std::string>{"100", "200", "300"}));
+    EXPECT_EQ(texts(days, "day-label"),
+              (std::vector<std::string>{"day 100", "day 200", "day 300"}));
+}
+
+} // namespace
