@@ -8,12 +8,12 @@
 #include "table/options.hpp"
 #include "table/progress.hpp"
 
+#include "command_line.hpp"
 #include "support/same_results.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <sstream>
 #include <vector>
 
 namespace {
@@ -49,16 +49,6 @@ void expect_row_alone(const table::table_row& row, double longitude, double utc_
     double shift = row.clock ? correction : 0.0;
     ASSERT_EQ(row.sun_times.sunrise, times.rises ? times.sunrise - shift : 0.0);
     ASSERT_EQ(row.sun_times.sunset, times.rises ? times.sunset - shift : 0.0);
-}
-
-table::request read(const std::string& line)
-{
-    std::vector<std::string> kept;
-    std::istringstream in(line);
-    for (std::string word; in >> word;)
-        kept.push_back(word);
-    std::vector<std::string_view> arguments(kept.begin(), kept.end());
-    return table::read_command_line(arguments);
 }
 
 TEST(rows, a_year_of_ten_minute_rows_in_clock_time_for_each_code_and_declination)
@@ -122,7 +112,7 @@ TEST(rows, ranges_of_days_dates_and_clock_times)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
-        table::request wanted = read(c.line);
+        table::request wanted = table_test::request_of(c.line);
         kept_rows kept;
         table::progress none(0, false, table::progress::clock::now());
         table::write_rows(wanted.ranges, kept, none);
