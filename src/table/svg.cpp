@@ -1113,6 +1113,10 @@ std::unique_ptr<row_writer> make_svg_writer(output& out, const request& wanted,
 {
     if (wanted.chart.kind == chart_kind::sun_path)
         return make_sun_path_writer(out, wanted);
+    // Without a row there is nothing to draw, and an empty output would pass for a chart.
+    if (wanted.at && sources.rows.empty())
+        refuse((*wanted.at == "-" ? std::string("standard input") : *wanted.at) +
+               ": no timestamp, so no chart to draw");
     chart_frame frame = frame_of(wanted, course, sources);
     check_kind(wanted, frame);
     return std::make_unique<graph_writer>(out, wanted, frame);

@@ -453,6 +453,9 @@ TEST(Table, BadTimestampsAndNewOptionsAreUsageErrors)
          "standard input:3: '2026-02-29' is not a date: February 2026 has 28 days"},
         {with({"--utc-offset", "-6"}), "2026-02-03T10:30\n\n2026-02-03T11:30\n",
          "standard input:2: an empty line"},
+        // No row draws no chart: an empty output would pass for one.
+        {with({"--utc-offset", "-6", "-f", "svg"}), "",
+         "standard input: no timestamp, so no chart to draw"},
         {with({"--utc-offset", "-6"}), "2026-02-03T10:30\nnoon\n",
          "standard input:2: 'noon' is not a timestamp (YYYY-MM-DDTHH:MM[:SS[.fraction]][offset])"},
         {{"-l", "43", "--date", "2026-02-29"},
