@@ -16,11 +16,11 @@ constexpr std::int64_t day_seconds = 86400;
 // No offset of any zone, past or present, reaches 26 hours either way; a local clock
 // time is therefore within this much of every instant that shows it.
 constexpr std::int64_t reach = 2 * day_seconds;
-// The probe's sampling interval. Transitions are at whole seconds, and the database
-// has no two changes of (offset, dst, abbreviation) less than this apart, so each
-// interval holds at most one change and bisecting it finds that change to the second.
-// The closest pairs in tzdata 2024 are 2 days apart (as in America/Goose_Bay's and
-// Europe/Moscow's double changes of 1988 and 1919); 6 hours leaves room for the future.
+// The probe's sampling interval. Transitions are at whole seconds, and no two changes
+// of (offset, dst, abbreviation) in the database come closer than this, so each interval
+// holds at most one change and bisecting it finds that change to the second. The closest
+// pair in tzdata 2025b (zdump -v of every zone, 1800 to 2100) is Africa/Freetown's of
+// 1939, 95 h 40 min apart; the next are a week apart. Six hours leaves room for more.
 constexpr std::int64_t probe_step = 6 * 3600;
 constexpr std::int64_t earliest = std::numeric_limits<std::int64_t>::min();
 constexpr std::int64_t latest = std::numeric_limits<std::int64_t>::max();
