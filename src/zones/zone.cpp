@@ -106,8 +106,8 @@ fixed_parse parse_fixed(std::string_view name)
 }
 
 // A zone name of the database's alphabet: components of letters, digits, '_', '-' and
-// '+', none empty, none "." or "..", no leading '/'. Nothing else can reach a file
-// outside the zone directory.
+// '+' (no '.', so no ".."), none empty, none leading with '-', no leading '/'. Nothing
+// else can reach a file outside the zone directory.
 bool is_zone_name(std::string_view name)
 {
     if (name.empty() || name.size() > 255 || name.front() == '/' || name.back() == '/') {
@@ -124,7 +124,7 @@ bool is_zone_name(std::string_view name)
     while (start <= name.size()) {
         auto slash = name.find('/', start);
         auto part = name.substr(start, slash == std::string_view::npos ? name.npos : slash - start);
-        if (part.empty() || part == "." || part == ".." || part.front() == '-') {
+        if (part.empty() || part.front() == '-') {
             return false;
         }
         if (slash == std::string_view::npos) {

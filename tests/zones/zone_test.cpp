@@ -144,6 +144,9 @@ TEST(Zone, ADayLastsFrom23To25HoursAndASkippedDayNone)
              {"America/Havana", day_of(2026, 3, 8), utc_of(2026, 3, 8, 5, 0), 23},
              // ... and shows its first hour twice in November.
              {"America/Havana", day_of(2026, 11, 1), utc_of(2026, 11, 1, 4, 0), 25},
+             // Santiago puts its clocks back at midnight: Saturday ends at 24:00 -04.
+             {"America/Santiago", day_of(2026, 4, 4), utc_of(2026, 4, 4, 3, 0), 25},
+             {"America/Santiago", day_of(2026, 9, 6), utc_of(2026, 9, 6, 4, 0), 23},
              // Kiritimati went from UTC-10 to UTC+14 over the whole of 1994-12-31.
              {"Pacific/Kiritimati", day_of(1994, 12, 31), utc_of(1994, 12, 31, 10, 0), 0},
              {"Pacific/Kiritimati", day_of(1995, 1, 1), utc_of(1994, 12, 31, 10, 0), 24},
@@ -236,11 +239,27 @@ TEST(Zone, OffsetText)
 
 TEST(Zone, RefusesWhatIsNoZoneSayingWhich)
 {
-    for (const char* name :
-         {"UTC+15", "UTC+14:30", "UTC-12:30", "UTC-13", "UTC+05:60", "UTC+", "UTC+1:2", "UTC+123",
-          "UTC+05:300", "UTC+a", "../etc/passwd", "/etc/passwd", "Europe/../../etc/passwd",
-          "Europe//Amsterdam", "Europe/Amsterdam/", "Europe/Amst erdam", "", "-rf",
-          "right/Europe/Amsterdam"}) {
+    for (const char* name : {"UTC+15",
+                             "UTC+14:30",
+                             "UTC-12:30",
+                             "UTC-13",
+                             "UTC+05:60",
+                             "UTC+",
+                             "UTC+1:2",
+                             "UTC+123",
+                             "UTC+05:300",
+                             "UTC+a",
+                             "../etc/passwd",
+                             "/etc/passwd",
+                             "Europe/../../etc/passwd",
+                             "Europe//Amsterdam",
+                             "Europe/Amsterdam/",
+                             "Europe/Amst erdam",
+                             "",
+                             "-rf",
+                             "../zoneinfo/Europe/Amsterdam",
+                             "Europe/../Europe/Amsterdam",
+                             "right/Europe/Amsterdam"}) {
         auto z = zones::open_zone(name, 2026, 2026);
         EXPECT_FALSE(z.value.has_value()) << name;
         EXPECT_NE(z.error.find(std::string("'") + name + "'"), std::string::npos)
