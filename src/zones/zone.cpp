@@ -347,15 +347,12 @@ offset_cursor cursor_on(const zone& z)
     return c;
 }
 
-const offset& offset_at(offset_cursor& c, std::int64_t utc)
+void move_to(offset_cursor& c, std::int64_t utc)
 {
-    // Within the kept period the answer is the table's own; only a change looks again.
-    if (utc < c.begin || utc >= c.end) {
-        c.period = period_of(*c.z, utc);
-        c.begin = period_begin(*c.z, c.period);
-        c.end = period_end(*c.z, c.period);
-    }
-    return period_offset(*c.z, c.period);
+    std::size_t k = period_of(*c.z, utc);
+    c.current = &period_offset(*c.z, k);
+    c.begin = period_begin(*c.z, k);
+    c.end = period_end(*c.z, k);
 }
 
 } // namespace zones

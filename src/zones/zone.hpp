@@ -95,14 +95,27 @@ utc_interval day_span(const zone& z, std::int64_t local_day);
 std::string offset_text(std::int32_t seconds);
 
 // Offsets of instants that follow each other closely (a year of minutes), each for the
-// price of a comparison while no change comes between: it keeps the period in force.
+// price of two comparisons while no change comes between: it keeps the period in force.
+// It points into its zone, which stays where it is while the cursor is used; each
+// thread keeps its own cursor.
 struct offset_cursor {
     const zone* z = nullptr;
+    const offset* current = nullptr;
     std::int64_t begin = 0; // the kept period, [begin, end)
     std::int64_t end = -1;  // empty until the first question
-    std::size_t period = 0; // 0 is `before`, k the k-th transition's
 };
 offset_cursor cursor_on(const zone& z);
-const offset& offset_at(offset_cursor& c, std::int64_t utc);
+
+// Keeps the period `utc` falls in (offset_at does when it leaves the kept one).
+void move_to(offset_cursor& c, std::int64_t utc);
+
+// Within the kept period the answer is the table's own: only a change looks again.
+inline const offset& offset_at(offset_cursor& c, std::int64_t utc)
+{
+    if (utc < c.begin || utc >= c.end) [[unlikely]] {
+        move_to(c, utc);
+    }
+    return *c.current;
+}
 
 } // namespace zones
