@@ -28,16 +28,15 @@ std::int64_t local_of(int y, unsigned m, unsigned d, int hh, int mm, int ss = 0)
     return utc_of(y, m, d, hh, mm, ss); // the same count, on the zone's clock
 }
 
-bool have_tzdata()
+std::string zone_directory()
 {
     const char* dir = std::getenv("TZDIR");
-    return std::filesystem::is_directory(dir != nullptr && *dir != '\0' ? dir
-                                                                        : "/usr/share/zoneinfo");
+    return dir != nullptr && *dir != '\0' ? dir : "/usr/share/zoneinfo";
 }
 
 #define SKIP_WITHOUT_TZDATA()                                                                      \
-    if (!have_tzdata())                                                                            \
-    GTEST_SKIP() << "no tzdata here (/usr/share/zoneinfo is missing): install Debian's tzdata"
+    if (!std::filesystem::is_directory(zone_directory()))                                          \
+    GTEST_SKIP() << "no tzdata here (" << zone_directory() << " is missing): install tzdata"
 
 zones::zone opened(std::string_view name, int first_year, int last_year)
 {
