@@ -41,21 +41,6 @@ std::int64_t year_start(int year)
     return sys_seconds{sys_days{std::chrono::year{year} / January / 1}}.time_since_epoch().count();
 }
 
-// "+05:30" or, with `utc`, "UTC+05:30"; seconds only when there are some.
-std::string signed_clock(std::int32_t seconds)
-{
-    char sign = seconds < 0 ? '-' : '+';
-    std::int64_t a = seconds < 0 ? -std::int64_t{seconds} : std::int64_t{seconds};
-    char text[32];
-    if (a % 60 == 0) {
-        std::snprintf(text, sizeof text, "%c%02d:%02d", sign, int(a / 3600), int(a / 60 % 60));
-    } else {
-        std::snprintf(text, sizeof text, "%c%02d:%02d:%02d", sign, int(a / 3600), int(a / 60 % 60),
-                      int(a % 60));
-    }
-    return text;
-}
-
 bool digits(std::string_view s)
 {
     return !s.empty() &&
@@ -278,7 +263,7 @@ opened_zone open_zone(std::string_view name, int first_year, int last_year)
             return {std::nullopt, fixed.error};
         }
         z.before = make_offset(*fixed.seconds, false,
-                               *fixed.seconds == 0 ? "UTC" : "UTC" + signed_clock(*fixed.seconds));
+                               *fixed.seconds == 0 ? "UTC" : "UTC" + offset_text(*fixed.seconds));
         return {std::move(z), {}};
     }
     // The right/ zones count leap seconds in their instants; this scale has none.
@@ -338,7 +323,19 @@ utc_interval day_span(const zone& z, std::int64_t local_day)
             first_reading(z, (local_day + 1) * day_seconds)};
 }
 
-std::string offset_text(std::int32_t seconds) { return signed_clock(seconds); }
+std::string offset_text(std::int32_t seconds)
+{
+    char sign = seconds < 0 ? '-' : '+';
+    std::int64_t a = seconds < 0 ? -std::int64_t{seconds} : std::int64_t{seconds};
+    char text[32];
+    if (a % 60 == 0) {
+        std::snprintf(text, sizeof text, "%c%02d:%02d", sign, int(a / 3600), int(a / 60 % 60));
+    } else {
+        std::snprintf(text, sizeof text, "%c%02d:%02d:%02d", sign, int(a / 3600), int(a / 60 % 60),
+                      int(a % 60));
+    }
+    return text;
+}
 
 offset_cursor cursor_on(const zone& z)
 {

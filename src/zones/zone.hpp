@@ -51,10 +51,11 @@ struct opened_zone {
     std::string error; // why there is no zone: "no time zone 'Europe/Amstredam'"
 };
 
-// `name` is UTC, a fixed offset UTC+H, UTC-HH, UTC+HH:MM (hours -12 to +14, the
-// minutes 00 to 59), or an IANA zone name of the system's tzdata (under $TZDIR, else
-// /usr/share/zoneinfo). The table covers the local years first_year to last_year
-// (within -2000..6000) with a day to spare on each side. Reading an IANA zone sets
+// `name` is UTC, a fixed offset UTC+H, UTC-HH, UTC+HH:MM (one or two digits of hours,
+// two of minutes, 00 to 59; from UTC-12:00 to UTC+14:00), or an IANA zone name of the
+// system's tzdata (under $TZDIR, else /usr/share/zoneinfo). The table covers the local
+// years first_year to last_year (within -2000..6000) with two days to spare on each
+// side; reading it costs about 0.3 ms a year. Reading an IANA zone sets
 // the process's TZ for a moment and restores it: call it before starting threads.
 opened_zone open_zone(std::string_view name, int first_year, int last_year);
 
