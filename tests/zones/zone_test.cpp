@@ -315,4 +315,36 @@ TEST(Zone, CursorAnswersAsTheTableDoes)
     }
 }
 
+// Over whole years, in zones that change by an hour, by half an hour (Lord Howe), at
+// midnight and by a whole day: every instant is among those its clock reading names,
+// and each local day begins when the clocks first read it and ends where the next begins.
+TEST(Zone, ClockReadingsAndDaysAgreeWithTheOffsetsOverWholeYears)
+{
+    SKIP_WITHOUT_TZDATA();
+    for (auto [name, y] : {std::pair{"Europe/Amsterdam", 2026},
+                           {"Australia/Lord_Howe", 2026},
+                           {"America/Santiago", 2026},
+                           {"America/Havana", 2026},
+                           {"Pacific/Kiritimati", 1994}}) {
+        auto z = opened(name, y, y + 1);
+        std::size_t missing = 0;
+        for (std::int64_t t = utc_of(y, 1, 1, 0, 0); t < utc_of(y + 2, 1, 1, 0, 0); t += 450) {
+            auto m = zones::local_to_utc(z, t + zones::offset_at(z, t).seconds);
+            bool found = false;
+            for (std::size_t i = 0; i < m.count; ++i) {
+                found = found || (m.at[i].utc == t && m.at[i].in_force == zones::offset_at(z, t));
+            }
+            missing += !found;
+        }
+        EXPECT_EQ(missing, 0u) << name;
+        auto reading = [&](std::int64_t t) { return t + zones::offset_at(z, t).seconds; };
+        for (std::int64_t d = day_of(y, 1, 1); d < day_of(y + 2, 1, 1); ++d) {
+            auto span = zones::day_span(z, d);
+            EXPECT_EQ(span.end, zones::day_span(z, d + 1).begin) << name << " " << d;
+            EXPECT_GE(reading(span.begin), d * 86400) << name << " " << d;
+            EXPECT_LT(reading(span.begin - 1), d * 86400) << name << " " << d;
+        }
+    }
+}
+
 } // namespace
