@@ -294,6 +294,11 @@ local_matches local_to_utc(const zone& z, std::int64_t local)
         std::int64_t t = local - o.seconds;
         if (t >= period_begin(z, k) && t < period_end(z, k)) {
             m.at[m.count++] = {t, o};
+        } else if (k > 0 && t < period_begin(z, k) &&
+                   local - period_offset(z, k - 1).seconds >= period_begin(z, k)) {
+            // Too early in the new offset, too late in the old: the clocks skipped it.
+            m.gap_before = period_offset(z, k - 1);
+            m.gap_after = o;
         }
     }
     return m;

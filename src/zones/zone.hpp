@@ -73,6 +73,8 @@ struct instant {
 struct local_matches {
     std::size_t count = 0;
     std::array<instant, 4> at{};
+    offset gap_before; // with none, the offsets on each side of the gap
+    offset gap_after;
 };
 local_matches local_to_utc(const zone& z, std::int64_t local);
 

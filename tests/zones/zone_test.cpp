@@ -74,8 +74,23 @@ TEST(Zone, ClockTimesInTheGapAreNoneAndInTheFoldTwoEarlierFirst)
 {
     SKIP_WITHOUT_TZDATA();
     auto z = opened("Europe/Amsterdam", 2026, 2026);
-    EXPECT_EQ(zones::local_to_utc(z, local_of(2026, 3, 29, 2, 30)).count, 0u);
-    EXPECT_EQ(zones::local_to_utc(z, local_of(2026, 3, 29, 2, 0)).count, 0u);
+    struct gap_row {
+        const char* zone;
+        std::int64_t local;
+        const char* before;
+        const char* after;
+    };
+    for (const gap_row& r : std::vector<gap_row>{
+             {"Europe/Amsterdam", local_of(2026, 3, 29, 2, 0), "+01:00", "+02:00"},
+             {"Europe/Amsterdam", local_of(2026, 3, 29, 2, 59, 59), "+01:00", "+02:00"},
+             {"Australia/Lord_Howe", local_of(2026, 10, 4, 2, 15), "+10:30", "+11:00"},
+             {"Pacific/Kiritimati", local_of(1994, 12, 31, 12, 0), "-10:00", "+14:00"}}) {
+        int y = int(year_month_day{sys_days{days{r.local / 86400}}}.year());
+        auto gap = zones::local_to_utc(opened(r.zone, y, y), r.local);
+        EXPECT_EQ(gap.count, 0u) << r.zone << " " << r.local;
+        EXPECT_EQ(zones::offset_text(gap.gap_before.seconds), r.before) << r.zone;
+        EXPECT_EQ(zones::offset_text(gap.gap_after.seconds), r.after) << r.zone;
+    }
 
     auto gap_end = zones::local_to_utc(z, local_of(2026, 3, 29, 3, 0));
     ASSERT_EQ(gap_end.count, 1u);
