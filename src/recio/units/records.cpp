@@ -20,18 +20,23 @@ bool access_denied(int error)
 
 bool device_full(int error) { return error == ENOSPC || error == EDQUOT || error == EFBIG; }
 
+// The words of a failed write. A quota or the file-size limit is no full device: F6422
+// (no room) is the nearest number, and the system's words say which room ran out.
+std::string write_failure_text(int number, int error)
+{
+    if (access_denied(error) || error == ENOSPC)
+        return std::string(runtime::message_text(number));
+    std::string message = "write failed: ";
+    message += std::strerror(error);
+    return message;
+}
+
 // A failed write or cut of a file unit is always reported, never dropped. A report
 // whose file could not be cut back to its last whole record says so on a line of its own.
 [[noreturn]] void file_failure(const transfer& on, int error, bool torn = false)
 {
     int number = access_denied(error) ? 6421 : 6422;
-    std::string message;
-    if (access_denied(error) || device_full(error)) {
-        message = runtime::message_text(number);
-    } else {
-        message = "write failed: ";
-        message += std::strerror(error);
-    }
+    std::string message = write_failure_text(number, error);
     if (torn)
         message += "\r\n- the file may end in a torn record";
     if (on.unit)
@@ -135,16 +140,23 @@ void reset_record_state(transfer& on)
 
 } // namespace
 
+namespace {
+
+// The name a report of the transfer's statement shows.
+std::string_view reported_name(const transfer& on)
+{
+    if (on.kind == runtime::statement_kind::open)
+        return on.open_name ? on.open_name : "";
+    return on.unit ? std::string_view(on.unit->name) : std::string_view();
+}
+
+} // namespace
+
 void transfer_error(const transfer& on, int number, std::string_view detail)
 {
     if (on.unit)
         on.unit->error_number = number;
-    std::string_view name;
-    if (on.kind == runtime::statement_kind::open)
-        name = on.open_name ? on.open_name : "";
-    else if (on.unit)
-        name = on.unit->name;
-    runtime::raise_error(number, on.kind, name, detail);
+    runtime::raise_error(number, on.kind, reported_name(on), detail);
 }
 
 // No room and no permission are reported; a reader gone (EPIPE), a hung-up terminal
@@ -155,7 +167,10 @@ void console_write_failed(const transfer& on, const sink& out, int error)
     if (number == 0)
         return;
     forget_line_ends(on, out);
-    transfer_error(on, number);
+    if (on.unit)
+        on.unit->error_number = number;
+    runtime::raise_error_text(number, on.kind, reported_name(on),
+                              write_failure_text(number, error));
 }
 
 void write_console_piece(transfer& on, const char* characters, int count)
