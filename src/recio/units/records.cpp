@@ -129,6 +129,16 @@ void forget_line_ends(const transfer& on, const sink& out)
         forget(slot.get());
 }
 
+// The console's owed line end, written now and no longer owed.
+void end_console_line(transfer& on)
+{
+    unit_record& console = console_output_unit(*on.units);
+    if (!console.state.line_end_pending)
+        return;
+    write_console_bytes(on, *console.output, cr_lf, 2);
+    console.state.line_end_pending = false;
+}
+
 void reset_record_state(transfer& on)
 {
     on.pending_blanks = 0;
@@ -198,6 +208,8 @@ void write_file_buffer(transfer& on)
     unit.complete_end = 0;
     if (count <= 0)
         return;
+    if (unit.after_console_text && on.units)
+        end_console_line(on);
     int error = unit.output->write(unit.buffer, static_cast<std::size_t>(count));
     if (error != 0)
         file_failure(on, error, !cut_back(unit));
