@@ -439,12 +439,19 @@ TEST(Dialogue, ResultsFileProblems)
 
 TEST(Dialogue, ANameHoldingAZeroByteIsRefused)
 {
-    // The part before the zero byte is no name the user gave: nothing is created.
-    auto result = run_session({std::string("nu\0l3.txt", 9)}, support::console::pipes);
-    EXPECT_EQ(result.exit_status, 1) << support::describe(result);
-    EXPECT_EQ(first_line(result.err), "\r\nrun-time error F6412: OPEN(nu)\r\n")
-        << support::printable(result.err);
-    EXPECT_TRUE(result.entries.empty()) << result.entries.begin()->first;
+    // The part before the zero byte is no name the user gave: nothing is created, whether
+    // the name is typed first or at the prompt that follows a blank one.
+    const std::vector<std::vector<std::string>> sessions = {
+        {std::string("nu\0l3.txt", 9)},
+        {"", std::string("nu\0l3.txt", 9)},
+    };
+    for (const auto& lines : sessions) {
+        auto result = run_session(lines, support::console::pipes);
+        EXPECT_EQ(result.exit_status, 1) << lines.size() << ": " << support::describe(result);
+        EXPECT_EQ(first_line(result.err), "\r\nrun-time error F6412: OPEN(nu)\r\n")
+            << support::printable(result.err);
+        EXPECT_TRUE(result.entries.empty()) << result.entries.begin()->first;
+    }
 }
 
 TEST(Dialogue, AResultsFileThatIsStandardOutputKeepsWhatItHeld)
