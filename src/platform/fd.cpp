@@ -66,6 +66,14 @@ bool is_char_device(int fd)
 bool is_regular_file(int fd) { return has_mode(fd, S_IFREG); }
 bool is_directory(int fd) { return has_mode(fd, S_IFDIR); }
 
+bool same_regular_file(int fd, int other)
+{
+    struct stat a {};
+    struct stat b {};
+    return ::fstat(fd, &a) == 0 && ::fstat(other, &b) == 0 && S_ISREG(a.st_mode) &&
+           a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 long read_some(int fd, void* buffer, std::size_t count)
 {
     for (;;) {

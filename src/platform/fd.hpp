@@ -24,6 +24,8 @@ bool hold_closed_standard_fds();
 bool is_char_device(int fd);
 bool is_regular_file(int fd);
 bool is_directory(int fd);
+// Both are open on one regular file (the same device and inode).
+bool same_regular_file(int fd, int other);
 
 // One read of at most `count` bytes, retried on EINTR. Bytes read, or -errno.
 long read_some(int fd, void* buffer, std::size_t count);

@@ -342,6 +342,24 @@ TEST(Dialogue, RunTimeErrorsEndTheRunAndKeepTheRecords)
     }
 }
 
+TEST(Dialogue, NumbersOfAnyLengthAreReadExactly)
+{
+    // 300 characters each: digits past the 24th only scale the value, or are ignored.
+    const std::string zeros(297, '0');
+    session shorter = build("n.txt", worked);
+    session longer =
+        build("n.txt", {{"fix", {"43.", "4.4e" + zeros.substr(2) + "1", "45", "15", "10.5"}, "y"},
+                        {"ns", {zeros + "40.", "172", "9"}, "y"},
+                        {"ew", {"-34", "355", "15." + zeros}, "n"}});
+    for (const auto& number : longer.lines)
+        ASSERT_TRUE(number.size() < 10 || number.size() == 300) << number.size();
+    auto expected = run_session(shorter.lines, support::console::pipes);
+    auto result = run_session(longer.lines, support::console::pipes);
+    EXPECT_EQ(result.exit_status, 0) << support::describe(result) << result.err;
+    EXPECT_EQ(result.out, expected.out);
+    EXPECT_EQ(result.files["n.txt"], worked_file);
+}
+
 TEST(Dialogue, EndOfInputAtAPrompt)
 {
     for (auto mode : {support::console::pipes, support::console::terminal}) {
@@ -417,6 +435,54 @@ TEST(Dialogue, ResultsFileProblems)
     EXPECT_EQ(device_full.exit_status, 1);
     EXPECT_EQ(first_line(device_full.err), "\r\nrun-time error F6422: WRITE(/dev/full)\r\n")
         << support::printable(device_full.err);
+}
+
+TEST(Dialogue, ANameHoldingAZeroByteIsRefused)
+{
+    // The part before the zero byte is no name the user gave: nothing is created, whether
+    // the name is typed first or at the prompt that follows a blank one.
+    const std::vector<std::vector<std::string>> sessions = {
+        {std::string("nu\0l3.txt", 9)},
+        {"", std::string("nu\0l3.txt", 9)},
+    };
+    for (const auto& lines : sessions) {
+        auto result = run_session(lines, support::console::pipes);
+        EXPECT_EQ(result.exit_status, 1) << lines.size() << ": " << support::describe(result);
+        EXPECT_EQ(first_line(result.err), "\r\nrun-time error F6412: OPEN(nu)\r\n")
+            << support::printable(result.err);
+        EXPECT_TRUE(result.entries.empty()) << result.entries.begin()->first;
+    }
+}
+
+TEST(Dialogue, AResultsFileThatIsStandardOutputKeepsWhatItHeld)
+{
+    // As `solar-angles >> log` with the name of the log: the file is written where
+    // standard output writes it, so the old lines, the console text and the records
+    // all stay, none over another.
+    const std::vector<std::string> calculation = {"ns", "40", "172", "9", "n"};
+    std::vector<std::string> lines = {"r.txt"};
+    lines.insert(lines.end(), calculation.begin(), calculation.end());
+    auto reference = run_session(lines, support::console::pipes);
+    ASSERT_EQ(reference.exit_status, 0) << support::describe(reference);
+    const std::string records = reference.files["r.txt"];
+    ASSERT_EQ(records.size(), header_record.size() + 95);
+    for (const std::string name : {"/dev/stdout", "log"}) {
+        support::run_options options;
+        options.arguments = {"-c", "exec \"$0\" >> log", support::built_program("solar-angles")};
+        lines[0] = name;
+        options.input = typed(lines);
+        options.files = {{"log", "old line\n"}};
+        auto result = support::run("/bin/sh", options);
+        EXPECT_EQ(result.exit_status, 0) << name << ": " << support::describe(result);
+        // Each record goes where it is written, at the start of a line.
+        std::string expected = "old line\n" + reference.out;
+        const std::string file_prompt = "Enter results file name \r\n";
+        const std::string time_prompt = "Enter the time in 24 hours scale\r\n";
+        expected.insert(expected.find(time_prompt) + time_prompt.size(),
+                        records.substr(header_record.size()));
+        expected.insert(expected.find(file_prompt) + file_prompt.size(), header_record);
+        EXPECT_EQ(support::printable(result.files["log"]), support::printable(expected)) << name;
+    }
 }
 
 TEST(Dialogue, ReadOnlyResultsFileRefusesTheHeader)

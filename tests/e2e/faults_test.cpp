@@ -51,6 +51,8 @@ std::string report(const std::string& first_line, const char* message)
 }
 
 const char* const device_full = "write failed: device full";
+// A file-size limit is no full device: the number is the same, the words say which.
+const char* const file_too_large = "write failed: File too large";
 
 // `file` is the header and records of the session, cut after a whole record; it holds
 // `records` records when that is not negative.
@@ -117,7 +119,7 @@ TEST(Faults, ConsoleThatFillsUpAtItsFileSizeLimit)
     auto result = run(options);
     EXPECT_EQ(result.exit_status, 1) << support::describe(result);
     EXPECT_EQ(support::printable(result.err),
-              support::printable(report("F6422: WRITE(CON)", device_full)));
+              support::printable(report("F6422: WRITE(CON)", file_too_large)));
     EXPECT_EQ(result.files["out.txt"].size(), 4096u);
     std::string file = result.files["r.txt"];
     expect_record_prefix(file, -1);
@@ -129,7 +131,7 @@ TEST(Faults, ConsoleThatFillsUpAtItsFileSizeLimit)
     auto con = run(options);
     EXPECT_EQ(con.exit_status, 1) << support::describe(con);
     EXPECT_EQ(support::printable(con.err),
-              support::printable(report("F6422: WRITE(CON)", device_full)));
+              support::printable(report("F6422: WRITE(CON)", file_too_large)));
 }
 
 TEST(Faults, ClosedStandardOutput)
@@ -357,11 +359,12 @@ TEST(Faults, SignalsIgnoredAtStartStayIgnored)
 // showed the results of exactly those.
 void expect_stopped_at_the_first_record_that_did_not_fit(const support::run_result& result,
                                                          const std::string& file,
-                                                         const std::string& name, std::size_t room)
+                                                         const std::string& name, std::size_t room,
+                                                         const char* message)
 {
     EXPECT_EQ(result.exit_status, 1) << support::describe(result);
     EXPECT_EQ(support::printable(result.err),
-              support::printable(report("F6422: WRITE(" + name + ")", device_full)));
+              support::printable(report("F6422: WRITE(" + name + ")", message)));
     expect_record_prefix(file, -1);
     EXPECT_LE(file.size(), room);
     EXPECT_GT(file.size() + ns_record.size(), room) << "a record that fitted is missing";
@@ -375,7 +378,7 @@ TEST(Faults, FileSizeLimitIsAReport)
     options.file_size_limit = 20 * 1024;
     auto result = run(options);
     expect_stopped_at_the_first_record_that_did_not_fit(result, result.files["r.txt"], "r.txt",
-                                                        20 * 1024);
+                                                        20 * 1024, file_too_large);
 }
 
 // A small tmpfs of its own, mounted while the object lives.
@@ -428,7 +431,8 @@ TEST(Faults, ResultsFileOnAFullDevice)
     options.arguments = {path};
     auto result = run(options);
     // tmpfs counts only the pages of file data: the file may have all 16 KiB.
-    expect_stopped_at_the_first_record_that_did_not_fit(result, read_file(path), path, 16 * 1024);
+    expect_stopped_at_the_first_record_that_did_not_fit(result, read_file(path), path, 16 * 1024,
+                                                        device_full);
     ::unlink(path.c_str());
 }
 

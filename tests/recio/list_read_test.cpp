@@ -150,9 +150,31 @@ TEST(ListRead, RedirectedLinesHaveNoLengthLimit)
     EXPECT_EQ(from_file(std::string(130, ' ') + "12.5\n", 1), hex(12.5f));
     // A stream whose last line ends without LF exactly at the end of a read.
     EXPECT_EQ(from_file(std::string(131, ' ') + "5", 2), hex(5.0f) + " F6501");
-    // The longest value text, and one character more.
-    EXPECT_EQ(from_file(std::string(258, '0') + "5\n", 1), hex(5.0f));
-    EXPECT_EQ(from_file(std::string(259, '0') + "5\n", 1), "F6103");
+}
+
+TEST(ListRead, NumbersOfAnyLengthAreReadAsTheShortOnes)
+{
+    struct case_row {
+        std::string input;
+        std::string outcome;
+    };
+    const std::string zeros(300, '0');
+    const case_row cases[] = {
+        {zeros + "5\n", hex(5.0f)},
+        {zeros + "7,8\n", hex(7.0f)}, // ended by a separator, not by the record
+        {"-1" + zeros + "e-300\n", hex(-1.0f)},
+        {"." + std::string(400, '3') + "\n", hex(0.33333334f)},
+        {"2" + zeros + "." + zeros + "1d-300\n", hex(2.0f)},
+        {"1" + zeros + "\n", "F6104"},
+        {"1" + std::string(400, '0') + "\n", "F6102"},
+        {"1" + zeros + "x\n", "F6103"},
+        // Past the longest value of any kind only a number's bytes join a value: a line
+        // of bytes no number holds is refused there, not gathered without end.
+        {std::string(100000, '\0') + "\n", "F6103"},
+        {"'" + std::string(1000, '4') + "'\n", "F6504"},
+    };
+    for (const auto& test : cases)
+        EXPECT_EQ(from_file(test.input, 1), test.outcome) << test.input.substr(0, 20) << "...";
 }
 
 TEST(ListRead, CtrlZThirdLastInARedirectedReadEndsInput)

@@ -2,7 +2,9 @@
 // list-directed statement stands in its record, and the scan of list-directed input.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace recio {
@@ -26,22 +28,22 @@ struct item_value {
     constexpr item_value(std::int32_t value) : type(item_type::int4), int4(value) {}
 };
 
+// The longest field of formatted input.
 inline constexpr int value_text_size = 260;
+// A list-directed value is read whatever its length; past this many characters only
+// the bytes a number can hold still join it (list_read.cpp).
+inline constexpr std::size_t longest_any_value = value_text_size - 1;
 
 enum class scan_mode : std::uint8_t { plain, parenthesised, quoted };
 
-// Where the scan of a list-directed input statement stands. The value text is filled
-// before it is read.
+// Where the scan of a list-directed input statement stands.
 struct list_read_state {
     char last_separator = ',';
     std::int32_t repeat_remaining = 0;
     bool record_finished = false;
-    int value_length = 0;
     scan_mode mode = scan_mode::plain;
     char quote = 0;
-    char value_text[value_text_size];
-
-    list_read_state() noexcept {} // the value text is left as it is
+    std::string value_text;
 };
 
 // Where a list-directed statement stands in its current record: the columns left of

@@ -3,6 +3,7 @@
 #include "recio/items/editors.hpp"
 #include "recio/text/convert.hpp"
 #include "recio/units/console_input.hpp"
+#include "runtime/characters.hpp"
 
 #include <algorithm>
 #include <cstring>
@@ -13,17 +14,28 @@ namespace {
 
 constexpr char blank = ' ';
 
-std::string_view value_text(const list_read_state& state)
+std::string_view value_text(const list_read_state& state) { return state.value_text; }
+
+// What a real's text is made of: digits, a point, signs and exponent letters.
+bool number_byte(char c)
 {
-    return {state.value_text, static_cast<std::size_t>(state.value_length)};
+    return runtime::is_digit(c) || c == '.' || c == '+' || c == '-' || c == 'E' || c == 'e' ||
+           c == 'D' || c == 'd';
+}
+
+// A value of any length is read, but a long one only while it can still be a number:
+// anything else there is no real (F6103) and would only fill memory, as a stream of
+// zero bytes would.
+void refuse_long_non_number(const transfer& on, const list_read_state& state, char c)
+{
+    if (state.value_text.size() >= longest_any_value && !number_byte(c))
+        transfer_error(on, 6103);
 }
 
 void append(const transfer& on, list_read_state& state, char c)
 {
-    // The conversion wants a byte after the text, so 259 characters is the most.
-    if (state.value_length >= value_text_size - 1)
-        transfer_error(on, 6103);
-    state.value_text[state.value_length++] = c;
+    refuse_long_non_number(on, state, c);
+    state.value_text += c;
 }
 
 // Wraps like the 32-bit counter it is: a count of -2147483648 leaves 2147483647.
@@ -42,7 +54,7 @@ void take_repeat_count(const transfer& on, list_read_state& state)
     if (count == 0)
         transfer_error(on, 6502);
     state.repeat_remaining = one_less(count);
-    state.value_length = 0;
+    state.value_text.clear();
 }
 
 // A character of a quoted value, taken from the record; true once the closing quote
@@ -67,7 +79,7 @@ bool quoted_character(transfer& on, list_read_state& state, char c)
 // before a value (not after a repeat count) and inside parentheses do not.
 bool blank_ends_value(list_read_state& state)
 {
-    if ((state.value_length == 0 && state.repeat_remaining == 0) ||
+    if ((state.value_text.empty() && state.repeat_remaining == 0) ||
         state.mode == scan_mode::parenthesised)
         return false;
     state.last_separator = blank;
@@ -77,7 +89,7 @@ bool blank_ends_value(list_read_state& state)
 // A character outside quotes; true when it ends the value.
 bool plain_character(const transfer& on, list_read_state& state, char c)
 {
-    bool empty = state.value_length == 0;
+    bool empty = state.value_text.empty();
     bool parenthesised = state.mode == scan_mode::parenthesised;
     switch (c) {
     case ' ':
@@ -145,17 +157,16 @@ bool stops_plain_run(char c)
 }
 
 // The bytes at the start of `bytes` that only join the value, appended; their count.
-// The byte that would overfill the value text is left for plain_character, which
-// raises F6103 for it. Values are short: a loop copies them.
+// A long value's byte that no number holds is left for plain_character, which raises
+// F6103 for it.
 std::size_t append_plain_run(list_read_state& state, std::string_view bytes)
 {
-    std::size_t room = static_cast<std::size_t>(value_text_size - 1 - state.value_length);
-    std::size_t limit = std::min(bytes.size(), room);
-    char* to = state.value_text + state.value_length;
     std::size_t n = 0;
-    for (; n < limit && !stops_plain_run(bytes[n]); ++n)
-        to[n] = bytes[n];
-    state.value_length += static_cast<int>(n);
+    std::size_t length = state.value_text.size();
+    while (n < bytes.size() && !stops_plain_run(bytes[n]) &&
+           (length + n < longest_any_value || number_byte(bytes[n])))
+        ++n;
+    state.value_text.append(bytes.data(), n);
     return n;
 }
 
@@ -165,7 +176,7 @@ std::size_t append_plain_run(list_read_state& state, std::string_view bytes)
 // quotes the next record's first character is dropped instead).
 void scan_value(transfer& on, list_read_state& state)
 {
-    state.value_length = 0;
+    state.value_text.clear();
     state.mode = scan_mode::plain;
     for (;;) {
         std::string_view bytes = record_in_hand(on);
@@ -183,7 +194,7 @@ void scan_value(transfer& on, list_read_state& state)
                 take_from_record(on, 1);
                 continue;
             }
-            if (state.value_length > 0)
+            if (!state.value_text.empty())
                 state.record_finished = true;
             if (blank_ends_value(state))
                 return;
@@ -207,26 +218,24 @@ bool next_value(transfer& on, list_read_state& state)
             return false;
         scan_value(on, state);
     }
-    return state.value_length > 0;
+    return !state.value_text.empty();
 }
 
 // The usual value of a real item, the way a number is typed: plain bytes up to the
 // record end, all in hand. Converted where it lies, then its bytes and its record are
 // taken as the scan takes them, before any error of the conversion: the value text is
 // not filled (the next value is scanned anew). False, with nothing taken, for any other
-// value: the scan then takes it from the same place.
+// value: the scan then takes it from the same place. Exact at any length: a long text
+// the scan would refuse for a byte no number holds is no real here either (F6103).
 bool plain_real_to_record_end(transfer& on, list_read_state& state, float& value)
 {
     std::string_view bytes = record_in_hand(on); // reads the record, as the scan would
-    // The scan lets a value fill the value text, and no more.
-    std::size_t limit = std::min(bytes.size(), static_cast<std::size_t>(value_text_size - 1));
     std::size_t n = 0;
-    while (n < limit && !stops_plain_run(bytes[n]))
+    while (n < bytes.size() && !stops_plain_run(bytes[n]))
         ++n;
     if (n == 0 || n == bytes.size() || (bytes[n] != '\n' && bytes[n] != '\r'))
         return false;
     int error = real_from_text(bytes.substr(0, n), value);
-    state.value_length = static_cast<int>(n);
     state.mode = scan_mode::plain;
     take_from_record(on, static_cast<int>(n));
     finish_record(on);
@@ -244,7 +253,7 @@ void list_read_begin(list_read_state& state)
     state.last_separator = ',';
     state.repeat_remaining = 0;
     state.record_finished = false;
-    state.value_length = 0;
+    state.value_text.clear();
     state.mode = scan_mode::plain;
     state.quote = 0;
 }
@@ -266,10 +275,11 @@ void list_read_text(transfer& on, list_read_state& state, char* text, int length
 {
     if (!next_value(on, state))
         return;
-    int count = std::min(length, state.value_length);
+    int count = static_cast<int>(
+        std::min(static_cast<std::size_t>(std::max(length, 0)), state.value_text.size()));
     // A text of length 0 may come without storage.
     if (count > 0)
-        std::memcpy(text, state.value_text, static_cast<std::size_t>(count));
+        std::memcpy(text, state.value_text.data(), static_cast<std::size_t>(count));
     std::fill(text + count, text + length, blank);
 }
 

@@ -30,7 +30,8 @@ struct connection {
     transfer on;
 };
 
-void copy_name(name_text& name_buffer, const char* text, std::size_t length)
+// True when a zero byte ended the copy early.
+bool copy_name(name_text& name_buffer, const char* text, std::size_t length)
 {
     length = std::min(length, static_cast<std::size_t>(name_limit));
     std::size_t count = 0;
@@ -39,6 +40,15 @@ void copy_name(name_text& name_buffer, const char* text, std::size_t length)
         ++count;
     }
     name_buffer[count] = '\0';
+    return count < length;
+}
+
+// No file name can hold a zero byte: taking the part before it would make a file the
+// user never named.
+void refuse_zero_byte(const connection& open, bool held)
+{
+    if (held)
+        transfer_error(open.on, 6412, "the name holds a zero byte after what is shown");
 }
 
 // Only the space counts as a blank here.
@@ -117,7 +127,7 @@ void read_terminal_line(connection& open)
         if (got > 0 && line[got - 1] == '\r')
             --got;
     }
-    copy_name(open.units.name_buffer, line, static_cast<std::size_t>(got));
+    refuse_zero_byte(open, copy_name(open.units.name_buffer, line, static_cast<std::size_t>(got)));
 }
 
 // End of input or a failed read while the name is read is an OPEN error naming what
@@ -147,15 +157,16 @@ void read_redirected_line(connection& open)
         }
         break;
     }
-    copy_name(open.units.name_buffer, line, count);
+    refuse_zero_byte(open, copy_name(open.units.name_buffer, line, count));
 }
 
 void take_blank_name(connection& open, int unit)
 {
     unit_state& units = open.units;
     if (const std::string* argument = take_next_argument(units))
-        take_name(units.name_buffer, argument->data(),
-                  static_cast<int>(std::min<std::size_t>(argument->size(), INT_MAX)));
+        refuse_zero_byte(
+            open, take_name(units.name_buffer, argument->data(),
+                            static_cast<int>(std::min<std::size_t>(argument->size(), INT_MAX))));
     else if (console_output_unit(units).state.line_end_pending)
         write_console_bytes(open.on, *console_output_unit(units).output, "\r\n", 2);
     while (units.name_buffer[0] == '\0') {
@@ -242,6 +253,20 @@ int open_fifo(const char* name, platform::open_action& action)
     return platform::open_file(name, action, false);
 }
 
+// A name of the file the program's standard output or error already writes
+// (/dev/stdout, or the log the shell appends it to): opened anew and cut, it would lose
+// what the file held, and the console's text and the records would overwrite each other.
+// Such a file is written in place through the standard descriptor instead, as CON and
+// ERR are: never cut, never closed, its records after the console text written before.
+sink* standard_sink_for(unit_state& units, int handle)
+{
+    if (platform::same_regular_file(handle, platform::stdout_fd))
+        return console_output_unit(units).output;
+    if (platform::same_regular_file(handle, platform::stderr_fd))
+        return units.standard_error;
+    return nullptr;
+}
+
 bool table_has_room(const unit_state& units)
 {
     for (const auto& slot : units.slots)
@@ -283,10 +308,18 @@ void connect_file(connection& open, int number)
         (void)platform::close_file(handle);
         transfer_error(open.on, 6414);
     }
-    record->state.writing_at_end = create;
-    // A FIFO or a device named by its path is written as it is, never cut.
-    record->cut_on_first_write = platform::is_regular_file(handle);
-    own_descriptor(*record, handle);
+    if (sink* standard = standard_sink_for(open.units, handle)) {
+        (void)platform::close_file(handle);
+        record->output = standard;
+        record->after_console_text = standard == console_output_unit(open.units).output;
+        record->state.writing_at_end = true;
+        record->cut_on_first_write = false;
+    } else {
+        record->state.writing_at_end = create;
+        // A FIFO or a device named by its path is written as it is, never cut.
+        record->cut_on_first_write = platform::is_regular_file(handle);
+        own_descriptor(*record, handle);
+    }
     attach(open, std::move(record));
 }
 
@@ -312,10 +345,11 @@ void connect_device(connection& open, int number, device_kind device)
 
 } // namespace
 
-void take_name(char (&name_buffer)[name_buffer_size], const char* text, int length)
+bool take_name(char (&name_buffer)[name_buffer_size], const char* text, int length)
 {
-    copy_name(name_buffer, text, static_cast<std::size_t>(std::max(length, 0)));
+    bool held_zero = copy_name(name_buffer, text, static_cast<std::size_t>(std::max(length, 0)));
     trim_name(name_buffer);
+    return held_zero;
 }
 
 device_kind resolve_device_name(char (&name_buffer)[name_buffer_size])
@@ -342,7 +376,7 @@ void open_unit(unit_state& units, int unit, const char* file_text, int length)
 {
     connection open{units, start_transfer(runtime::statement_kind::open, nullptr, &units)};
     open.on.open_name = units.name_buffer;
-    take_name(units.name_buffer, file_text, length);
+    refuse_zero_byte(open, take_name(units.name_buffer, file_text, length));
     if (unit < -32767 || unit > 32767)
         transfer_error(open.on, 6314);
     if (units.name_buffer[0] == '\0')

@@ -20,18 +20,23 @@ bool access_denied(int error)
 
 bool device_full(int error) { return error == ENOSPC || error == EDQUOT || error == EFBIG; }
 
+// The words of a failed write. A quota or the file-size limit is no full device: F6422
+// (no room) is the nearest number, and the system's words say which room ran out.
+std::string write_failure_text(int number, int error)
+{
+    if (access_denied(error) || error == ENOSPC)
+        return std::string(runtime::message_text(number));
+    std::string message = "write failed: ";
+    message += std::strerror(error);
+    return message;
+}
+
 // A failed write or cut of a file unit is always reported, never dropped. A report
 // whose file could not be cut back to its last whole record says so on a line of its own.
 [[noreturn]] void file_failure(const transfer& on, int error, bool torn = false)
 {
     int number = access_denied(error) ? 6421 : 6422;
-    std::string message;
-    if (access_denied(error) || device_full(error)) {
-        message = runtime::message_text(number);
-    } else {
-        message = "write failed: ";
-        message += std::strerror(error);
-    }
+    std::string message = write_failure_text(number, error);
     if (torn)
         message += "\r\n- the file may end in a torn record";
     if (on.unit)
@@ -124,6 +129,16 @@ void forget_line_ends(const transfer& on, const sink& out)
         forget(slot.get());
 }
 
+// The console's owed line end, written now and no longer owed.
+void end_console_line(transfer& on)
+{
+    unit_record& console = console_output_unit(*on.units);
+    if (!console.state.line_end_pending)
+        return;
+    write_console_bytes(on, *console.output, cr_lf, 2);
+    console.state.line_end_pending = false;
+}
+
 void reset_record_state(transfer& on)
 {
     on.pending_blanks = 0;
@@ -135,16 +150,23 @@ void reset_record_state(transfer& on)
 
 } // namespace
 
+namespace {
+
+// The name a report of the transfer's statement shows.
+std::string_view reported_name(const transfer& on)
+{
+    if (on.kind == runtime::statement_kind::open)
+        return on.open_name ? on.open_name : "";
+    return on.unit ? std::string_view(on.unit->name) : std::string_view();
+}
+
+} // namespace
+
 void transfer_error(const transfer& on, int number, std::string_view detail)
 {
     if (on.unit)
         on.unit->error_number = number;
-    std::string_view name;
-    if (on.kind == runtime::statement_kind::open)
-        name = on.open_name ? on.open_name : "";
-    else if (on.unit)
-        name = on.unit->name;
-    runtime::raise_error(number, on.kind, name, detail);
+    runtime::raise_error(number, on.kind, reported_name(on), detail);
 }
 
 // No room and no permission are reported; a reader gone (EPIPE), a hung-up terminal
@@ -155,7 +177,10 @@ void console_write_failed(const transfer& on, const sink& out, int error)
     if (number == 0)
         return;
     forget_line_ends(on, out);
-    transfer_error(on, number);
+    if (on.unit)
+        on.unit->error_number = number;
+    runtime::raise_error_text(number, on.kind, reported_name(on),
+                              write_failure_text(number, error));
 }
 
 void write_console_piece(transfer& on, const char* characters, int count)
@@ -183,6 +208,8 @@ void write_file_buffer(transfer& on)
     unit.complete_end = 0;
     if (count <= 0)
         return;
+    if (unit.after_console_text && on.units)
+        end_console_line(on);
     int error = unit.output->write(unit.buffer, static_cast<std::size_t>(count));
     if (error != 0)
         file_failure(on, error, !cut_back(unit));

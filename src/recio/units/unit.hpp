@@ -53,10 +53,13 @@ struct unit_record {
     platform::open_action action = platform::open_action::read_write;
     bool keep_on_close = true;
     bool cut_on_first_write = true; // only regular files are cut
-    long long file_offset = 0;      // bytes already handed to the file
-    long long whole_end = 0;        // of those, the bytes up to the end of the last record
-    int complete_end = 0;           // buffer bytes that hold finished records
-    int error_number = 0;           // the last error raised on this unit
+    // Written in place through the console's own standard output: the line end the
+    // console owes goes first, so that a record never joins a prompt's line.
+    bool after_console_text = false;
+    long long file_offset = 0; // bytes already handed to the file
+    long long whole_end = 0;   // of those, the bytes up to the end of the last record
+    int complete_end = 0;      // buffer bytes that hold finished records
+    int error_number = 0;      // the last error raised on this unit
 };
 
 // A console unit (kind 1, interpreted carriage control, 132-byte buffer).
