@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 #include <string>
 
@@ -28,7 +29,7 @@ double local_seconds(double t, double begin) { return t - begin; }
 std::string clock_minutes(double seconds)
 {
     long minutes = std::lround(seconds / 60.0);
-    char text[8];
+    char text[48];
     std::snprintf(text, sizeof text, "%02ld:%02ld", minutes / 60, minutes % 60);
     return text;
 }
