@@ -8,7 +8,8 @@
 //   spa_probe events      lines "day_begin day_end latitude longitude delta_t" ->
 //                         "sunrise transit sunset" (Unix seconds, "-" for none)
 //   spa_probe cost KIND N N rows of KIND: textbook, walker (1-minute rows from 2026),
-//                         irregular (pseudo-random instants), site (one instant, N sites)
+//                         irregular (pseudo-random instants), site (one instant, N sites),
+//                         events (the sunrise, transit and sunset of N days)
 #include "solar/geometry.hpp"
 #include "solar/spa.hpp"
 #include "solar/sun.hpp"
@@ -93,6 +94,13 @@ double cost(const char* kind, long n)
         std::uniform_real_distribution<double> instants(-2.2e9, 4.1e9);
         for (long i = 0; i < n; ++i)
             sum += solar::spa_sun_at(solar::spa_instant_at(instants(random), 69.2), site).zenith;
+    } else if (std::strcmp(kind, "events") == 0) {
+        for (long i = 0; i < n; ++i) {
+            double begin = year_2026 + 86400.0 * (i % 365) - 3600.0;
+            solar::sun_events e =
+                solar::sun_events_between(begin, begin + 86400.0, 52.37, 4.9, 69.2);
+            sum += e.sunset - e.sunrise;
+        }
     } else if (std::strcmp(kind, "site") == 0) {
         solar::spa_instant instant = solar::spa_instant_at(year_2026 + 45000.0, 69.2);
         for (long i = 0; i < n; ++i) {
