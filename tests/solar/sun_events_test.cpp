@@ -44,6 +44,13 @@ double altitude(double t, double latitude, double longitude, double delta_t)
            radian;
 }
 
+// The sun's hour angle, degrees, -180 to 180.
+double hour_angle(double t, double longitude, double delta_t)
+{
+    solar::spa_instant s = solar::spa_instant_at(t, delta_t);
+    return std::remainder(s.nu + longitude - s.alpha, 360.0);
+}
+
 struct site_day {
     const char* name;
     int year, month, day;
@@ -52,7 +59,7 @@ struct site_day {
 };
 
 // Every reported event lies within the day, the sun stands at h0' at each rise and set
-// and culminates at the transit, and the day's daylight agrees with its events.
+// and on the meridian at the transit, and the day's daylight agrees with its events.
 solar::sun_events check_day(const site_day& d)
 {
     double begin = day_begin(d.year, d.month, d.day, d.utc_offset);
@@ -67,10 +74,9 @@ solar::sun_events check_day(const site_day& d)
                         1e-4);
         }
     EXPECT_TRUE(e.has_transit);
-    EXPECT_GT(altitude(e.transit, d.latitude, d.longitude, d.delta_t),
-              altitude(e.transit + 60.0, d.latitude, d.longitude, d.delta_t));
-    EXPECT_GT(altitude(e.transit, d.latitude, d.longitude, d.delta_t),
-              altitude(e.transit - 60.0, d.latitude, d.longitude, d.delta_t));
+    EXPECT_GE(e.transit, begin);
+    EXPECT_LT(e.transit, end);
+    EXPECT_NEAR(hour_angle(e.transit, d.longitude, d.delta_t), 0.0, 1e-4);
     if (e.has_sunrise && e.has_sunset && !e.sunset_before_sunrise) {
         EXPECT_NEAR(e.daylight_seconds, e.sunset - e.sunrise, 1e-6);
     }
@@ -171,4 +177,16 @@ TEST(sun_events, polar_day_polar_night_and_the_grazing_days_between)
         EXPECT_GT(altitude(t, 69.65, 18.96, 69.0), solar::sunrise_altitude);
 }
 
+TEST(sun_events, the_years_at_the_ends_of_the_algorithms_range)
+{
+    const site_day days[] = {
+        {"-1999, Amsterdam", -1999, 6, 21, 52.37, 4.9, 0.0, 45000.0, 24.0},
+        {"5999, Sydney", 5999, 12, 21, -33.87, 151.21, 10.0, 120000.0, 24.0},
+        {"1582, Rome, Julian", 1582, 10, 4, 41.9, 12.5, 1.0, 120.0, 24.0},
+    };
+    for (const site_day& d : days) {
+        solar::sun_events e = check_day(d);
+        EXPECT_TRUE(e.has_sunrise && e.has_sunset) << d.name;
+    }
+}
 } // namespace
