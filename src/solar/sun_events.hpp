@@ -3,9 +3,11 @@
 // h0' = -0.8333 degree of geocentric altitude (its upper limb on the refracted horizon)
 // and the sun's upper transit. The day is given as the interval of UTC it covers, so a
 // day of 23 or 25 hours, or one at UTC+14 or UTC-10, is the user's own. Each event is
-// first estimated by the appendix from the UT day it falls in, then refined on the full
-// algorithm until the sun stands at h0' within 1e-4 degree (the appendix's single
-// correction can be many minutes off where the sun grazes the horizon).
+// first estimated by the appendix from the UT day it falls in, then refined by Newton
+// steps until the sun stands at h0' (the appendix's single correction can be many minutes
+// off where the sun grazes the horizon). The steps run on the sun of that UT day as the
+// appendix interpolates it between the full algorithm at 0 h of the day before, the day
+// and the day after: within 1e-5 degree of the full algorithm at the event.
 //
 // Which events a day reports: its first sunrise and its last sunset. Near the start or end
 // of a polar day, a day may hold a sunset just after midnight (the end of the previous
