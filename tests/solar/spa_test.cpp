@@ -206,6 +206,21 @@ TEST(spa, the_walker_keeps_within_1e_6_degree_of_the_full_algorithm)
         expect_walk_matches(g.first, g.step, g.count, g.stride);
 }
 
+TEST(spa, incidence_on_a_level_surface_and_on_one_facing_the_sun)
+{
+    solar::spa_site_terms site = solar::prepare_site(golden);
+    for (int hour = 7; hour <= 17; hour += 2) {
+        solar::spa_sun sun = solar::spa_sun_at(
+            solar::spa_instant_at(unix_seconds(2003, 10, 17, hour, 10, 0, -7), 67.0), site);
+        EXPECT_NEAR(solar::spa_incidence(sun, 0.0, 45.0), sun.zenith, 1e-9) << hour;
+        EXPECT_NEAR(solar::spa_incidence(sun, sun.zenith, sun.azimuth_from_south), 0.0, 1e-5)
+            << hour;
+        EXPECT_NEAR(solar::spa_incidence(sun, 90.0, sun.azimuth_from_south + 180.0), 180.0 - sun.e,
+                    1e-9)
+            << hour;
+    }
+}
+
 TEST(spa, refraction_lifts_the_sun_only_above_the_refracted_horizon)
 {
     // Sunset at Golden: from the refracted horizon down the apparent sun is the true one.
