@@ -1,0 +1,293 @@
+#include "solar/sun_events.hpp"
+
+#include "solar/spa.hpp"
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+namespace solar {
+
+namespace {
+
+constexpr double radian = std::numbers::pi / 180.0;
+constexpr double day_seconds = 86400.0;
+
+double limit_degrees(double d) { return d - 360.0 * std::floor(d / 360.0); }
+double limit_half_turn(double d) { return limit_degrees(d + 180.0) - 180.0; }
+double limit_fraction(double m) { return m - std::floor(m); }
+
+struct place {
+    double latitude;
+    double longitude;
+    double delta_t;
+    double sin_phi;
+    double cos_phi;
+};
+
+// a, b of the appendix's interpolation, a difference of a day taken mod 1 turn if beyond
+// 2 degrees (the right ascension's wrap at 360).
+double day_difference(double later, double earlier)
+{
+    double d = later - earlier;
+    return std::fabs(d) > 2.0 ? d - 360.0 * std::round(d / 360.0) : d;
+}
+
+// The sun of the UT days around a local day: the full algorithm at 0 h (ΔT = 0, so 0 TT
+// as the appendix takes it) of each day from the one before the first to the one after
+// the last. Between them, within a UT day, α and δ are the appendix's parabola through
+// the day before, the day and the day after, and the sidereal time is the mean one's
+// steady turn plus the nutation's share, on the same parabola: within 1e-5 degree of
+// the full algorithm, a tenth of the 1e-4 the events are refined to, at a few
+// multiplications an instant.
+struct sun_model {
+    double first_day = 0; // Unix seconds at 0 UT of the first UT day
+    int days = 0;
+    std::vector<spa_instant> knots; // at 0 h of first_day - 1 day ... the last day + 1
+};
+
+sun_model model_between(double from, double to)
+{
+    sun_model m;
+    m.first_day = std::floor(from / day_seconds) * day_seconds;
+    m.days = static_cast<int>(std::floor(to / day_seconds) - m.first_day / day_seconds) + 1;
+    for (int k = 0; k <= m.days + 1; ++k)
+        m.knots.push_back(spa_instant_at(m.first_day + (k - 1) * day_seconds, 0.0));
+    return m;
+}
+
+// The model's UT day that holds t (the first or last beyond them).
+int day_index(const sun_model& m, double t)
+{
+    int i = static_cast<int>(std::floor((t - m.first_day) / day_seconds));
+    return i < 0 ? 0 : (i >= m.days ? m.days - 1 : i);
+}
+
+// The sun's geocentric hour angle and altitude at an instant, degrees, the altitude's
+// rate, degrees a second, and the hour angle's.
+struct sun_height {
+    double hour_angle;
+    double altitude;
+    double rate;
+    double hour_angle_rate;
+};
+
+// The parabola through y(-1), y(0), y(1) at n, and its slope.
+double parabola(double before, double today, double after, double n)
+{
+    double a = today - before;
+    double b = after - today;
+    return today + n * (a + b + (b - a) * n) / 2.0;
+}
+double parabola_slope(double before, double today, double after, double n)
+{
+    double a = today - before;
+    double b = after - today;
+    return (a + b) / 2.0 + (b - a) * n;
+}
+
+double nutation_share(const spa_instant& s) { return s.delta_psi * std::cos(s.epsilon * radian); }
+
+sun_height sun_height_at(double t, const sun_model& m, const place& p)
+{
+    int i = day_index(m, t);
+    const spa_instant& before = m.knots[i];
+    const spa_instant& today = m.knots[i + 1];
+    const spa_instant& after = m.knots[i + 2];
+    double day_start = m.first_day + i * day_seconds;
+    double elapsed = (t - day_start) / day_seconds;
+    double n = elapsed + p.delta_t / day_seconds;
+    double alpha_before = today.alpha - day_difference(today.alpha, before.alpha);
+    double alpha_after = today.alpha + day_difference(after.alpha, today.alpha);
+    double alpha = parabola(alpha_before, today.alpha, alpha_after, n);
+    double delta = parabola(before.delta, today.delta, after.delta, n);
+    double nu = today.nu - nutation_share(today) + 360.98564736629 * elapsed +
+                parabola(nutation_share(before), nutation_share(today), nutation_share(after), n);
+    double h = limit_half_turn(nu + p.longitude - alpha);
+    double sin_delta = std::sin(delta * radian);
+    double cos_delta = std::cos(delta * radian);
+    double sin_h = std::sin(h * radian);
+    double cos_h = std::cos(h * radian);
+    double sin_alt = p.sin_phi * sin_delta + p.cos_phi * cos_delta * cos_h;
+    double cos_alt = std::sqrt(std::fmax(1e-12, 1.0 - sin_alt * sin_alt));
+    double h_rate =
+        (360.98564736629 - parabola_slope(alpha_before, today.alpha, alpha_after, n)) / day_seconds;
+    double rate = -p.cos_phi * cos_delta * sin_h / cos_alt * h_rate;
+    return {h, std::asin(sin_alt) / radian, rate, h_rate};
+}
+
+// The appendix's estimates for the model's UT day i: the transit, sunrise and sunset as
+// instants.
+struct day_estimate {
+    double transit;
+    double sunrise;
+    double sunset;
+};
+
+day_estimate appendix_estimate(const sun_model& model, int i, const place& p)
+{
+    const spa_instant& before = model.knots[i];
+    const spa_instant& today = model.knots[i + 1];
+    const spa_instant& after = model.knots[i + 2];
+    double day_start = model.first_day + i * day_seconds;
+    double nu = today.nu;
+
+    double m0 = limit_fraction((today.alpha - p.longitude - nu) / 360.0);
+    double cos_h0 = (std::sin(sunrise_altitude * radian) - p.sin_phi * today.sin_delta) /
+                    (p.cos_phi * today.cos_delta);
+    double h0 = std::fabs(cos_h0) <= 1.0 ? std::acos(cos_h0) / radian : 0.0;
+    double m[3] = {m0, limit_fraction(m0 - h0 / 360.0), limit_fraction(m0 + h0 / 360.0)};
+
+    double a = day_difference(today.alpha, before.alpha);
+    double b = day_difference(after.alpha, today.alpha);
+    double a_delta = today.delta - before.delta;
+    double b_delta = after.delta - today.delta;
+    double at[3];
+    double h_local[3];
+    double alt[3];
+    double d_local[3];
+    for (int k = 0; k < 3; ++k) {
+        double nu_k = nu + 360.985647 * m[k];
+        double n = m[k] + p.delta_t / day_seconds;
+        double alpha_k = today.alpha + n * (a + b + (b - a) * n) / 2.0;
+        d_local[k] = today.delta + n * (a_delta + b_delta + (b_delta - a_delta) * n) / 2.0;
+        h_local[k] = limit_half_turn(nu_k + p.longitude - alpha_k);
+        alt[k] =
+            std::asin(p.sin_phi * std::sin(d_local[k] * radian) +
+                      p.cos_phi * std::cos(d_local[k] * radian) * std::cos(h_local[k] * radian)) /
+            radian;
+    }
+    at[0] = m[0] - h_local[0] / 360.0;
+    for (int k = 1; k < 3; ++k)
+        at[k] = m[k] + (alt[k] - sunrise_altitude) / (360.0 * std::cos(d_local[k] * radian) *
+                                                      p.cos_phi * std::sin(h_local[k] * radian));
+    return {day_start + at[0] * day_seconds, day_start + at[1] * day_seconds,
+            day_start + at[2] * day_seconds};
+}
+
+// The instant nearest `guess` where the hour angle is `target` (0 for the upper transit,
+// 180 for the lower): Newton on the hour angle.
+double refine_culmination(double guess, double target, const sun_model& m, const place& p)
+{
+    double t = guess;
+    for (int i = 0; i < 8; ++i) {
+        sun_height s = sun_height_at(t, m, p);
+        double off = limit_half_turn(s.hour_angle - target);
+        t -= off / s.hour_angle_rate;
+        if (std::fabs(off) < 1e-7)
+            break;
+    }
+    return t;
+}
+
+// The instant in [lo, hi] where the altitude crosses h0', if the altitude at the two
+// ends lies on either side of it: Newton steps from `guess`, kept inside the bracket, by
+// bisection where a step would leave it.
+bool refine_crossing(double lo, double hi, double guess, const sun_model& m, const place& p,
+                     double& at)
+{
+    double f_lo = sun_height_at(lo, m, p).altitude - sunrise_altitude;
+    double f_hi = sun_height_at(hi, m, p).altitude - sunrise_altitude;
+    if ((f_lo < 0.0) == (f_hi < 0.0))
+        return false;
+    double t = guess > lo && guess < hi ? guess : (lo + hi) / 2.0;
+    for (int i = 0; i < 60; ++i) {
+        sun_height s = sun_height_at(t, m, p);
+        double f = s.altitude - sunrise_altitude;
+        if (std::fabs(f) < 1e-6 || hi - lo < 1e-3)
+            break;
+        if ((f < 0.0) == (f_lo < 0.0))
+            lo = t;
+        else
+            hi = t;
+        double next = s.rate != 0.0 ? t - f / s.rate : lo - 1.0;
+        t = next > lo && next < hi ? next : (lo + hi) / 2.0;
+    }
+    at = t;
+    return true;
+}
+
+// An estimate moved by whole days into [lo, hi], or the bracket's middle.
+double estimate_within(double estimate, double lo, double hi)
+{
+    for (double shift : {0.0, day_seconds, -day_seconds})
+        if (estimate + shift > lo && estimate + shift < hi)
+            return estimate + shift;
+    return (lo + hi) / 2.0;
+}
+
+struct crossing {
+    double at;
+    bool rise;
+};
+
+// Half a day and an hour: every transit whose rise or set can fall in the day lies
+// within this of it, and the lower culminations around such a transit within twice it.
+constexpr double reach = 13.0 * 3600.0;
+
+} // namespace
+
+sun_events sun_events_between(double begin, double end, double latitude, double longitude,
+                              double delta_t)
+{
+    place p{latitude, longitude, delta_t, std::sin(latitude * radian), std::cos(latitude * radian)};
+    sun_model model = model_between(begin - 2.0 * reach, end + 2.0 * reach);
+
+    // Each UT day's transit, estimated by the appendix from that day and refined; a
+    // transit two UT days both lead to is taken once.
+    sun_events events;
+    std::vector<crossing> crossings;
+    double last_transit = -1e300;
+    for (int i = 0; i < model.days; ++i) {
+        day_estimate e = appendix_estimate(model, i, p);
+        double t = refine_culmination(e.transit, 0.0, model, p);
+        if (t - last_transit < day_seconds / 2.0 || t < begin - reach || t >= end + reach)
+            continue;
+        last_transit = t;
+        if (!events.has_transit && t >= begin && t < end) {
+            events.transit = t;
+            events.has_transit = true;
+        }
+        // The rise lies between the lower culmination before the transit and the
+        // transit, the set between the transit and the lower culmination after it.
+        double lower_before = refine_culmination(t - day_seconds / 2.0, 180.0, model, p);
+        double lower_after = refine_culmination(t + day_seconds / 2.0, 180.0, model, p);
+        double at = 0.0;
+        if (refine_crossing(lower_before, t, estimate_within(e.sunrise, lower_before, t), model, p,
+                            at))
+            crossings.push_back({at, true});
+        if (refine_crossing(t, lower_after, estimate_within(e.sunset, t, lower_after), model, p,
+                            at))
+            crossings.push_back({at, false});
+    }
+
+    bool up = sun_height_at(begin, model, p).altitude > sunrise_altitude;
+    double up_since = begin;
+    bool up_at_begin = up;
+    for (const crossing& c : crossings) {
+        if (c.at < begin || c.at >= end)
+            continue;
+        if (c.rise && !events.has_sunrise) {
+            events.sunrise = c.at;
+            events.has_sunrise = true;
+        }
+        if (!c.rise) {
+            events.sunset = c.at;
+            events.has_sunset = true;
+        }
+        if (c.rise && !up)
+            up_since = c.at;
+        if (!c.rise && up)
+            events.daylight_seconds += c.at - up_since;
+        up = c.rise;
+    }
+    if (up)
+        events.daylight_seconds += end - up_since;
+    events.sunset_before_sunrise =
+        events.has_sunrise && events.has_sunset && events.sunset < events.sunrise;
+    if (!events.has_sunrise && !events.has_sunset)
+        events.polar = up_at_begin ? polar_state::day : polar_state::night;
+    return events;
+}
+
+} // namespace solar

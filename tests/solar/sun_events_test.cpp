@@ -1,0 +1,192 @@
+// Sunrise, transit and sunset of a local day: the almanac's times to the minute, the
+// paper's example, days far from UTC, days of 23 hours, and the polar day, night and the
+// days between where the sun grazes the horizon.
+#include "solar/spa.hpp"
+#include "solar/sun_events.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+#include <string>
+
+namespace {
+
+constexpr double radian = std::numbers::pi / 180.0;
+
+// Unix seconds at the start of a local calendar day at a UTC offset (hours).
+double day_begin(int year, int month, int day, double utc_offset)
+{
+    return solar::unix_seconds_of_julian_day(solar::julian_day(year, month, day)) -
+           utc_offset * 3600.0;
+}
+
+// Seconds after local midnight.
+double local_seconds(double t, double begin) { return t - begin; }
+
+// HH:MM of a local time, to the nearest minute.
+std::string clock_minutes(double seconds)
+{
+    long minutes = std::lround(seconds / 60.0);
+    char text[48];
+    std::snprintf(text, sizeof text, "%02ld:%02ld", minutes / 60, minutes % 60);
+    return text;
+}
+
+// The sun's geocentric altitude, degrees, from the instant's own α, δ and ν.
+double altitude(double t, double latitude, double longitude, double delta_t)
+{
+    solar::spa_instant s = solar::spa_instant_at(t, delta_t);
+    double h = (s.nu + longitude - s.alpha) * radian;
+    return std::asin(std::sin(latitude * radian) * s.sin_delta +
+                     std::cos(latitude * radian) * s.cos_delta * std::cos(h)) /
+           radian;
+}
+
+// The sun's hour angle, degrees, -180 to 180.
+double hour_angle(double t, double longitude, double delta_t)
+{
+    solar::spa_instant s = solar::spa_instant_at(t, delta_t);
+    return std::remainder(s.nu + longitude - s.alpha, 360.0);
+}
+
+struct site_day {
+    const char* name;
+    int year, month, day;
+    double latitude, longitude, utc_offset, delta_t;
+    double hours; // the local day's length
+};
+
+// Every reported event lies within the day, the sun stands at h0' at each rise and set
+// and on the meridian at the transit, and the day's daylight agrees with its events.
+solar::sun_events check_day(const site_day& d)
+{
+    double begin = day_begin(d.year, d.month, d.day, d.utc_offset);
+    double end = begin + d.hours * 3600.0;
+    solar::sun_events e = solar::sun_events_between(begin, end, d.latitude, d.longitude, d.delta_t);
+    SCOPED_TRACE(d.name);
+    for (auto [has, at] : {std::pair{e.has_sunrise, e.sunrise}, std::pair{e.has_sunset, e.sunset}})
+        if (has) {
+            EXPECT_GE(at, begin);
+            EXPECT_LT(at, end);
+            EXPECT_NEAR(altitude(at, d.latitude, d.longitude, d.delta_t), solar::sunrise_altitude,
+                        1e-4);
+        }
+    EXPECT_TRUE(e.has_transit);
+    EXPECT_GE(e.transit, begin);
+    EXPECT_LT(e.transit, end);
+    EXPECT_NEAR(hour_angle(e.transit, d.longitude, d.delta_t), 0.0, 1e-4);
+    if (e.has_sunrise && e.has_sunset && !e.sunset_before_sunrise) {
+        EXPECT_NEAR(e.daylight_seconds, e.sunset - e.sunrise, 1e-6);
+    }
+    return e;
+}
+
+TEST(sun_events, the_almanacs_rise_and_set_to_the_minute)
+{
+    // Latitude 39, longitude -105, UTC-7, 2015.
+    struct almanac_day {
+        int month, day;
+        const char* sunrise;
+        const char* sunset;
+    };
+    const almanac_day days[] = {
+        {1, 2, "07:19", "16:49"},
+        {4, 2, "05:43", "18:24"},
+        {8, 2, "05:01", "19:10"},
+        {12, 2, "07:01", "16:38"},
+    };
+    for (const almanac_day& a : days) {
+        site_day d{"almanac", 2015, a.month, a.day, 39.0, -105.0, -7.0, 67.6, 24.0};
+        solar::sun_events e = check_day(d);
+        double begin = day_begin(2015, a.month, a.day, -7.0);
+        EXPECT_EQ(clock_minutes(local_seconds(e.sunrise, begin)), a.sunrise);
+        EXPECT_EQ(clock_minutes(local_seconds(e.sunset, begin)), a.sunset);
+    }
+}
+
+TEST(sun_events, the_papers_rise_transit_and_set)
+{
+    // 2003-10-17 at Golden, UTC-7: sunrise 06:12:43, transit 11:46:04, sunset 17:20:19.
+    // The paper's sunset is that of its UT day, which at UTC-7 is the local evening
+    // before: 17:20:19 is the sunset of the 16th; the 17th's comes 88 s earlier.
+    site_day d{"Golden", 2003, 10, 17, 39.742476, -105.1786, -7.0, 67.0, 24.0};
+    solar::sun_events e = check_day(d);
+    double begin = day_begin(2003, 10, 17, -7.0);
+    EXPECT_NEAR(local_seconds(e.sunrise, begin), 6 * 3600 + 12 * 60 + 43, 1.0);
+    EXPECT_NEAR(local_seconds(e.transit, begin), 11 * 3600 + 46 * 60 + 4, 1.0);
+    EXPECT_LT(local_seconds(e.sunset, begin), 17 * 3600 + 20 * 60 + 19 - 60);
+
+    site_day before{"Golden, the day before", 2003, 10, 16, 39.742476, -105.1786, -7.0, 67.0, 24.0};
+    solar::sun_events b = check_day(before);
+    EXPECT_NEAR(local_seconds(b.sunset, day_begin(2003, 10, 16, -7.0)), 17 * 3600 + 20 * 60 + 19,
+                1.0);
+}
+
+TEST(sun_events, days_far_from_utc_and_of_23_and_25_hours_hold_their_own_events)
+{
+    // Apia at UTC+13 and Honolulu at UTC-10: the local day's morning sunrise and evening
+    // sunset fall in the neighbouring UT days. Amsterdam's days when clocks change.
+    const site_day days[] = {
+        {"Apia", 2026, 6, 21, -13.83, -171.76, 13.0, 69.0, 24.0},
+        {"Kiritimati", 2026, 12, 21, 1.87, -157.43, 14.0, 69.0, 24.0},
+        {"Honolulu", 2026, 6, 21, 21.31, -157.86, -10.0, 69.0, 24.0},
+        {"Amsterdam, spring", 2026, 3, 29, 52.37, 4.9, 1.0, 69.0, 23.0},
+        {"Amsterdam, autumn", 2026, 10, 25, 52.37, 4.9, 2.0, 69.0, 25.0},
+    };
+    for (const site_day& d : days) {
+        solar::sun_events e = check_day(d);
+        double begin = day_begin(d.year, d.month, d.day, d.utc_offset);
+        ASSERT_TRUE(e.has_sunrise && e.has_sunset) << d.name;
+        EXPECT_EQ(e.polar, solar::polar_state::none) << d.name;
+        // Morning and evening of the local day, in order.
+        EXPECT_GT(local_seconds(e.sunrise, begin), 4.5 * 3600) << d.name;
+        EXPECT_LT(local_seconds(e.sunrise, begin), 9.5 * 3600) << d.name;
+        EXPECT_LT(e.sunrise, e.transit) << d.name;
+        EXPECT_LT(e.transit, e.sunset) << d.name;
+        EXPECT_GT(local_seconds(e.sunset, begin), 16.5 * 3600) << d.name;
+    }
+}
+
+TEST(sun_events, polar_day_polar_night_and_the_grazing_days_between)
+{
+    // Tromsø, 69.65 N, at UTC+2 in summer and UTC+1 in winter.
+    site_day midsummer{"Tromsø, midsummer", 2026, 6, 21, 69.65, 18.96, 2.0, 69.0, 24.0};
+    solar::sun_events summer = check_day(midsummer);
+    EXPECT_EQ(summer.polar, solar::polar_state::day);
+    EXPECT_FALSE(summer.has_sunrise || summer.has_sunset);
+    EXPECT_EQ(summer.daylight_seconds, 86400.0);
+
+    site_day midwinter{"Tromsø, midwinter", 2026, 12, 21, 69.65, 18.96, 1.0, 69.0, 24.0};
+    solar::sun_events winter = check_day(midwinter);
+    EXPECT_EQ(winter.polar, solar::polar_state::night);
+    EXPECT_FALSE(winter.has_sunrise || winter.has_sunset);
+    EXPECT_EQ(winter.daylight_seconds, 0.0);
+
+    // 17 May: the sun sets just after midnight and rises an hour later, the last night
+    // before the midnight sun; the day's sunset is the early one.
+    site_day grazing{"Tromsø, 17 May", 2026, 5, 17, 69.65, 18.96, 2.0, 69.0, 24.0};
+    solar::sun_events may = check_day(grazing);
+    EXPECT_EQ(may.polar, solar::polar_state::none);
+    ASSERT_TRUE(may.has_sunrise && may.has_sunset);
+    EXPECT_TRUE(may.sunset_before_sunrise);
+    EXPECT_NEAR(may.daylight_seconds, 86400.0 - (may.sunrise - may.sunset), 1e-6);
+    // The sun stays up from sunrise to the day's end.
+    for (double t = may.sunrise + 600.0; t < day_begin(2026, 5, 18, 2.0); t += 600.0)
+        EXPECT_GT(altitude(t, 69.65, 18.96, 69.0), solar::sunrise_altitude);
+}
+
+TEST(sun_events, the_years_at_the_ends_of_the_algorithms_range)
+{
+    const site_day days[] = {
+        {"-1999, Amsterdam", -1999, 6, 21, 52.37, 4.9, 0.0, 45000.0, 24.0},
+        {"5999, Sydney", 5999, 12, 21, -33.87, 151.21, 10.0, 120000.0, 24.0},
+        {"1582, Rome, Julian", 1582, 10, 4, 41.9, 12.5, 1.0, 120.0, 24.0},
+    };
+    for (const site_day& d : days) {
+        solar::sun_events e = check_day(d);
+        EXPECT_TRUE(e.has_sunrise && e.has_sunset) << d.name;
+    }
+}
+} // namespace
