@@ -1,0 +1,119 @@
+// The irradiance on a tilted surface, held to reference rows of an independent
+// implementation for all four sky models, and the sun-down and no-diffuse hours.
+#include "irradiance/sky.hpp"
+#include "support/reference_rows.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <string>
+
+namespace {
+
+using irradiance::sky_model;
+
+double cosd(double degrees) { return std::cos(degrees * std::numbers::pi / 180.0); }
+double sind(double degrees) { return std::sin(degrees * std::numbers::pi / 180.0); }
+
+irradiance::poa_inputs inputs_of(const test_support::reference_row& row)
+{
+    double zenith = row.at("apparent_zenith");
+    double tilt = row.at("tilt");
+    double cos_incidence =
+        cosd(zenith) * cosd(tilt) +
+        sind(zenith) * sind(tilt) * cosd(row.at("azimuth_north") - row.at("surface_azimuth_north"));
+    double day = row.at("day");
+    return {tilt,
+            cos_incidence,
+            zenith,
+            row.at("ghi"),
+            row.at("dni"),
+            row.at("dhi"),
+            row.at("albedo"),
+            irradiance::extraterrestrial_normal(day),
+            irradiance::relative_air_mass(zenith).value_or(0.0)};
+}
+
+TEST(sky, every_model_matches_the_reference_rows)
+{
+    auto rows =
+        test_support::read_reference_rows(SOURCE_DIR "/tests/irradiance/data/poa-reference.csv");
+    ASSERT_EQ(rows.size(), 12u);
+    const std::pair<sky_model, std::string> models[] = {{sky_model::isotropic, "isotropic"},
+                                                        {sky_model::hay_davies, "haydavies"},
+                                                        {sky_model::hdkr, "reindl"},
+                                                        {sky_model::perez, "perez"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message()
+                     << "day " << row.at("day") << " zenith " << row.at("apparent_zenith"));
+        irradiance::poa_inputs in = inputs_of(row);
+        EXPECT_NEAR(in.dni_extra, row.at("dni_extra"), 1e-4);
+        // The zeniths are given to 1e-4 degrees; the air mass, from the unrounded ones.
+        EXPECT_NEAR(in.air_mass, row.at("airmass"), 1e-5 * row.at("airmass"));
+        for (const auto& [model, name] : models) {
+            SCOPED_TRACE(name);
+            irradiance::poa_components poa = irradiance::plane_of_array(model, in);
+            EXPECT_NEAR(poa.poa_global, row.at(name + "_poa_global"), 0.01);
+            EXPECT_NEAR(poa.poa_sky_diffuse, row.at(name + "_poa_sky_diffuse"), 0.01);
+            EXPECT_NEAR(poa.poa_direct, row.at("poa_direct"), 0.01);
+            EXPECT_NEAR(poa.poa_ground_diffuse, row.at("poa_ground_diffuse"), 0.01);
+            EXPECT_NEAR(poa.poa_isotropic + poa.poa_circumsolar + poa.poa_horizon,
+                        poa.poa_sky_diffuse, 1e-9);
+        }
+    }
+}
+
+TEST(sky, each_model_splits_its_sky_into_the_parts_it_names)
+{
+    // A clear noon on a steep surface facing the sun: every part of every model shows.
+    irradiance::poa_inputs in{60, cosd(10), 30, 800, 850, 100, 0.2, 1400, 1.15};
+    auto iso = irradiance::plane_of_array(sky_model::isotropic, in);
+    EXPECT_DOUBLE_EQ(iso.poa_isotropic, 100 * (1 + cosd(60)) / 2);
+    EXPECT_EQ(iso.poa_circumsolar, 0.0);
+    EXPECT_EQ(iso.poa_horizon, 0.0);
+    auto hay = irradiance::plane_of_array(sky_model::hay_davies, in);
+    EXPECT_GT(hay.poa_circumsolar, 0.0);
+    EXPECT_EQ(hay.poa_horizon, 0.0);
+    auto hdkr = irradiance::plane_of_array(sky_model::hdkr, in);
+    EXPECT_DOUBLE_EQ(hdkr.poa_circumsolar, hay.poa_circumsolar);
+    EXPECT_DOUBLE_EQ(hdkr.poa_isotropic, hay.poa_isotropic);
+    EXPECT_GT(hdkr.poa_horizon, 0.0);
+    auto perez = irradiance::plane_of_array(sky_model::perez, in);
+    EXPECT_GT(perez.poa_circumsolar, 0.0);
+    EXPECT_NE(perez.poa_horizon, 0.0);
+}
+
+TEST(sky, the_sun_down_or_no_diffuse_light_gives_no_sky_and_no_beam_blow_up)
+{
+    struct case_row {
+        double zenith, dni, dhi;
+        bool beam;
+    };
+    // A tilted surface facing a sun just below the horizon would see Rb without bound.
+    const case_row cases[] = {{90.0, 50, 30, false}, {95.0, 0, 20, false}, {60.0, 300, 0, true}};
+    for (const auto& c : cases) {
+        irradiance::poa_inputs in{90, 0.9, c.zenith, 40, c.dni, c.dhi, 0.2, 1400, 5.0};
+        for (auto model :
+             {sky_model::isotropic, sky_model::hay_davies, sky_model::hdkr, sky_model::perez}) {
+            SCOPED_TRACE(testing::Message()
+                         << "zenith " << c.zenith << " model " << static_cast<int>(model));
+            auto poa = irradiance::plane_of_array(model, in);
+            EXPECT_EQ(poa.poa_sky_diffuse, 0.0);
+            EXPECT_EQ(poa.poa_direct, c.beam ? c.dni * 0.9 : 0.0);
+            EXPECT_DOUBLE_EQ(poa.poa_ground_diffuse, 40 * 0.2 / 2);
+            EXPECT_DOUBLE_EQ(poa.poa_global, poa.poa_direct + poa.poa_ground_diffuse);
+        }
+    }
+    EXPECT_FALSE(irradiance::relative_air_mass(90.0));
+    ASSERT_TRUE(irradiance::relative_air_mass(0.0));
+    EXPECT_NEAR(*irradiance::relative_air_mass(0.0), 1.0, 1e-3);
+}
+
+TEST(sky, beam_behind_the_surface_is_zero)
+{
+    irradiance::poa_inputs in{90, -0.5, 40, 500, 600, 100, 0.2, 1400, 1.3};
+    EXPECT_EQ(irradiance::plane_of_array(sky_model::perez, in).poa_direct, 0.0);
+}
+
+} // namespace
