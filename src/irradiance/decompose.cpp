@@ -46,7 +46,8 @@ decomposition erbs(double ghi, double zenith, double day_of_year)
 {
     double cos_zenith = std::cos(zenith * radians_per_degree);
     decomposition out;
-    out.kt = clearness(ghi, cos_zenith, extraterrestrial_normal(day_of_year));
+    // Above 0.8 the fraction is flat, so the cap at 1 shows only in the kt reported.
+    out.kt = std::min(clearness(ghi, cos_zenith, extraterrestrial_normal(day_of_year)), 1.0);
     out.dhi = erbs_diffuse_fraction(out.kt) * ghi;
     if (zenith > 87.0)
         out.dhi = ghi;

@@ -11,9 +11,9 @@ struct decomposition {
     double air_mass = 0.0; // DISC's pressure-corrected air mass; 0 from Erbs
 };
 
-// Erbs: the diffuse fraction from kt (E0 on a solar constant of 1366.1 W/m2), DHI its
-// share of GHI, DNI the rest over cos zenith; beyond a zenith of 87 degrees DNI is 0 and
-// DHI all of GHI.
+// Erbs: the diffuse fraction from kt (E0 on a solar constant of 1366.1 W/m2, kt at most
+// 1), DHI its share of GHI, DNI the rest over cos zenith; beyond a zenith of 87 degrees
+// DNI is 0 and DHI all of GHI.
 decomposition erbs(double ghi, double zenith, double day_of_year);
 
 // DISC: kt (E0 on 1370 W/m2) at most 1, Kasten's (1966) air mass times pressure / 1013.25

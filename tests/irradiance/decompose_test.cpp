@@ -52,7 +52,7 @@ TEST(decompose, disc_by_hand)
     EXPECT_NEAR(d.dhi, 433.6848, 1e-3);
 }
 
-TEST(decompose, beyond_87_degrees_there_is_no_beam_and_all_is_diffuse)
+TEST(decompose, beyond_87_degrees_all_is_diffuse_and_clearness_is_at_most_1)
 {
     for (double zenith : {87.5, 89.9, 95.0}) {
         SCOPED_TRACE(zenith);
@@ -64,6 +64,9 @@ TEST(decompose, beyond_87_degrees_there_is_no_beam_and_all_is_diffuse)
         EXPECT_EQ(d.dhi, 20.0);
         EXPECT_LE(d.air_mass, 12.0);
     }
+    // More than the extraterrestrial light (a sensor's fault) is clearness 1, no more.
+    EXPECT_EQ(irradiance::erbs(1500, 10, 172).kt, 1.0);
+    EXPECT_EQ(irradiance::disc(1500, 10, 172).kt, 1.0);
     // A low pressure thins the air the beam crosses.
     EXPECT_LT(irradiance::disc(600, 50, 100, 800).air_mass,
               irradiance::disc(600, 50, 100).air_mass);
