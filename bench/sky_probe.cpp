@@ -30,7 +30,7 @@ void answer_track(std::istream& in)
         bt >> axis.cross_axis_tilt;
     axis.backtrack = bt != 0;
     auto s = solar::track(solar::make_tracker(axis), zenith, azimuth);
-    std::printf("%.9f %.9f %.9f %.9f\n", s.tracker_theta, s.surface_tilt, s.surface_azimuth,
+    std::printf("%.17g %.17g %.17g %.17g\n", s.tracker_theta, s.surface_tilt, s.surface_azimuth,
                 s.incidence);
 }
 
@@ -46,7 +46,7 @@ void answer_poa(std::istream& in)
     p.dni_extra = irradiance::extraterrestrial_normal(day);
     p.air_mass = irradiance::relative_air_mass(p.apparent_zenith).value_or(0.0);
     auto r = irradiance::plane_of_array(static_cast<irradiance::sky_model>(model), p);
-    std::printf("%.9f %.9f %.9f %.9f %.9f %.9f %.9f\n", r.poa_global, r.poa_direct,
+    std::printf("%.17g %.17g %.17g %.17g %.17g %.17g %.17g\n", r.poa_global, r.poa_direct,
                 r.poa_sky_diffuse, r.poa_ground_diffuse, r.poa_isotropic, r.poa_circumsolar,
                 r.poa_horizon);
 }
@@ -67,12 +67,12 @@ int main()
             double ghi, zenith, day;
             in >> ghi >> zenith >> day;
             auto d = irradiance::erbs(ghi, zenith, day);
-            std::printf("%.9f %.9f %.9f\n", d.dni, d.dhi, d.kt);
+            std::printf("%.17g %.17g %.17g\n", d.dni, d.dhi, d.kt);
         } else if (kind == "disc") {
             double ghi, zenith, day, pressure;
             in >> ghi >> zenith >> day >> pressure;
             auto d = irradiance::disc(ghi, zenith, day, pressure);
-            std::printf("%.9f %.9f %.9f\n", d.dni, d.kt, d.air_mass);
+            std::printf("%.17g %.17g %.17g\n", d.dni, d.kt, d.air_mass);
         } else {
             std::printf("?\n");
         }
