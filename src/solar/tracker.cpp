@@ -11,12 +11,26 @@ namespace {
 constexpr double radians_per_degree = std::numbers::pi / 180.0;
 constexpr double degrees_per_radian = 180.0 / std::numbers::pi;
 
-double bearing(double x_east, double y_north, double flat_bearing)
+// The arc tangent of y / x in (-180, 180] degrees. Where x > 0 atan2(y, x) is
+// atan(y / x), which costs half as much.
+double angle_of(double y, double x)
 {
-    if (x_east == 0.0 && y_north == 0.0)
-        return flat_bearing;
-    double degrees = std::atan2(x_east, y_north) * degrees_per_radian;
-    return degrees < 0.0 ? degrees + 360.0 : degrees;
+    return (x > 0.0 ? std::atan(y / x) : std::atan2(y, x)) * degrees_per_radian;
+}
+
+// The bearing of a surface normal turned by (c, s) from rest: its horizontal part is
+// c sin(axis tilt) along the axis's bearing and s across it, towards the bearing + 90.
+// A flat surface is given the bearing the smallest negative rotation would turn it to.
+double surface_bearing(const single_axis_tracker& t, double c, double s)
+{
+    double along = c * t.sin_tilt;
+    // Straight across the axis where `along` is 0 (a level axis), or flat.
+    double across = s == 0.0 ? -90.0 : std::copysign(90.0, s);
+    double offset = along == 0.0 ? across : angle_of(s, along);
+    double degrees = t.rest_bearing + offset;
+    if (degrees < 0.0)
+        degrees += 360.0;
+    return degrees >= 360.0 ? degrees - 360.0 : degrees;
 }
 
 double incidence_degrees(double cos_incidence)
@@ -24,15 +38,22 @@ double incidence_degrees(double cos_incidence)
     return std::acos(std::clamp(cos_incidence, -1.0, 1.0)) * degrees_per_radian;
 }
 
+// A rotation by its cosine and sine.
+struct turn {
+    double c = 1.0, s = 0.0;
+};
+
 // The ideal rotation turned back, where the rows would shade each other, to the angle
-// at which the shadow's edge just meets the next row.
-double backtracked(const single_axis_tracker& t, double ideal)
+// at which the shadow's edge just meets the next row: ideal - sign(ideal) acos(x), by
+// the difference formulas with cos acos x = x and sin acos x = sqrt(1 - x^2).
+turn backtracked(const single_axis_tracker& t, turn ideal)
 {
-    double x = std::fabs(std::cos(ideal - t.axis.cross_axis_tilt * radians_per_degree)) /
-               (t.axis.gcr * t.cos_cross);
+    double x =
+        std::fabs(ideal.c * t.cos_cross + ideal.s * t.sin_cross) / (t.axis.gcr * t.cos_cross);
     if (x >= 1.0)
         return ideal;
-    return ideal - std::copysign(std::acos(x), ideal);
+    double back = std::copysign(std::sqrt(1.0 - x * x), ideal.s);
+    return {ideal.c * x + ideal.s * back, ideal.s * x - ideal.c * back};
 }
 
 } // namespace
@@ -45,7 +66,13 @@ single_axis_tracker make_tracker(const tracker_axis& axis)
     t.cos_tilt = std::cos(axis.axis_tilt * radians_per_degree);
     t.sin_azimuth = std::sin(axis.axis_azimuth * radians_per_degree);
     t.cos_azimuth = std::cos(axis.axis_azimuth * radians_per_degree);
+    t.sin_cross = std::sin(axis.cross_axis_tilt * radians_per_degree);
     t.cos_cross = std::cos(axis.cross_axis_tilt * radians_per_degree);
+    t.rest_bearing = std::fmod(axis.axis_azimuth, 360.0);
+    if (t.rest_bearing < 0.0)
+        t.rest_bearing += 360.0;
+    t.sin_limit = std::sin(axis.max_angle * radians_per_degree);
+    t.cos_limit = std::cos(axis.max_angle * radians_per_degree);
     return t;
 }
 
@@ -62,21 +89,28 @@ tracked_surface track(const single_axis_tracker& t, double apparent_zenith, doub
 
     tracked_surface out;
     out.sun_up = apparent_zenith < 90.0;
-    double theta = 0.0;
+    // The rotation is worked on as its cosine and sine, with one arc tangent for the
+    // angle shown: the ideal one faces the sun's projection (along, across) on the plane
+    // normal to the axis, so its cosine and sine are those over their length.
+    turn rotation;
     if (out.sun_up) {
-        theta = std::atan2(sx * ex + sy * ey, sx * n0x + sy * n0y + sz * n0z);
+        double along = sx * n0x + sy * n0y + sz * n0z, across = sx * ex + sy * ey;
+        double length = std::sqrt(along * along + across * across);
+        if (length > 0.0)
+            rotation = {along / length, across / length};
         if (t.axis.backtrack)
-            theta = backtracked(t, theta);
-        double limit = t.axis.max_angle * radians_per_degree;
-        theta = std::clamp(theta, -limit, limit);
+            rotation = backtracked(t, rotation);
     }
-    double c = std::cos(theta), s = std::sin(theta);
+    double theta = angle_of(rotation.s, rotation.c);
+    if (std::fabs(theta) > t.axis.max_angle) {
+        theta = std::copysign(t.axis.max_angle, theta);
+        rotation = {t.cos_limit, std::copysign(t.sin_limit, theta)};
+    }
+    double c = rotation.c, s = rotation.s;
     double nx = c * n0x + s * ex, ny = c * n0y + s * ey, nz = c * n0z;
-    out.tracker_theta = theta * degrees_per_radian;
+    out.tracker_theta = theta;
     out.surface_tilt = incidence_degrees(nz);
-    // A flat surface faces where the smallest negative rotation would turn it.
-    double flat_bearing = std::fmod(t.axis.axis_azimuth + 270.0, 360.0);
-    out.surface_azimuth = bearing(nx, ny, flat_bearing);
+    out.surface_azimuth = surface_bearing(t, c, s);
     out.cos_incidence = nx * sx + ny * sy + nz * sz;
     out.incidence = incidence_degrees(out.cos_incidence);
     return out;

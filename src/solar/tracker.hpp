@@ -21,7 +21,9 @@ struct single_axis_tracker {
     tracker_axis axis;
     double sin_tilt = 0.0, cos_tilt = 1.0;
     double sin_azimuth = 0.0, cos_azimuth = -1.0;
-    double cos_cross = 1.0;
+    double sin_cross = 0.0, cos_cross = 1.0;
+    double sin_limit = 0.0, cos_limit = 1.0;
+    double rest_bearing = 180.0; // the axis azimuth in [0, 360)
 };
 
 single_axis_tracker make_tracker(const tracker_axis& axis);

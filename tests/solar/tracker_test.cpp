@@ -41,6 +41,42 @@ TEST(tracker, single_axis_matches_the_reference_rows)
     }
 }
 
+// The ideal rotation atan2(sx', sz') and the bearing of the rotated normal, worked out in
+// full over the sky for a level and a tilted axis: track() reaches both by cheaper exact
+// routes (atan where the denominator is positive, 90 degrees across a level axis).
+TEST(tracker, ideal_rotation_and_bearing_agree_with_the_full_formulas_over_the_sky)
+{
+    for (double axis_tilt : {0.0, 15.0}) {
+        auto tracker = solar::make_tracker(axis_of(axis_tilt, 200, 0.35, 90, false));
+        double bt = axis_tilt * radians_per_degree, ba = 200 * radians_per_degree;
+        for (double zenith = 1; zenith < 90; zenith += 7) {
+            for (double azimuth = 0; azimuth < 360; azimuth += 11) {
+                SCOPED_TRACE(testing::Message() << "axis tilt " << axis_tilt << " zenith " << zenith
+                                                << " azimuth " << azimuth);
+                double z = zenith * radians_per_degree, a = azimuth * radians_per_degree;
+                double sx = std::sin(z) * std::sin(a), sy = std::sin(z) * std::cos(a);
+                double sz = std::cos(z);
+                double across = sx * std::cos(ba) - sy * std::sin(ba);
+                double along = sx * std::sin(ba) * std::sin(bt) + sy * std::sin(bt) * std::cos(ba) +
+                               sz * std::cos(bt);
+                double theta = std::atan2(across, along);
+                auto s = solar::track(tracker, zenith, azimuth);
+                if (std::fabs(theta) > std::numbers::pi / 2) {
+                    EXPECT_DOUBLE_EQ(std::fabs(s.tracker_theta), 90.0);
+                    continue;
+                }
+                EXPECT_NEAR(s.tracker_theta, theta / radians_per_degree, 1e-12);
+                double nx =
+                    std::cos(theta) * std::sin(bt) * std::sin(ba) + std::sin(theta) * std::cos(ba);
+                double ny =
+                    std::cos(theta) * std::sin(bt) * std::cos(ba) - std::sin(theta) * std::sin(ba);
+                double bearing = std::atan2(nx, ny) / radians_per_degree;
+                EXPECT_NEAR(s.surface_azimuth, bearing < 0 ? bearing + 360 : bearing, 1e-9);
+            }
+        }
+    }
+}
+
 // Across the axis, modules of width 1 on axes 1 / (GCR cos slope) apart along the
 // ground: seen along the sun's rays, the neighbour's module covers a band centred
 // |pitch cos(ideal - slope)| from this one's, and both are |cos(rotation - ideal)| wide.
