@@ -109,7 +109,9 @@ tracked_surface track(const single_axis_tracker& t, double apparent_zenith, doub
     double c = rotation.c, s = rotation.s;
     double nx = c * n0x + s * ex, ny = c * n0y + s * ey, nz = c * n0z;
     out.tracker_theta = theta;
-    out.surface_tilt = incidence_degrees(nz);
+    // The normal's horizontal part is c sin(axis tilt) along the axis and s across it.
+    double horizontal = std::sqrt(c * t.sin_tilt * (c * t.sin_tilt) + s * s);
+    out.surface_tilt = angle_of(horizontal, nz);
     out.surface_azimuth = surface_bearing(t, c, s);
     out.cos_incidence = nx * sx + ny * sy + nz * sz;
     out.incidence = incidence_degrees(out.cos_incidence);
