@@ -53,13 +53,12 @@ double shown(const solar::tracked_surface& t)
     return t.tracker_theta + t.surface_tilt + t.surface_azimuth + t.incidence;
 }
 
-double perez_row(const sun& s, double cos_incidence)
+// The sky of one hour on a surface of tilt 30, the air mass given.
+double sky_row(irradiance::sky_model model, const sun& s, double air_mass)
 {
-    irradiance::poa_inputs in{
-        30,  cos_incidence, s.zenith,
-        600, 700,           120,
-        0.2, 1400,          irradiance::relative_air_mass(s.zenith).value_or(0)};
-    return irradiance::plane_of_array(irradiance::sky_model::perez, in).poa_global;
+    static volatile double tilt = 30; // not folded into the row
+    irradiance::poa_inputs in{tilt, 0.8, s.zenith, 600, 700, 120, 0.2, 1400, air_mass};
+    return irradiance::plane_of_array(model, in).poa_global;
 }
 
 } // namespace
@@ -77,7 +76,8 @@ int main(int argc, char** argv)
 {
     if (argc != 3) {
         std::fprintf(stderr,
-                     "usage: sky_cost fixed|track|track-tilted|dual|perez|erbs|disc ROWS\n");
+                     "usage: sky_cost "
+                     "fixed|track|track-tilted|dual|airmass|isotropic|perez|erbs|disc ROWS\n");
         return 2;
     }
     std::string_view kind = argv[1];
@@ -96,7 +96,12 @@ int main(int argc, char** argv)
         run(rows, suns,
             [](const sun& s) { return shown(solar::track_two_axis(s.zenith, s.azimuth)); });
     else if (kind == "perez")
-        run(rows, suns, [](const sun& s) { return perez_row(s, 0.8); });
+        run(rows, suns, [](const sun& s) { return sky_row(irradiance::sky_model::perez, s, 2); });
+    else if (kind == "airmass")
+        run(rows, suns, [](const sun& s) { return *irradiance::relative_air_mass(s.zenith); });
+    else if (kind == "isotropic")
+        run(rows, suns,
+            [](const sun& s) { return sky_row(irradiance::sky_model::isotropic, s, 2); });
     else if (kind == "erbs")
         run(rows, suns, [](const sun& s) { return irradiance::erbs(500, s.zenith, 172).dni; });
     else if (kind == "disc")
