@@ -84,6 +84,39 @@ TEST(sky, each_model_splits_its_sky_into_the_parts_it_names)
     EXPECT_NE(perez.poa_horizon, 0.0);
 }
 
+// Low suns, where the models' floors on cos zenith decide, worked by hand. Hay-Davies at
+// zenith 89.5 on a wall facing the sun (cos incidence sin 89.5): A = 50 / 1400, Rb =
+// 0.999962 / 0.01745 (the floor), circumsolar 40 A Rb = 81.8634, isotropic
+// 40 (1 - A) / 2 = 19.2857. Perez at zenith 87 (z = 1.518436 rad), DHI 60, DNI 100, air
+// mass 15, on a wall with cos incidence 0.6: epsilon = (160 / 60 + 1.041 z^3) /
+// (1 + 1.041 z^3) = 1.35885, bin 3; delta = 60 x 15 / 1400 = 0.642857; F1 = 0.33 +
+// 0.487 delta - 0.221 z = 0.307497, F2 = 0.055 - 0.064 delta - 0.026 z = -0.0256222;
+// circumsolar 60 F1 0.6 / cos 85 (the floor) = 127.0128, isotropic 60 (1 - F1) / 2 =
+// 20.7751, horizon 60 F2 = -1.53733.
+TEST(sky, low_suns_by_hand)
+{
+    irradiance::poa_inputs hay_in{90, sind(89.5), 89.5, 50 * cosd(89.5) + 40, 50, 40, 0.2, 1400, 0};
+    auto hay = irradiance::plane_of_array(sky_model::hay_davies, hay_in);
+    EXPECT_NEAR(hay.poa_circumsolar, 81.8634, 1e-4);
+    EXPECT_NEAR(hay.poa_isotropic, 19.2857, 1e-4);
+    irradiance::poa_inputs perez_in{90, 0.6, 87, 100 * cosd(87) + 60, 100, 60, 0.2, 1400, 15};
+    auto perez = irradiance::plane_of_array(sky_model::perez, perez_in);
+    EXPECT_NEAR(perez.poa_circumsolar, 127.0128, 1e-4);
+    EXPECT_NEAR(perez.poa_isotropic, 20.7751, 1e-4);
+    EXPECT_NEAR(perez.poa_horizon, -1.53733, 1e-5);
+}
+
+// A horizon term below the rest (F2 = 0.156 - 1.377 x 2.14 + 0.251 x 1.047 = -2.53 in the
+// clearest bin, from an air mass of 30) gives no sky at all, not a negative one.
+TEST(sky, perez_never_gives_a_negative_sky)
+{
+    irradiance::poa_inputs in{90, 0.0, 60, 700, 1200, 100, 0.2, 1400, 30};
+    auto poa = irradiance::plane_of_array(sky_model::perez, in);
+    EXPECT_EQ(poa.poa_sky_diffuse, 0.0);
+    EXPECT_EQ(poa.poa_isotropic, 0.0);
+    EXPECT_EQ(poa.poa_horizon, 0.0);
+}
+
 TEST(sky, the_sun_down_or_no_diffuse_light_gives_no_sky_and_no_beam_blow_up)
 {
     struct case_row {
