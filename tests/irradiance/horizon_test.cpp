@@ -145,4 +145,39 @@ TEST(horizon, sky_share_matches_closed_forms)
               irradiance::sky_view_share(north_ridge, 0, 0));
 }
 
+// The share by brute force: the sky below the line, cell by cell in azimuth and in
+// elevation up to the line, weighted by the cosine of incidence where it faces the
+// surface, over pi (1 + cos tilt) / 2.
+double share_by_cells(const irradiance::horizon_profile& profile, double tilt, double facing)
+{
+    constexpr int azimuths = 720, elevations = 200;
+    double b = tilt * radians_per_degree, g = facing * radians_per_degree, hidden = 0;
+    for (int i = 0; i < azimuths; ++i) {
+        double phi = (i + 0.5) * 2 * std::numbers::pi / azimuths;
+        double ridge =
+            std::max(0.0, irradiance::horizon_elevation(profile, phi / radians_per_degree));
+        double dh = ridge * radians_per_degree / elevations;
+        for (int j = 0; j < elevations; ++j) {
+            double h = (j + 0.5) * dh;
+            double cos_incidence =
+                std::sin(b) * std::cos(h) * std::cos(phi - g) + std::cos(b) * std::sin(h);
+            hidden += std::max(0.0, cos_incidence) * std::cos(h) * dh;
+        }
+    }
+    hidden *= 2 * std::numbers::pi / azimuths;
+    return 1 - hidden / (std::numbers::pi * (1 + std::cos(b)) / 2);
+}
+
+TEST(horizon, sky_share_matches_a_brute_force_integral_over_an_uneven_horizon)
+{
+    auto hills = profile_of("0,5\n40,18\n95,2\n150,35\n185,12\n230,-4\n300,25\n");
+    for (double tilt : {0.0, 20.0, 45.0, 75.0, 90.0, 120.0}) {
+        for (double facing : {0.0, 160.0, 250.0}) {
+            SCOPED_TRACE(testing::Message() << "tilt " << tilt << " facing " << facing);
+            EXPECT_NEAR(irradiance::sky_view_share(hills, tilt, facing),
+                        share_by_cells(hills, tilt, facing), 1e-5);
+        }
+    }
+}
+
 } // namespace
