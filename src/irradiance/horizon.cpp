@@ -60,6 +60,25 @@ horizon_reading checked_point(const numbered_point& p)
     return {};
 }
 
+constexpr int share_steps = 1440;
+
+std::vector<horizon_step> steps_of(const horizon_profile& profile)
+{
+    std::vector<horizon_step> steps(share_steps);
+    for (int i = 0; i < share_steps; ++i) {
+        double azimuth = (i + 0.5) * (360.0 / share_steps);
+        double ridge = std::clamp(horizon_elevation(profile, azimuth), 0.0, 90.0);
+        double h = ridge * radians_per_degree, s = std::sin(h);
+        steps[i] = {std::cos(azimuth * radians_per_degree),
+                    std::sin(azimuth * radians_per_degree),
+                    h,
+                    std::tan(h),
+                    h / 2 + std::sin(2 * h) / 4,
+                    s * s / 2};
+    }
+    return steps;
+}
+
 // Sorted, 360 folded to 0, the closing point dropped; repeated bearings refused.
 horizon_reading profile_of(std::vector<numbered_point> points)
 {
@@ -84,24 +103,40 @@ horizon_reading profile_of(std::vector<numbered_point> points)
     if (out.profile.points.size() < 2)
         return fault(horizon_fault::too_few_points, 0,
                      "at least two points of azimuth,elevation are needed");
+    out.profile.steps = steps_of(out.profile);
     return out;
 }
 
-// The elevation range [low, high] (radians) in which a direction at this bearing faces
-// the surface's front, and the integral of cos(incidence) cos(elevation) over it.
-double facing_integral(double a, double b, double low, double high)
+// The integral of max(0, a cos h + b sin h) cos h over elevations h from 0 to the step's
+// H: a cos h + b sin h is the cosine of incidence on the surface of a direction at this
+// bearing (a = sin tilt cos(bearing - facing), b = cos tilt), and cos h dh dazimuth the
+// solid angle.
+double hidden_at(const horizon_step& step, double a, double b)
 {
-    // a cos h + b sin h is positive within a quarter turn either side of atan2(b, a).
-    double middle = std::atan2(b, a);
-    low = std::max(low, middle - std::numbers::pi / 2);
-    high = std::min(high, middle + std::numbers::pi / 2);
-    if (high <= low)
-        return 0.0;
-    auto antiderivative = [a, b](double h) {
-        double s = std::sin(h);
-        return a * (h / 2 + std::sin(2 * h) / 4) + b * s * s / 2;
+    double whole = a * step.cos_cos + b * step.sin_cos; // from 0 to H
+    // Wholly in front of the surface for a tilt up to 90 and a bearing in front of it.
+    if (a >= 0.0 && b >= 0.0)
+        return whole;
+    // The antiderivative, from sin^2 h and sin 2h.
+    auto from_zero_to = [a, b](double h, double sin_sq, double sin_2h) {
+        return a * (h / 2 + sin_2h / 4) + b * sin_sq / 2;
     };
-    return antiderivative(high) - antiderivative(low);
+    if (b > 0.0) {
+        // Behind the surface up to the elevation h0 of its plane, tan h0 = -a / b: only
+        // a line above the plane hides anything. At h0, sin^2 = a^2 / r^2 and
+        // sin 2h0 = -2 a b / r^2.
+        if (step.tan_ridge * b <= -a)
+            return 0.0;
+        double r2 = a * a + b * b;
+        return whole - from_zero_to(std::atan(-a / b), a * a / r2, -2 * a * b / r2);
+    }
+    // A surface facing down (tilt beyond 90) sees only bearings in front of it, from the
+    // horizontal up to where its plane cuts them, tan h1 = a / -b.
+    if (a <= 0.0)
+        return 0.0;
+    double high = std::min(step.ridge, std::atan2(a, -b));
+    double sin_high = std::sin(high);
+    return from_zero_to(high, sin_high * sin_high, std::sin(2 * high));
 }
 
 } // namespace
@@ -166,23 +201,21 @@ bool sun_hidden(const horizon_profile& profile, double apparent_zenith, double s
 
 double sky_view_share(const horizon_profile& profile, double tilt, double surface_azimuth)
 {
-    constexpr int steps = 1440;
-    constexpr double step = 360.0 / steps;
     double sin_tilt = std::sin(tilt * radians_per_degree);
     double cos_tilt = std::cos(tilt * radians_per_degree);
+    double cos_facing = std::cos(surface_azimuth * radians_per_degree);
+    double sin_facing = std::sin(surface_azimuth * radians_per_degree);
     double whole = std::numbers::pi * (1.0 + cos_tilt) / 2.0;
     if (!(whole > 0.0))
         return 1.0;
     double hidden = 0.0;
-    for (int i = 0; i < steps; ++i) {
-        double azimuth = (i + 0.5) * step;
-        double ridge = std::min(horizon_elevation(profile, azimuth), 90.0);
-        if (ridge <= 0.0)
+    for (const horizon_step& step : profile.steps) {
+        if (step.ridge <= 0.0)
             continue;
-        double a = sin_tilt * std::cos((azimuth - surface_azimuth) * radians_per_degree);
-        hidden += facing_integral(a, cos_tilt, 0.0, ridge * radians_per_degree);
+        double a = sin_tilt * (step.cos_azimuth * cos_facing + step.sin_azimuth * sin_facing);
+        hidden += hidden_at(step, a, cos_tilt);
     }
-    hidden *= step * radians_per_degree;
+    hidden *= 2.0 * std::numbers::pi / share_steps;
     return std::clamp(1.0 - hidden / whole, 0.0, 1.0);
 }
 

@@ -23,9 +23,20 @@ struct horizon_point {
     double elevation = 0.0; // -10 to 90
 };
 
-// Sorted by azimuth, each in [0, 360), at least two.
+// One quarter-degree step of azimuth at its middle, for the sky share: the bearing's
+// cosine and sine, and the line's elevation H there, at least 0 (radians), with its
+// tangent and the integrals of cos^2 h and of sin h cos h from 0 to H.
+struct horizon_step {
+    double cos_azimuth = 1.0, sin_azimuth = 0.0;
+    double ridge = 0.0, tan_ridge = 0.0;
+    double cos_cos = 0.0, sin_cos = 0.0;
+};
+
+// Sorted by azimuth, each in [0, 360), at least two; the steps worked out from them by
+// parse_horizon.
 struct horizon_profile {
     std::vector<horizon_point> points;
+    std::vector<horizon_step> steps;
 };
 
 enum class horizon_fault {
