@@ -64,8 +64,6 @@ single_axis_tracker make_tracker(const tracker_axis& axis)
     t.axis = axis;
     t.sin_tilt = std::sin(axis.axis_tilt * radians_per_degree);
     t.cos_tilt = std::cos(axis.axis_tilt * radians_per_degree);
-    t.sin_azimuth = std::sin(axis.axis_azimuth * radians_per_degree);
-    t.cos_azimuth = std::cos(axis.axis_azimuth * radians_per_degree);
     t.sin_cross = std::sin(axis.cross_axis_tilt * radians_per_degree);
     t.cos_cross = std::cos(axis.cross_axis_tilt * radians_per_degree);
     t.rest_bearing = std::fmod(axis.axis_azimuth, 360.0);
@@ -78,14 +76,15 @@ single_axis_tracker make_tracker(const tracker_axis& axis)
 
 tracked_surface track(const single_axis_tracker& t, double apparent_zenith, double sun_azimuth)
 {
-    // East, north, up: the sun, the surface normal at rest (n0) and the direction a
-    // positive rotation turns it to (e), both perpendicular to the axis.
+    // The sun's direction split into its parts along the surface normal at rest
+    // (`along`: the axis tilted, the axis's bearing) and along the direction a positive
+    // rotation turns that normal to (`across`: level, the bearing + 90); both are
+    // perpendicular to the axis, and they need only the sun's bearing from the axis's.
     double sin_z = std::sin(apparent_zenith * radians_per_degree);
-    double sx = sin_z * std::sin(sun_azimuth * radians_per_degree);
-    double sy = sin_z * std::cos(sun_azimuth * radians_per_degree);
-    double sz = std::cos(apparent_zenith * radians_per_degree);
-    double n0x = t.sin_tilt * t.sin_azimuth, n0y = t.sin_tilt * t.cos_azimuth, n0z = t.cos_tilt;
-    double ex = t.cos_azimuth, ey = -t.sin_azimuth;
+    double cos_z = std::cos(apparent_zenith * radians_per_degree);
+    double from_axis = (sun_azimuth - t.axis.axis_azimuth) * radians_per_degree;
+    double along = sin_z * std::cos(from_axis) * t.sin_tilt + cos_z * t.cos_tilt;
+    double across = sin_z * std::sin(from_axis);
 
     tracked_surface out;
     out.sun_up = apparent_zenith < 90.0;
@@ -94,7 +93,6 @@ tracked_surface track(const single_axis_tracker& t, double apparent_zenith, doub
     // normal to the axis, so its cosine and sine are those over their length.
     turn rotation;
     if (out.sun_up) {
-        double along = sx * n0x + sy * n0y + sz * n0z, across = sx * ex + sy * ey;
         double length = std::sqrt(along * along + across * across);
         if (length > 0.0)
             rotation = {along / length, across / length};
@@ -107,13 +105,13 @@ tracked_surface track(const single_axis_tracker& t, double apparent_zenith, doub
         rotation = {t.cos_limit, std::copysign(t.sin_limit, theta)};
     }
     double c = rotation.c, s = rotation.s;
-    double nx = c * n0x + s * ex, ny = c * n0y + s * ey, nz = c * n0z;
     out.tracker_theta = theta;
-    // The normal's horizontal part is c sin(axis tilt) along the axis and s across it.
+    // The normal c n0 + s e: c sin(axis tilt) of it horizontal along the axis's bearing,
+    // s horizontal across it, c cos(axis tilt) up.
     double horizontal = std::sqrt(c * t.sin_tilt * (c * t.sin_tilt) + s * s);
-    out.surface_tilt = angle_of(horizontal, nz);
+    out.surface_tilt = angle_of(horizontal, c * t.cos_tilt);
     out.surface_azimuth = surface_bearing(t, c, s);
-    out.cos_incidence = nx * sx + ny * sy + nz * sz;
+    out.cos_incidence = c * along + s * across;
     out.incidence = incidence_degrees(out.cos_incidence);
     return out;
 }

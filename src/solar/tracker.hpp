@@ -20,7 +20,6 @@ struct tracker_axis {
 struct single_axis_tracker {
     tracker_axis axis;
     double sin_tilt = 0.0, cos_tilt = 1.0;
-    double sin_azimuth = 0.0, cos_azimuth = -1.0;
     double sin_cross = 0.0, cos_cross = 1.0;
     double sin_limit = 0.0, cos_limit = 1.0;
     double rest_bearing = 180.0; // the axis azimuth in [0, 360)
@@ -45,7 +44,7 @@ tracked_surface track(const single_axis_tracker& tracker, double apparent_zenith
                       double sun_azimuth);
 
 // The surface normal to the sun while it is up (incidence 0); flat with the sun down,
-// facing 180 (any bearing would do).
+// facing 180 (any bearing would do). Its tracker_theta is always 0.
 tracked_surface track_two_axis(double apparent_zenith, double sun_azimuth);
 
 } // namespace solar
