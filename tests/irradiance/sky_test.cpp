@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -61,6 +62,33 @@ TEST(sky, every_model_matches_the_reference_rows)
             EXPECT_NEAR(poa.poa_isotropic + poa.poa_circumsolar + poa.poa_horizon,
                         poa.poa_sky_diffuse, 1e-9);
         }
+    }
+}
+
+// Each of the eight sky-clearness bins reached in turn (DNI / DHI chosen for an epsilon
+// inside the bin), its F1 and F2 from the published table: the coefficients compiled in
+// are the table's.
+TEST(sky, perez_uses_the_published_coefficients_of_every_bin)
+{
+    auto bins = test_support::read_reference_rows(
+        SOURCE_DIR "/tests/irradiance/data/perez-1990-coefficients.csv");
+    ASSERT_EQ(bins.size(), 8u);
+    const double z = 50 * std::numbers::pi / 180, kz3 = 1.041 * z * z * z;
+    const double dhi = 100, air_mass = 1.5, dni_extra = 1400, tilt = 40, cos_incidence = 0.9;
+    for (const auto& bin : bins) {
+        SCOPED_TRACE(testing::Message() << "bin " << bin.at("bin"));
+        double high = std::isinf(bin.at("epsilon_high")) ? 10.0 : bin.at("epsilon_high");
+        double epsilon = (bin.at("epsilon_low") + high) / 2;
+        double dni = dhi * (epsilon * (1 + kz3) - 1 - kz3);
+        irradiance::poa_inputs in{tilt, cos_incidence, 50,      dni * cosd(50) + dhi, dni, dhi,
+                                  0.2,  dni_extra,     air_mass};
+        auto poa = irradiance::plane_of_array(sky_model::perez, in);
+        double delta = dhi * air_mass / dni_extra;
+        double f1 = std::max(0.0, bin.at("f11") + bin.at("f12") * delta + bin.at("f13") * z);
+        double f2 = bin.at("f21") + bin.at("f22") * delta + bin.at("f23") * z;
+        EXPECT_NEAR(poa.poa_isotropic, dhi * (1 - f1) * (1 + cosd(tilt)) / 2, 1e-9);
+        EXPECT_NEAR(poa.poa_circumsolar, dhi * f1 * cos_incidence / cosd(50), 1e-9);
+        EXPECT_NEAR(poa.poa_horizon, dhi * f2 * sind(tilt), 1e-9);
     }
 }
 
