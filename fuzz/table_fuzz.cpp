@@ -21,13 +21,13 @@
 #include "solar/results_layout.hpp"
 #include "support/same_results.hpp"
 #include "support/terminal.hpp"
-#include "table/columns.hpp"
-#include "table/errors.hpp"
-#include "table/options.hpp"
-#include "table/progress.hpp"
-#include "table/rows.hpp"
+#include "table/writers/columns.hpp"
+#include "table/values/errors.hpp"
+#include "table/cli/options.hpp"
+#include "table/output/progress.hpp"
+#include "table/rows/rows.hpp"
 #include "table/run.hpp"
-#include "table/writers.hpp"
+#include "table/writers/writers.hpp"
 
 #include <charconv>
 #include <cstddef>

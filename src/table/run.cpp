@@ -3,14 +3,14 @@
 #include "platform/fd.hpp"
 #include "runtime/errors.hpp"
 #include "runtime/program.hpp"
-#include "table/at_input.hpp"
-#include "table/csv_input.hpp"
-#include "table/errors.hpp"
-#include "table/options.hpp"
-#include "table/output.hpp"
-#include "table/progress.hpp"
+#include "table/cli/options.hpp"
+#include "table/inputs/at_input.hpp"
+#include "table/inputs/csv_input.hpp"
+#include "table/output/output.hpp"
+#include "table/output/progress.hpp"
 #include "table/svg.hpp"
-#include "table/writers.hpp"
+#include "table/values/errors.hpp"
+#include "table/writers/writers.hpp"
 
 #include <algorithm>
 #include <cerrno>

@@ -4,8 +4,8 @@
 // gives its rows.)
 #pragma once
 
-#include "table/options.hpp"
-#include "table/rows.hpp"
+#include "table/cli/options.hpp"
+#include "table/rows/rows.hpp"
 
 #include <memory>
 

@@ -2,9 +2,9 @@
 
 #include "table/chart_axes.hpp"
 #include "table/chart_curves.hpp"
-#include "table/errors.hpp"
 #include "table/sun_path.hpp"
 #include "table/svg_document.hpp"
+#include "table/values/errors.hpp"
 
 #include <algorithm>
 #include <array>

@@ -10,9 +10,9 @@
 // and map its points back to degrees.
 #pragma once
 
-#include "table/csv_input.hpp"
-#include "table/options.hpp"
-#include "table/rows.hpp"
+#include "table/cli/options.hpp"
+#include "table/inputs/csv_input.hpp"
+#include "table/rows/rows.hpp"
 
 #include <memory>
 

@@ -2,7 +2,7 @@
 // its arguments.
 #pragma once
 
-#include "table/options.hpp"
+#include "table/cli/options.hpp"
 
 #include <sstream>
 #include <string>

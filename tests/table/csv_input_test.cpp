@@ -1,9 +1,9 @@
 // Input sets from CSV: what is accepted, each refusal as NAME:LINE: column: why,
 // and what a chart asks of its rows.
-#include "table/csv_input.hpp"
+#include "table/inputs/csv_input.hpp"
 
-#include "table/dates.hpp"
-#include "table/errors.hpp"
+#include "table/values/dates.hpp"
+#include "table/values/errors.hpp"
 
 #include "support/terminal.hpp"
 

@@ -1,7 +1,7 @@
 // Calendar dates and timestamps: the proleptic Gregorian calendar day by day, the forms
 // of a date and a timestamp that are taken, and each refusal.
-#include "table/dates.hpp"
-#include "table/timestamps.hpp"
+#include "table/values/dates.hpp"
+#include "table/values/timestamps.hpp"
 
 #include <gtest/gtest.h>
 

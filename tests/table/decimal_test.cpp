@@ -1,6 +1,6 @@
 // Exact decimals and the values of a range: FROM + i x STEP worked out in decimal,
 // so every value is the number a person would type for it.
-#include "table/decimal.hpp"
+#include "table/values/decimal.hpp"
 
 #include "typed.hpp"
 

@@ -1,6 +1,6 @@
 // Numbers as solar-table reads them: only the ordinary decimal forms, each turned
 // into the very value the dialogue stores for the same typed text.
-#include "table/number.hpp"
+#include "table/values/number.hpp"
 
 #include "typed.hpp"
 

@@ -1,7 +1,7 @@
 // The command line: what it asks for, and every refusal with its one-line message.
-#include "table/options.hpp"
+#include "table/cli/options.hpp"
 
-#include "table/errors.hpp"
+#include "table/values/errors.hpp"
 #include "typed.hpp"
 
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 // only when complete; what a failure or an abandoned run leaves behind; links, long
 // names, owners and modes; names of descriptors; where the file system makes no
 // unnamed files; memory.
-#include "table/output.hpp"
+#include "table/output/output.hpp"
 
-#include "table/errors.hpp"
+#include "table/values/errors.hpp"
 
 #include "scratch.hpp"
 

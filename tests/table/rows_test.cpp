@@ -1,12 +1,12 @@
 // The rows of a table against the computation of each row by itself: the day's part
 // computed once per day changes no bit of any field, for the ranges, for CSV sets and for
 // timestamps in clock time.
-#include "table/rows.hpp"
+#include "table/rows/rows.hpp"
 
 #include "runtime/fp.hpp"
-#include "table/dates.hpp"
-#include "table/options.hpp"
-#include "table/progress.hpp"
+#include "table/values/dates.hpp"
+#include "table/cli/options.hpp"
+#include "table/output/progress.hpp"
 
 #include "command_line.hpp"
 #include "support/same_results.hpp"

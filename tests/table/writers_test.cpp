@@ -1,13 +1,13 @@
 // The records and CSV forms of a table: the records as the dialogue's results file
 // holds them, the CSV values as the geometry computes them, the rows in their order.
-#include "table/writers.hpp"
+#include "table/writers/writers.hpp"
 
 #include "recio/statement.hpp"
 #include "solar/record_fields.hpp"
 #include "solar/results_layout.hpp"
-#include "table/options.hpp"
-#include "table/output.hpp"
-#include "table/progress.hpp"
+#include "table/cli/options.hpp"
+#include "table/output/output.hpp"
+#include "table/output/progress.hpp"
 #include "typed.hpp"
 
 #include "scratch.hpp"

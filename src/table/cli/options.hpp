@@ -2,8 +2,8 @@
 #pragma once
 
 #include "table/chart_options.hpp"
-#include "table/columns.hpp"
-#include "table/rows.hpp"
+#include "table/rows/rows.hpp"
+#include "table/writers/columns.hpp"
 
 #include <optional>
 #include <span>

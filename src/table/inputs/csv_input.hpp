@@ -10,7 +10,7 @@
 #pragma once
 
 #include "solar/geometry.hpp"
-#include "table/rows.hpp"
+#include "table/rows/rows.hpp"
 
 #include <functional>
 #include <optional>

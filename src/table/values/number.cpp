@@ -1,8 +1,9 @@
-#include "table/number.hpp"
+#include "table/values/number.hpp"
 
 #include "recio/text/convert.hpp"
 #include "runtime/errors.hpp"
-#include "table/decimal.hpp"
+#include "table/values/decimal.hpp"
+#include "table/values/float_text.hpp"
 
 #include <charconv>
 #include <cmath>
@@ -13,9 +14,8 @@ namespace {
 
 std::string shown(float value)
 {
-    char text[32];
-    auto end = std::to_chars(text, text + sizeof text, value).ptr;
-    return std::string(text, end);
+    char text[24];
+    return std::string(text, float_text(value, text));
 }
 
 } // namespace

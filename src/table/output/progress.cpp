@@ -1,7 +1,7 @@
-#include "table/progress.hpp"
+#include "table/output/progress.hpp"
 
 #include "platform/fd.hpp"
-#include "table/signal_cleanup.hpp"
+#include "table/output/signal_cleanup.hpp"
 
 #include <algorithm>
 #include <charconv>

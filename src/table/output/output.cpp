@@ -1,8 +1,8 @@
-#include "table/output.hpp"
+#include "table/output/output.hpp"
 
 #include "platform/fd.hpp"
-#include "table/errors.hpp"
-#include "table/new_file.hpp"
+#include "table/output/new_file.hpp"
+#include "table/values/errors.hpp"
 
 #include <cerrno>
 #include <climits>
@@ -116,12 +116,13 @@ place locate(const std::string& name)
 
 output::output()
     : name_("standard output"), fd_(platform::stdout_fd), quiet_pipe_(true),
-      buffer_(std::make_unique<char[]>(block_size))
+      buffer_(std::make_unique_for_overwrite<char[]>(block_size))
 {
 }
 
 output::output(memory_output memory)
-    : name_("memory"), memory_(&memory.bytes), buffer_(std::make_unique<char[]>(block_size))
+    : name_("memory"), memory_(&memory.bytes),
+      buffer_(std::make_unique_for_overwrite<char[]>(block_size))
 {
 }
 
@@ -146,7 +147,7 @@ output::output(std::string path) : name_(std::move(path))
         fd_ = file_->descriptor();
         break;
     }
-    buffer_ = std::make_unique<char[]>(block_size);
+    buffer_ = std::make_unique_for_overwrite<char[]>(block_size);
 }
 
 output::~output()

@@ -4,7 +4,7 @@
 // ignored, elsewhere they are errors.
 #pragma once
 
-#include "table/rows.hpp"
+#include "table/rows/rows.hpp"
 
 #include <optional>
 #include <string>

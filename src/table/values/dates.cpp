@@ -1,6 +1,6 @@
-#include "table/dates.hpp"
+#include "table/values/dates.hpp"
 
-#include "table/number.hpp"
+#include "table/values/number.hpp"
 
 namespace table {
 

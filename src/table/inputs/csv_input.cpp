@@ -1,10 +1,10 @@
-#include "table/csv_input.hpp"
+#include "table/inputs/csv_input.hpp"
 
 #include "platform/fd.hpp"
-#include "table/dates.hpp"
-#include "table/errors.hpp"
-#include "table/number.hpp"
-#include "table/rows.hpp"
+#include "table/rows/rows.hpp"
+#include "table/values/dates.hpp"
+#include "table/values/errors.hpp"
+#include "table/values/number.hpp"
 
 #include <algorithm>
 #include <array>

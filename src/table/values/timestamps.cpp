@@ -1,6 +1,6 @@
-#include "table/timestamps.hpp"
+#include "table/values/timestamps.hpp"
 
-#include "table/number.hpp"
+#include "table/values/number.hpp"
 
 #include <charconv>
 #include <cmath>

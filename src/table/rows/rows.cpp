@@ -1,8 +1,8 @@
-#include "table/rows.hpp"
+#include "table/rows/rows.hpp"
 
 #include "recio/text/convert.hpp"
 #include "runtime/fp.hpp"
-#include "table/progress.hpp"
+#include "table/output/progress.hpp"
 
 #include <charconv>
 #include <cstring>

@@ -1,11 +1,9 @@
-#include "table/writers.hpp"
+#include "table/writers/writers.hpp"
 
-#include "recio/statement.hpp"
 #include "runtime/fp.hpp"
-#include "solar/record_fields.hpp"
-#include "solar/results_layout.hpp"
-#include "table/output.hpp"
-#include "table/timestamps.hpp"
+#include "table/output/output.hpp"
+#include "table/values/timestamps.hpp"
+#include "table/writers/number_text.hpp"
 
 #include <bit>
 #include <charconv>
@@ -17,114 +15,6 @@ namespace table {
 
 namespace {
 
-bool same_bits(float a, float b)
-{
-    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
-}
-
-class records_writer final : public row_writer {
-public:
-    explicit records_writer(output& out) : out_(out) {}
-
-    bool wants_position() const override { return false; }
-
-    void begin() override { out_.write(recio::format_record(solar::header_format, {})); }
-
-    // The fields of the day are made once, at its first time.
-    void row(const table_row& row) override
-    {
-        if (!known_ || !same_day(row.input, day_)) {
-            fields_ = solar::make_record_fields(code_name(row.input.code), row.input, row.results);
-            day_ = row.input;
-            known_ = true;
-        } else {
-            solar::set_time_fields(fields_, row.input, row.results);
-        }
-        auto items = solar::record_items(fields_);
-        out_.wrote(data_.edit_into(items, {out_.room(longest_record), longest_record}));
-    }
-
-    void end() override {}
-
-private:
-    static constexpr std::size_t longest_record = 128; // 93 characters and CR LF
-
-    // By the bits, so that a zero's sign counts.
-    static bool same_day(const solar::input_set& a, const solar::input_set& b)
-    {
-        return a.code == b.code && same_bits(a.latitude, b.latitude) &&
-               same_bits(a.day_number, b.day_number) &&
-               same_bits(a.slope_degrees, b.slope_degrees) &&
-               same_bits(a.azimuth_degrees, b.azimuth_degrees) && a.declination == b.declination;
-    }
-
-    solar::record_fields fields_{};
-    solar::input_set day_;
-    bool known_ = false;
-    output& out_;
-    recio::record_format data_{solar::data_format}; // compiled once for every row
-};
-
-// The text of a column's last value: most columns of a table repeat from one row to
-// the next (the site for every row, the declination for every time of a day), and the
-// shortest text of a real costs more than the row's other work.
-class real_text {
-public:
-    std::string_view of(float value)
-    {
-        auto bits = std::bit_cast<std::uint32_t>(value);
-        if (!known_ || bits != bits_) {
-            size_ = static_cast<std::size_t>(std::to_chars(text_, text_ + sizeof text_, value).ptr -
-                                             text_);
-            bits_ = bits;
-            known_ = true;
-        }
-        return {text_, size_};
-    }
-
-private:
-    char text_[24];
-    std::size_t size_ = 0;
-    std::uint32_t bits_ = 0;
-    bool known_ = false;
-};
-
-// The texts of the values a table's times take, kept by their bits: the times of a
-// day come again for every day and code, and most of them find their text here.
-class kept_real_texts {
-public:
-    kept_real_texts() : entries_(std::make_unique<entry[]>(slots)) {}
-
-    std::string_view of(float value)
-    {
-        auto bits = std::bit_cast<std::uint32_t>(value);
-        entry& e = entries_[(bits * 2654435761u) >> (32 - slot_bits)];
-        if (!e.known || e.bits != bits) {
-            char text[24];
-            auto size =
-                static_cast<std::size_t>(std::to_chars(text, text + sizeof text, value).ptr - text);
-            std::memcpy(e.text, text, sizeof e.text);
-            e.size = static_cast<std::uint8_t>(size);
-            e.bits = bits;
-            e.known = true;
-        }
-        return {e.text, e.size};
-    }
-
-private:
-    static constexpr int slot_bits = 12;
-    static constexpr std::size_t slots = std::size_t{1} << slot_bits;
-
-    // A shortest text of a float has at most 15 characters.
-    struct entry {
-        std::uint32_t bits = 0;
-        std::uint8_t size = 0;
-        bool known = false;
-        char text[16] = {};
-    };
-    std::unique_ptr<entry[]> entries_;
-};
-
 // A column of the CSV or JSON form: the prefix of its value (the separator, and in JSON
 // the key), and the text of its last real.
 struct column_slot {
@@ -133,7 +23,7 @@ struct column_slot {
     column what;
     char prefix[longest_prefix];
     std::size_t prefix_size;
-    real_text last;
+    last_float_text last;
 };
 
 // One line, built in place in the output's buffer.
@@ -337,7 +227,7 @@ private:
     bool north_;
     bool json_;
     std::vector<column_slot> slots_;
-    kept_real_texts times_; // of the time, solar_time and clock_time columns
+    kept_float_texts times_; // of the time, solar_time and clock_time columns
     bool angles_shown_ = false;
     float incidence_ = 0.0f; // the row's, in degrees as shown
     float zenith_ = 0.0f;
@@ -353,11 +243,6 @@ std::string csv_header_of(const std::vector<column>& columns)
     for (column c : columns)
         header += std::string(header.empty() ? "" : ",") + std::string(name_of(c));
     return header + "\n";
-}
-
-std::unique_ptr<row_writer> make_records_writer(output& out)
-{
-    return std::make_unique<records_writer>(out);
 }
 
 std::unique_ptr<row_writer> make_csv_writer(output& out, const column_options& options)

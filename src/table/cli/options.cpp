@@ -1,8 +1,8 @@
-#include "table/options.hpp"
+#include "table/cli/options.hpp"
 
-#include "table/errors.hpp"
-#include "table/number.hpp"
-#include "table/timestamps.hpp"
+#include "table/values/errors.hpp"
+#include "table/values/number.hpp"
+#include "table/values/timestamps.hpp"
 
 #include <algorithm>
 #include <array>

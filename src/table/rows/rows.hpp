@@ -5,8 +5,8 @@
 
 #include "solar/geometry.hpp"
 #include "solar/sun.hpp"
-#include "table/dates.hpp"
-#include "table/decimal.hpp"
+#include "table/values/dates.hpp"
+#include "table/values/decimal.hpp"
 
 #include <cstdint>
 #include <optional>

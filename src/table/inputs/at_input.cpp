@@ -1,9 +1,9 @@
-#include "table/at_input.hpp"
+#include "table/inputs/at_input.hpp"
 
-#include "table/csv_input.hpp"
-#include "table/errors.hpp"
-#include "table/number.hpp"
-#include "table/timestamps.hpp"
+#include "table/inputs/csv_input.hpp"
+#include "table/values/errors.hpp"
+#include "table/values/number.hpp"
+#include "table/values/timestamps.hpp"
 
 namespace table {
 
