@@ -4,6 +4,7 @@
 
 #include "table/values/float_text.hpp"
 
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -39,19 +40,24 @@ private:
 // day come again for every day and code, and most of them find their text here.
 class kept_float_texts {
 public:
-    kept_float_texts() : entries_(std::make_unique<entry[]>(slots)) {}
+    // The slots are left as they come (a table of one row would spend most of its
+    // instructions clearing them); a bit a slot says which hold a text.
+    kept_float_texts() : entries_(std::make_unique_for_overwrite<entry[]>(slots)) {}
 
     std::string_view of(float value)
     {
         auto bits = std::bit_cast<std::uint32_t>(value);
-        entry& e = entries_[(bits * 2654435761u) >> (32 - slot_bits)];
-        if (!e.known || e.bits != bits) {
+        std::uint32_t slot = (bits * 2654435761u) >> (32 - slot_bits);
+        entry& e = entries_[slot];
+        std::uint64_t mask = std::uint64_t{1} << (slot & 63);
+        std::uint64_t& known = known_[slot >> 6];
+        if (!(known & mask) || e.bits != bits) {
             char text[24];
             auto size = static_cast<std::size_t>(float_text(value, text) - text);
             std::memcpy(e.text, text, sizeof e.text);
             e.size = static_cast<std::uint8_t>(size);
             e.bits = bits;
-            e.known = true;
+            known |= mask;
         }
         return {e.text, e.size};
     }
@@ -62,12 +68,12 @@ private:
 
     // A shortest text of a float has at most 15 characters.
     struct entry {
-        std::uint32_t bits = 0;
-        std::uint8_t size = 0;
-        bool known = false;
-        char text[16] = {};
+        std::uint32_t bits;
+        std::uint8_t size;
+        char text[16];
     };
     std::unique_ptr<entry[]> entries_;
+    std::array<std::uint64_t, slots / 64> known_{};
 };
 
 } // namespace table
