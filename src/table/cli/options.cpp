@@ -1,5 +1,6 @@
 #include "table/cli/options.hpp"
 
+#include "table/values/digits.hpp"
 #include "table/values/errors.hpp"
 #include "table/values/number.hpp"
 #include "table/values/timestamps.hpp"
@@ -436,11 +437,8 @@ rb_limits rb_range_of(const std::string& text)
 // A whole number of pixels within [low, high], or nullopt.
 std::optional<int> pixels_of(std::string_view text, int low, int high)
 {
-    if (text.empty() || text.size() > 5 ||
-        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return std::nullopt;
-    int value = std::stoi(std::string(text));
-    if (value < low || value > high)
+    std::optional<int> value = text.size() <= 5 ? digits_value(text) : std::nullopt;
+    if (!value || *value < low || *value > high)
         return std::nullopt;
     return value;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/fd.hpp"
 #include "table/output/new_file.hpp"
+#include "table/values/digits.hpp"
 #include "table/values/errors.hpp"
 
 #include <cerrno>
@@ -43,16 +44,15 @@ std::string directory_of(const std::string& path)
 std::optional<int> proc_number(const std::string& path)
 {
     std::size_t start = path.rfind('/') + 1; // npos + 1 is 0
-    std::size_t digits = path.size() - start;
-    if (digits == 0 || digits > 9 ||
-        path.find_first_not_of("0123456789", start) != std::string::npos)
+    std::optional<int> number = digits_value(std::string_view(path).substr(start));
+    if (!number)
         return std::nullopt;
     struct statfs system {};
     std::string directory = directory_of(path);
     if (statfs(directory.empty() ? "." : directory.c_str(), &system) != 0 ||
         system.f_type != PROC_SUPER_MAGIC)
         return std::nullopt;
-    return std::stoi(path.substr(start));
+    return number;
 }
 
 // The descriptor link `path` (in a proc fd directory, number `number`): a descriptor of

@@ -3,6 +3,7 @@
 #include "recio/text/convert.hpp"
 #include "runtime/fp.hpp"
 #include "table/output/progress.hpp"
+#include "table/values/number.hpp"
 
 #include <charconv>
 #include <cstring>
@@ -22,9 +23,7 @@ double time_value(std::string_view text, bool clock)
 {
     if (!clock)
         return range_value(text);
-    double value = 0.0;
-    std::from_chars(text.data(), text.data() + text.size(), value);
-    return value;
+    return exact_double(text);
 }
 
 std::vector<double> kept_times(const range_axis& axis, bool clock)

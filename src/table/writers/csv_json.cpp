@@ -2,6 +2,7 @@
 
 #include "runtime/fp.hpp"
 #include "table/output/output.hpp"
+#include "table/values/digits.hpp"
 #include "table/values/timestamps.hpp"
 #include "table/writers/number_text.hpp"
 
@@ -52,7 +53,7 @@ public:
         end_ += text.size();
     }
 
-    void whole(std::int32_t value) { end_ = std::to_chars(end_, end_ + 16, value).ptr; }
+    void whole(std::int32_t value) { end_ = whole_text(value, end_); }
 
     void quoted_text(std::string_view text, bool json)
     {

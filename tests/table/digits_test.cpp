@@ -1,0 +1,100 @@
+// Whole numbers as digits: the one reading of a digit string and the writers every
+// date, timestamp, count and CSV field of solar-table goes through.
+#include "table/values/digits.hpp"
+
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+
+namespace {
+
+TEST(digits, a_text_of_one_to_nine_digits_and_nothing_else_is_read)
+{
+    struct reading {
+        const char* text;
+        std::optional<int> value;
+    };
+    const reading cases[] = {
+        {"0", 0},
+        {"7", 7},
+        {"0042", 42},
+        {"999999999", 999999999},
+        {"", std::nullopt},
+        {"1000000000", std::nullopt},
+        {"12a", std::nullopt},
+        {"+1", std::nullopt},
+        {"-1", std::nullopt},
+        {" 1", std::nullopt},
+        {"1.0", std::nullopt},
+        {"/", std::nullopt},
+        {":", std::nullopt},
+    };
+    for (const reading& r : cases) {
+        SCOPED_TRACE(r.text);
+        EXPECT_EQ(table::digits_value(r.text), r.value);
+    }
+}
+
+TEST(digits, digits_at_a_place_need_the_whole_span_in_the_text)
+{
+    EXPECT_EQ(table::digits_at("2024-06-21", 5, 2), 6);
+    EXPECT_EQ(table::digits_at("2024-06-21", 0, 4), 2024);
+    EXPECT_EQ(table::digits_at("2024-06-21", 3, 2), -1); // "4-"
+    EXPECT_EQ(table::digits_at("12:3", 3, 2), -1);       // one character left
+    EXPECT_EQ(table::digits_at("12", 3, 2), -1);         // past the end
+}
+
+TEST(digits, fixed_digits_fill_their_width_with_leading_zeros)
+{
+    for (int count = 1; count <= 6; ++count) {
+        std::uint32_t limit = 1;
+        for (int i = 0; i < count; ++i)
+            limit *= 10;
+        for (std::uint32_t value : {0u, 1u, 9u, limit / 10, limit / 2 + 3, limit - 1}) {
+            if (value >= limit)
+                continue;
+            char out[8] = "#######";
+            char* end = table::put_fixed_digits(out, value, count);
+            std::string text(out, end);
+            ASSERT_EQ(text.size(), static_cast<std::size_t>(count));
+            std::string expected = std::to_string(value);
+            expected.insert(0, static_cast<std::size_t>(count) - expected.size(), '0');
+            EXPECT_EQ(text, expected) << value << " in " << count;
+            EXPECT_EQ(out[count], '#'); // nothing beyond the width
+        }
+    }
+}
+
+TEST(digits, whole_text_is_the_shortest_form_with_its_sign)
+{
+    using limits = std::numeric_limits<std::int64_t>;
+    std::int64_t values[] = {0,
+                             1,
+                             -1,
+                             9,
+                             10,
+                             99,
+                             100,
+                             -100,
+                             123456789,
+                             999999999,
+                             1000000000,
+                             -1000000001,
+                             4294967295,
+                             4294967296,
+                             limits::max(),
+                             limits::min()};
+    for (std::int64_t value : values) {
+        char expected[24];
+        char* expected_end = std::to_chars(expected, expected + sizeof expected, value).ptr;
+        char out[24];
+        char* end = table::whole_text(value, out);
+        EXPECT_EQ(std::string(out, end), std::string(expected, expected_end));
+    }
+}
+
+} // namespace
