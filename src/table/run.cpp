@@ -106,20 +106,6 @@ std::vector<row_source> read_at(const request& wanted, const run_streams& stream
     });
 }
 
-float day_at(const day_axis& days, std::uint64_t i)
-{
-    std::int64_t value = days.first + days.step * static_cast<std::int64_t>(i);
-    return static_cast<float>(days.dated ? day_of_year(date_of(value)) : value);
-}
-
-chart_course course_of(const range_table& ranges)
-{
-    if (ranges.times.count > 1)
-        return {true, range_value(decimal_text(ranges.times.range.from)),
-                range_value(decimal_text(ranges.times.range.to))};
-    return {false, day_at(ranges.days, 0), day_at(ranges.days, ranges.days.count - 1)};
-}
-
 std::unique_ptr<row_writer> make_writer(const request& wanted, output& out,
                                         const chart_course& course, const source_table& sources)
 {
@@ -176,8 +162,6 @@ file_rows read_file_rows(const request& wanted, const run_streams& streams)
     } else if (wanted.chart.kind == chart_kind::sun_path) {
         read.sources = sun_path_sources(wanted);
         read.from_file = true;
-    } else {
-        read.course = course_of(wanted.ranges);
     }
     return read;
 }

@@ -76,4 +76,17 @@ TEST(number, bounds_are_checked_on_the_converted_value)
     EXPECT_EQ(table::read_bounded("x", table::tilt_bounds).fault, "'x' is not a number");
 }
 
+TEST(number, a_whole_number_has_no_digit_below_the_units_place)
+{
+    struct whole {
+        const char* text;
+        bool is_whole;
+    };
+    const whole cases[] = {{"2", true},      {"2.0", true},   {"2.", true},   {"20e-1", true},
+                           {"1e3", true},    {"-0", true},    {"2.5", false}, {"0.1", false},
+                           {"25e-1", false}, {"1e-30", false}};
+    for (const whole& c : cases)
+        EXPECT_EQ(table::is_whole(c.text), c.is_whole) << c.text;
+}
+
 } // namespace

@@ -4,9 +4,9 @@
 #include "table/rows/rows.hpp"
 
 #include "runtime/fp.hpp"
-#include "table/values/dates.hpp"
 #include "table/cli/options.hpp"
 #include "table/output/progress.hpp"
+#include "table/values/dates.hpp"
 
 #include "command_line.hpp"
 #include "support/same_results.hpp"

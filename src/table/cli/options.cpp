@@ -252,8 +252,8 @@ range_axis times_of(const given_values& given)
 // A whole number of days, `text` already read as a number.
 std::int64_t whole_days(option_id id, std::string_view text, const char* what)
 {
-    decimal value = exact_value(id, text);
-    if (lowest_place(value) < 0)
+    exact_value(id, text); // refuses too many decimal places first
+    if (!is_whole(text))
         refuse_option(id, std::string(what) + quoted(text) + " is not a whole number of days");
     return static_cast<std::int64_t>(range_value(text));
 }
@@ -350,10 +350,7 @@ std::vector<solar::tracking> codes_of(const std::string& text)
     for (std::string_view piece : split(text, ',')) {
         if (piece == "all")
             refuse_option(option_id::code, "'all' stands alone, not in a list");
-        solar::tracking code = solar::tracking::unknown;
-        for (auto known : {solar::tracking::ns, solar::tracking::ew, solar::tracking::fix})
-            if (piece == code_name(known))
-                code = known;
+        solar::tracking code = code_named(piece);
         if (code == solar::tracking::unknown)
             refuse_option(option_id::code, quoted(piece) + " is not ns, ew, fix or all");
         if (std::find(codes.begin(), codes.end(), code) != codes.end())

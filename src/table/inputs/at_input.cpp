@@ -117,9 +117,7 @@ private:
         row.latitude = options_.latitude;
         row.tilt = options_.tilt;
         row.azimuth = options_.azimuth;
-        row.dated = true;
-        row.date_serial = static_cast<std::int32_t>(serial_of(stamp.date));
-        row.day = static_cast<float>(day_of_year(stamp.date));
+        set_row_date(row, stamp.date);
         row.clock = true;
         rows_.push_back(row);
     }

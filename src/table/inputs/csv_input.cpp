@@ -299,22 +299,17 @@ private:
             std::optional<civil_date> date = parse_date(text);
             if (!date)
                 fail(line, day_column, text.empty() ? "the field is empty" : date_fault(text));
-            set.dated = true;
-            set.date_serial = static_cast<std::int32_t>(serial_of(*date));
-            set.day = static_cast<float>(day_of_year(*date));
+            set_row_date(set, *date);
             return;
         }
         set.day = number(line, day_column, text, day_bounds);
-        if (lowest_place(*parse_decimal(text)) < 0)
+        if (!is_whole(text))
             fail(line, day_column, quoted(text) + " is not a whole number of days");
     }
 
     row_source read_set(long line, const std::vector<std::string>& fields) const
     {
-        solar::tracking code = solar::tracking::unknown;
-        for (auto known : {solar::tracking::ns, solar::tracking::ew, solar::tracking::fix})
-            if (fields[code_column] == code_name(known))
-                code = known;
+        solar::tracking code = code_named(fields[code_column]);
         if (code == solar::tracking::unknown)
             fail(line, code_column, quoted(fields[code_column]) + " is not ns, ew or fix");
         row_source set;

@@ -5,6 +5,7 @@
 
 #include "solar/geometry.hpp"
 #include "solar/sun.hpp"
+#include "table/values/codes.hpp"
 #include "table/values/dates.hpp"
 #include "table/values/decimal.hpp"
 
@@ -16,9 +17,6 @@
 namespace table {
 
 inline constexpr std::uint64_t most_rows = 10'000'000;
-
-// "ns", "ew" or "fix".
-std::string_view code_name(solar::tracking code);
 
 // A range of the command line with its number of values (at most most_rows + 1).
 struct range_axis {
@@ -78,6 +76,13 @@ struct row_source {
     bool dated = false;
     bool clock = false;
 };
+
+// A row on `date`: its day of the year, and the date for the calendar's columns.
+void set_row_date(row_source& row, const civil_date& date);
+
+// Whether two input sets make one day (everything but the solar time), by the bits so
+// that a zero's sign counts.
+bool same_day(const solar::input_set& a, const solar::input_set& b);
 
 // Rows of a CSV input, or of timestamps (which a table repeats for each code).
 struct source_table {

@@ -88,6 +88,8 @@ number_reading read_utc_offset(std::string_view text)
     return reading;
 }
 
+bool is_whole(std::string_view text) { return lowest_place(*parse_decimal(text)) >= 0; }
+
 double exact_double(std::string_view text)
 {
     if (!text.empty() && text[0] == '+')

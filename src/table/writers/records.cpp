@@ -11,11 +11,6 @@ namespace table {
 
 namespace {
 
-bool same_bits(float a, float b)
-{
-    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
-}
-
 class records_writer final : public row_writer {
 public:
     explicit records_writer(output& out) : out_(out) {}
@@ -42,15 +37,6 @@ public:
 
 private:
     static constexpr std::size_t longest_record = 128; // 93 characters and CR LF
-
-    // By the bits, so that a zero's sign counts.
-    static bool same_day(const solar::input_set& a, const solar::input_set& b)
-    {
-        return a.code == b.code && same_bits(a.latitude, b.latitude) &&
-               same_bits(a.day_number, b.day_number) &&
-               same_bits(a.slope_degrees, b.slope_degrees) &&
-               same_bits(a.azimuth_degrees, b.azimuth_degrees) && a.declination == b.declination;
-    }
 
     solar::record_fields fields_{};
     solar::input_set day_;
