@@ -1,6 +1,7 @@
 // The command line: what it asks for, and every refusal with its one-line message.
 #include "table/cli/options.hpp"
 
+#include "command_line.hpp"
 #include "table/values/errors.hpp"
 #include "typed.hpp"
 
@@ -12,21 +13,7 @@
 
 namespace {
 
-std::vector<std::string_view> words(const std::string& line)
-{
-    static std::vector<std::string> kept;
-    kept.clear();
-    std::istringstream in(line);
-    for (std::string word; in >> word;)
-        kept.push_back(word == "''" ? "" : word);
-    return {kept.begin(), kept.end()};
-}
-
-table::request read(const std::string& line)
-{
-    auto arguments = words(line);
-    return table::read_command_line(arguments);
-}
+table::request read(const std::string& line) { return table_test::request_of(line); }
 
 std::string refusal(const std::string& line)
 {

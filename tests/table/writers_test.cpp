@@ -101,7 +101,11 @@ TEST(csv, each_value_is_the_stored_value_the_record_is_edited_from)
     std::istringstream lines(csv);
     std::string line;
     std::getline(lines, line);
-    EXPECT_EQ(line + "\n", table::csv_header_of(table::all_columns()));
+    // One field a column, each the name of the column in that place.
+    std::vector<std::string> names = fields_of(line);
+    ASSERT_EQ(names.size(), table::column_names.size());
+    for (std::size_t i = 0; i < names.size(); ++i)
+        EXPECT_EQ(table::column_named(names[i]), static_cast<table::column>(i)) << names[i];
     // The first release's twelve columns come first, unchanged.
     EXPECT_EQ(line.rfind("code,latitude,day,time,tilt,azimuth,declination,sunset_hour_angle,"
                          "incidence,zenith,rb,day_length,",
