@@ -99,9 +99,7 @@ csv_sets read_input(const request& wanted, const run_streams& streams)
 std::vector<row_source> read_at(const request& wanted, const run_streams& streams)
 {
     return read_file(*wanted.at, streams, [&](int fd, const std::string& name) {
-        const range_table& site = wanted.ranges;
-        at_options options{name,      wanted.utc_offset, site.latitude,
-                           site.tilt, site.azimuth,      *wanted.longitude};
+        at_options options{name, wanted.utc_offset, site_row(wanted.ranges), *wanted.longitude};
         return read_timestamps(fd, options);
     });
 }

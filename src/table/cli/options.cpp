@@ -203,18 +203,6 @@ decimal exact_value(option_id id, std::string_view text)
     return value;
 }
 
-std::vector<std::string_view> split(std::string_view text, char separator)
-{
-    std::vector<std::string_view> pieces;
-    for (;;) {
-        std::size_t at = text.find(separator);
-        pieces.push_back(text.substr(0, at));
-        if (at == std::string_view::npos)
-            return pieces;
-        text.remove_prefix(at + 1);
-    }
-}
-
 range_axis range_of(option_id id, const std::string& text, bounds limits)
 {
     std::vector<std::string_view> pieces = split(text, ':');

@@ -104,7 +104,7 @@ private:
         if (rows_.size() == most_rows)
             fail(line, "more than " + std::to_string(most_rows) + " rows");
         const timestamp& stamp = reading.value;
-        row_source row;
+        row_source row = options_.site;
         if (stamp.offset_minutes)
             row.utc_offset = *stamp.offset_minutes / 60.0;
         else if (options_.utc_offset)
@@ -114,9 +114,6 @@ private:
                                       "--utc-offset is given");
         row.time = stamp.clock_hours;
         row.longitude = options_.longitude;
-        row.latitude = options_.latitude;
-        row.tilt = options_.tilt;
-        row.azimuth = options_.azimuth;
         set_row_date(row, stamp.date);
         row.clock = true;
         rows_.push_back(row);

@@ -139,6 +139,15 @@ day_key key_of(const row_source& source, solar::tracking code, solar::declinatio
 
 } // namespace
 
+row_source site_row(const range_table& table)
+{
+    row_source row;
+    row.latitude = table.latitude;
+    row.tilt = table.tilt;
+    row.azimuth = table.azimuth;
+    return row;
+}
+
 void set_row_date(row_source& row, const civil_date& date)
 {
     row.dated = true;
@@ -179,10 +188,7 @@ void write_rows(const range_table& table, row_writer& writer, progress& shown)
     row_maker maker(writer, shown);
     const time_frame& frame = table.frame;
     const std::vector<double> times = kept_times(table.times, frame.clock);
-    row_source day; // of the rows of each day in turn
-    day.latitude = table.latitude;
-    day.tilt = table.tilt;
-    day.azimuth = table.azimuth;
+    row_source day = site_row(table); // of the rows of each day in turn
     day.clock = frame.clock;
     day.longitude = frame.longitude;
     day.utc_offset = frame.utc_offset;

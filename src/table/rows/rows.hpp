@@ -77,6 +77,10 @@ struct row_source {
     bool clock = false;
 };
 
+// A row at the site and on the surface of `table` (latitude, tilt, azimuth): its day,
+// time, code and clock still to be set.
+row_source site_row(const range_table& table);
+
 // A row on `date`: its day of the year, and the date for the calendar's columns.
 void set_row_date(row_source& row, const civil_date& date);
 

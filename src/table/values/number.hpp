@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace table {
 
@@ -46,6 +47,10 @@ bool is_whole(std::string_view text);
 
 // The double nearest to a number's exact value, for a text read_number has taken.
 double exact_double(std::string_view text);
+
+// The pieces of `text` between the separators, empty ones too: one more than the
+// separators.
+std::vector<std::string_view> split(std::string_view text, char separator);
 
 // `text` without the blanks (spaces and tabs) around it.
 std::string_view trimmed(std::string_view text);
