@@ -348,17 +348,33 @@ std::vector<solar::tracking> codes_of(const std::string& text)
     return codes;
 }
 
+// The value an option's word names, or the refusal that lists the words ("'x' is not
+// records, csv, json or svg").
+template <typename Value, std::size_t count>
+Value word_value(option_id id, std::string_view text,
+                 const std::pair<std::string_view, Value> (&words)[count])
+{
+    for (const auto& [word, value] : words)
+        if (text == word)
+            return value;
+    std::string list;
+    for (std::size_t i = 0; i < count; ++i)
+        list += std::string(i == 0           ? ""
+                            : i + 1 == count ? " or "
+                                             : ", ") +
+                std::string(words[i].first);
+    refuse_option(id, quoted(text) + " is not " + list);
+}
+
+constexpr std::pair<std::string_view, output_format> format_words[] = {
+    {"records", output_format::records},
+    {"csv", output_format::csv},
+    {"json", output_format::json},
+    {"svg", output_format::svg}};
+
 output_format format_of(const std::string& text)
 {
-    if (text == "records")
-        return output_format::records;
-    if (text == "csv")
-        return output_format::csv;
-    if (text == "json")
-        return output_format::json;
-    if (text == "svg")
-        return output_format::svg;
-    refuse_option(option_id::format, quoted(text) + " is not records, csv, json or svg");
+    return word_value(option_id::format, text, format_words);
 }
 
 std::vector<column> columns_of(const std::string& text)
@@ -380,26 +396,23 @@ std::vector<column> columns_of(const std::string& text)
     return columns;
 }
 
+constexpr std::pair<std::string_view, chart_kind> chart_words[] = {
+    {"auto", chart_kind::automatic},
+    {"day", chart_kind::day},
+    {"year", chart_kind::year},
+    {"sunpath", chart_kind::sun_path}};
+
 chart_kind chart_kind_of(const std::string& text)
 {
-    if (text == "auto")
-        return chart_kind::automatic;
-    if (text == "day")
-        return chart_kind::day;
-    if (text == "year")
-        return chart_kind::year;
-    if (text == "sunpath")
-        return chart_kind::sun_path;
-    refuse_option(option_id::chart, quoted(text) + " is not auto, day, year or sunpath");
+    return word_value(option_id::chart, text, chart_words);
 }
+
+constexpr std::pair<std::string_view, night_style> night_words[] = {{"faint", night_style::faint},
+                                                                    {"hide", night_style::hide}};
 
 night_style night_of(const std::string& text)
 {
-    if (text == "faint")
-        return night_style::faint;
-    if (text == "hide")
-        return night_style::hide;
-    refuse_option(option_id::night, quoted(text) + " is not faint or hide");
+    return word_value(option_id::night, text, night_words);
 }
 
 // Rb can be large near the horizon; ten thousand is past any axis worth drawing.
@@ -494,24 +507,22 @@ std::optional<double> utc_offset_of(const given_values& given)
     return exact_double(*text);
 }
 
+// The first word of each is the default.
+constexpr std::pair<std::string_view, solar::declination_method> declination_words[] = {
+    {"cooper", solar::declination_method::cooper}, {"spencer", solar::declination_method::spencer}};
+
+constexpr std::pair<std::string_view, bool> origin_words[] = {{"south", false}, {"north", true}};
+
 solar::declination_method declination_of(const given_values& given)
 {
-    const auto& text = given[option_id::declination];
-    if (!text || *text == "cooper")
-        return solar::declination_method::cooper;
-    if (*text == "spencer")
-        return solar::declination_method::spencer;
-    refuse_option(option_id::declination, quoted(*text) + " is not cooper or spencer");
+    return word_value(option_id::declination, given[option_id::declination].value_or("cooper"),
+                      declination_words);
 }
 
 bool north_of(const given_values& given)
 {
-    const auto& text = given[option_id::azimuth_origin];
-    if (!text || *text == "south")
-        return false;
-    if (*text == "north")
-        return true;
-    refuse_option(option_id::azimuth_origin, quoted(*text) + " is not south or north");
+    return word_value(option_id::azimuth_origin, given[option_id::azimuth_origin].value_or("south"),
+                      origin_words);
 }
 
 void refuse_together(const given_values& given, option_id first,
