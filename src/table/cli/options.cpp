@@ -1,5 +1,6 @@
 #include "table/cli/options.hpp"
 
+#include "table/rows/chart_course.hpp"
 #include "table/values/digits.hpp"
 #include "table/values/errors.hpp"
 #include "table/values/number.hpp"
@@ -604,8 +605,8 @@ void check_chart(const request& wanted)
     bool times = table.times.count > 1;
     switch (wanted.chart.kind) {
     case chart_kind::automatic:
-        if (days == times)
-            refuse("--format=svg: the chart needs exactly one of the day and the time to vary");
+        if (!exactly_one_varies(days, times))
+            refuse("--format=svg: " + std::string(one_input_varies));
         return;
     case chart_kind::day:
         if (days || !times)
