@@ -40,6 +40,15 @@ std::vector<double> kept_times(const range_axis& axis, bool clock)
 
 template <typename Real> bool same(Real a, Real b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
+// Whether two input sets make one day (everything but the solar time), by the bits so
+// that a zero's sign counts.
+bool same_day(const solar::input_set& a, const solar::input_set& b)
+{
+    return a.code == b.code && same(a.latitude, b.latitude) && same(a.day_number, b.day_number) &&
+           same(a.slope_degrees, b.slope_degrees) && same(a.azimuth_degrees, b.azimuth_degrees) &&
+           a.declination == b.declination;
+}
+
 // What makes one day of a table: its rows share the geometry's day part, the equation
 // of time and the clock's correction, and sunrise and sunset.
 struct day_key {
@@ -73,6 +82,7 @@ public:
         key_ = key;
         known_ = true;
         row_.input = key.input;
+        ++row_.day;
         row_.equation_of_time = day_.equation_of_time;
         row_.dated = key.dated;
         if (key.dated)
@@ -153,13 +163,6 @@ void set_row_date(row_source& row, const civil_date& date)
     row.dated = true;
     row.date_serial = static_cast<std::int32_t>(serial_of(date));
     row.day = static_cast<float>(day_of_year(date));
-}
-
-bool same_day(const solar::input_set& a, const solar::input_set& b)
-{
-    return a.code == b.code && same(a.latitude, b.latitude) && same(a.day_number, b.day_number) &&
-           same(a.slope_degrees, b.slope_degrees) && same(a.azimuth_degrees, b.azimuth_degrees) &&
-           a.declination == b.declination;
 }
 
 std::uint64_t row_count(const range_table& table)

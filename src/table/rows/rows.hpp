@@ -84,10 +84,6 @@ row_source site_row(const range_table& table);
 // A row on `date`: its day of the year, and the date for the calendar's columns.
 void set_row_date(row_source& row, const civil_date& date);
 
-// Whether two input sets make one day (everything but the solar time), by the bits so
-// that a zero's sign counts.
-bool same_day(const solar::input_set& a, const solar::input_set& b);
-
 // Rows of a CSV input, or of timestamps (which a table repeats for each code).
 struct source_table {
     std::vector<row_source> rows;
@@ -107,6 +103,9 @@ struct table_row {
     civil_date date;             // when dated
     bool dated = false;
     bool clock = false;
+    // The day's number in the table, from 1: the rows of one day, which share every value
+    // but those of the time (and the sun's position), have the same.
+    std::uint64_t day = 0;
 };
 
 // Receives the rows in order.

@@ -16,15 +16,45 @@ namespace table {
 
 namespace {
 
+// The columns whose value is the same in every row of a day: the site, the surface, the
+// day's geometry, its calendar and its sun times (the surface's tilt and azimuth too,
+// which the geometry takes from the day for every code).
+bool is_daily(column c)
+{
+    switch (c) {
+    case column::code:
+    case column::latitude:
+    case column::day:
+    case column::tilt:
+    case column::azimuth:
+    case column::declination:
+    case column::sunset_hour_angle:
+    case column::day_length:
+    case column::date:
+    case column::equation_of_time:
+    case column::sunrise:
+    case column::sunset:
+    case column::day_hours:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // A column of the CSV or JSON form: the prefix of its value (the separator, and in JSON
-// the key), and the text of its last real.
+// the key), the text of its last real, and for a daily column the text of its value
+// in the day's rows.
 struct column_slot {
     static constexpr std::size_t longest_prefix = 24; // ,"sunset_hour_angle": and less
+    static constexpr std::size_t longest_daily = 16;  // "2026-02-03" with its quotes, and less
 
     column what;
     char prefix[longest_prefix];
     std::size_t prefix_size;
     last_float_text last;
+    bool daily;
+    char day_text[longest_daily];
+    std::size_t day_size;
 };
 
 // One line, built in place in the output's buffer.
@@ -51,6 +81,13 @@ public:
     {
         std::memcpy(end_, text.data(), 16);
         end_ += text.size();
+    }
+
+    // A text of at most 16 characters kept in a buffer of 16, by a fixed copy.
+    void fixed(const char* text, std::size_t size)
+    {
+        std::memcpy(end_, text, 16);
+        end_ += size;
     }
 
     void whole(std::int32_t value) { end_ = whole_text(value, end_); }
@@ -85,6 +122,7 @@ public:
                 prefix += "\"" + std::string(name_of(c)) + "\":";
             column_slot& slot = slots_.emplace_back();
             slot.what = c;
+            slot.daily = is_daily(c);
             std::memset(slot.prefix, 0, sizeof slot.prefix);
             std::memcpy(slot.prefix, prefix.data(), prefix.size());
             slot.prefix_size = prefix.size();
@@ -117,9 +155,21 @@ public:
         }
         line_builder line(out_.room(longest_));
         char* start = line.end();
+        bool same_day = row.day == day_;
+        day_ = row.day;
         for (column_slot& slot : slots_) {
             line.prefix(slot);
+            if (slot.daily && same_day) {
+                line.fixed(slot.day_text, slot.day_size);
+                continue;
+            }
+            char* value = line.end();
             put(slot, row, line);
+            if (slot.daily) {
+                // The line has room past its end for the fixed copy.
+                std::memcpy(slot.day_text, value, column_slot::longest_daily);
+                slot.day_size = static_cast<std::size_t>(line.end() - value);
+            }
         }
         if (json_)
             line.piece(slots_.empty() ? "{}" : "}");
@@ -234,6 +284,7 @@ private:
     float zenith_ = 0.0f;
     std::size_t longest_ = 0;
     std::string header_;
+    std::uint64_t day_ = 0; // of the last row, 0 before the first
 };
 
 } // namespace

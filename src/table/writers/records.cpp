@@ -22,10 +22,9 @@ public:
     // The fields of the day are made once, at its first time.
     void row(const table_row& row) override
     {
-        if (!known_ || !same_day(row.input, day_)) {
+        if (row.day != day_) {
             fields_ = solar::make_record_fields(code_name(row.input.code), row.input, row.results);
-            day_ = row.input;
-            known_ = true;
+            day_ = row.day;
         } else {
             solar::set_time_fields(fields_, row.input, row.results);
         }
@@ -39,8 +38,7 @@ private:
     static constexpr std::size_t longest_record = 128; // 93 characters and CR LF
 
     solar::record_fields fields_{};
-    solar::input_set day_;
-    bool known_ = false;
+    std::uint64_t day_ = 0; // of the fields made, 0 for none
     output& out_;
     recio::record_format data_{solar::data_format}; // compiled once for every row
 };
