@@ -16,6 +16,7 @@
 
 #include <bit>
 #include <charconv>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -155,6 +156,62 @@ TEST(csv, each_value_is_the_stored_value_the_record_is_edited_from)
     EXPECT_FALSE(std::getline(lines, line)) << "more rows than asked for: " << line;
     // The tilt is the record's display value: 30 comes back a hair below 30.
     EXPECT_NE(csv.find("\nfix,-33.5,80,6,29.999998,"), std::string::npos);
+}
+
+// The rows of `source` in `format`, without the header line of CSV and records.
+std::string lines_of(const table::source_table& source, table::output_format format)
+{
+    scratch dir;
+    {
+        table::output out(dir.file("table"));
+        table::progress none(source.rows.size(), false, table::progress::clock::now());
+        std::unique_ptr<table::row_writer> writer =
+            format == table::output_format::csv    ? table::make_csv_writer(out)
+            : format == table::output_format::json ? table::make_json_writer(out)
+                                                   : table::make_records_writer(out);
+        table::write_rows(source, *writer, none);
+        out.commit();
+    }
+    std::string text = contents(dir.file("table"));
+    return format == table::output_format::json ? text : text.substr(text.find('\n') + 1);
+}
+
+// A writer makes the texts of a day's values once, at its first row: each row must come
+// out as it does alone, also where the next row has the same input set but another
+// day (a clock of another site, another date).
+TEST(writers, each_row_of_a_day_is_written_as_it_is_alone)
+{
+    auto row = [](solar::tracking code, float time, double longitude, double offset,
+                  std::int32_t serial) {
+        table::row_source r;
+        r.code = code;
+        r.latitude = 43.0f;
+        r.day = 172.0f;
+        r.tilt = code == solar::tracking::fix ? 30.0f : 0.0f;
+        r.time = time;
+        r.clock = true;
+        r.longitude = longitude;
+        r.utc_offset = offset;
+        r.dated = serial != 0;
+        r.date_serial = serial;
+        return r;
+    };
+    table::source_table all;
+    all.rows = {
+        row(solar::tracking::fix, 12, -79, -5, 0),   row(solar::tracking::fix, 12, 10, 1, 0),
+        row(solar::tracking::fix, 13, 10, 1, 0),     row(solar::tracking::fix, 13, 10, 1, 19895),
+        row(solar::tracking::fix, 13, 10, 1, 20260), row(solar::tracking::ns, 13, 10, 1, 20260),
+        row(solar::tracking::ns, 14.5, 10, 1, 20260)};
+    for (auto format :
+         {table::output_format::csv, table::output_format::json, table::output_format::records}) {
+        std::string alone;
+        for (const table::row_source& r : all.rows) {
+            table::source_table one;
+            one.rows = {r};
+            alone += lines_of(one, format);
+        }
+        EXPECT_EQ(lines_of(all, format), alone) << static_cast<int>(format);
+    }
 }
 
 } // namespace
