@@ -1,12 +1,10 @@
-// Whole numbers as digits: the one reading of a digit string and the writers every
-// date, timestamp, count and CSV field of solar-table goes through.
+// Whole numbers as digits: the one reading of a digit string, and the fixed-width
+// writing that dates and timestamps go through.
 #include "table/values/digits.hpp"
 
 #include <gtest/gtest.h>
 
-#include <charconv>
 #include <cstdint>
-#include <limits>
 #include <optional>
 #include <string>
 
@@ -66,34 +64,6 @@ TEST(digits, fixed_digits_fill_their_width_with_leading_zeros)
             EXPECT_EQ(text, expected) << value << " in " << count;
             EXPECT_EQ(out[count], '#'); // nothing beyond the width
         }
-    }
-}
-
-TEST(digits, whole_text_is_the_shortest_form_with_its_sign)
-{
-    using limits = std::numeric_limits<std::int64_t>;
-    std::int64_t values[] = {0,
-                             1,
-                             -1,
-                             9,
-                             10,
-                             99,
-                             100,
-                             -100,
-                             123456789,
-                             999999999,
-                             1000000000,
-                             -1000000001,
-                             4294967295,
-                             4294967296,
-                             limits::max(),
-                             limits::min()};
-    for (std::int64_t value : values) {
-        char expected[24];
-        char* expected_end = std::to_chars(expected, expected + sizeof expected, value).ptr;
-        char out[24];
-        char* end = table::whole_text(value, out);
-        EXPECT_EQ(std::string(out, end), std::string(expected, expected_end));
     }
 }
 

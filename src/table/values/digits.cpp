@@ -1,6 +1,6 @@
 #include "table/values/digits.hpp"
 
-#include "recio/text/digits.hpp"
+#include <charconv>
 
 namespace table {
 
@@ -26,28 +26,11 @@ int digits_at(std::string_view text, std::size_t at, std::size_t count)
 
 char* put_fixed_digits(char* out, std::uint32_t value, int count)
 {
-    recio::put_digits(out + count, value, count);
+    for (int i = count - 1; i >= 0; --i, value /= 10)
+        out[i] = static_cast<char>('0' + value % 10);
     return out + count;
 }
 
-char* whole_text(std::int64_t value, char* out)
-{
-    char digits[20];
-    char* end = digits + sizeof digits;
-    auto magnitude =
-        value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
-    char* start = end;
-    // Nine digits a step, so that each fits the writer of 32-bit values.
-    while (magnitude >= 1'000'000'000) {
-        start = recio::put_digits(start, static_cast<std::uint32_t>(magnitude % 1'000'000'000), 9);
-        magnitude /= 1'000'000'000;
-    }
-    start = recio::put_digits(start, static_cast<std::uint32_t>(magnitude));
-    if (value < 0)
-        *out++ = '-';
-    for (char* at = start; at != end; ++at)
-        *out++ = *at;
-    return out;
-}
+char* whole_text(std::int64_t value, char* out) { return std::to_chars(out, out + 21, value).ptr; }
 
 } // namespace table

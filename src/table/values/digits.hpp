@@ -23,8 +23,8 @@ int digits_at(std::string_view text, std::size_t at, std::size_t count);
 // `out`; returns the end.
 char* put_fixed_digits(char* out, std::uint32_t value, int count);
 
-// A whole number in the shortest digits, a minus sign in front of a negative one, at
-// `out` (room for 21 characters); returns the end.
+// A whole number in the shortest digits, a minus sign in front of a negative one (as
+// std::to_chars writes it), at `out` (room for 21 characters); returns the end.
 char* whole_text(std::int64_t value, char* out);
 
 } // namespace table
