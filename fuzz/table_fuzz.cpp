@@ -337,7 +337,7 @@ void check_run(const fuzz_input& input)
         return;
     }
     if (wanted->what == table::request::action::help) {
-        if (run.status != 0 || run.table != table::usage_text)
+        if (run.status != 0 || run.table != table::usage_text())
             violation("--help is not the usage", run.table);
         return;
     }

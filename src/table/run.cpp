@@ -173,7 +173,7 @@ int run(std::span<const std::string_view> arguments, const run_streams& streams)
         request wanted = read_command_line(arguments);
         switch (wanted.what) {
         case request::action::help:
-            answer(usage_text, streams);
+            answer(usage_text(), streams);
             return 0;
         case request::action::version:
             answer("solar-table " SOLAR_TABLE_VERSION "\n", streams);

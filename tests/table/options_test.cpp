@@ -383,3 +383,36 @@ TEST(options, ten_million_rows_are_allowed)
 }
 
 } // namespace
+
+namespace {
+
+// --help is made from the table the parser reads: each option it shows, in its long and
+// short form and with the value it names, is one the parser takes as shown.
+TEST(options, help_shows_each_option_as_the_parser_takes_it)
+{
+    std::istringstream lines(table::usage_text());
+    int shown = 0;
+    for (std::string line; std::getline(lines, line);) {
+        bool letter = line.starts_with("  -");
+        if (!letter && !line.starts_with("      --"))
+            continue;
+        std::size_t start = line.find("--");
+        std::string head = line.substr(start, line.find(' ', start) - start);
+        if (head.ends_with(","))
+            head.pop_back();
+        SCOPED_TRACE(line);
+        EXPECT_LE(line.size(), 100u);
+        std::string long_name = head.substr(0, head.find('='));
+        // An option the parser does not know is refused by that name alone.
+        EXPECT_EQ(refusal(long_name + "=1").find("unknown option"), std::string::npos);
+        bool valued = head.find('=') != std::string::npos;
+        EXPECT_EQ(refusal(long_name).find("needs a value") != std::string::npos, valued);
+        if (valued && letter) { // its short form takes the value too
+            EXPECT_EQ(refusal(line.substr(2, 2) + " 1 --bogus"), "unknown option '--bogus'");
+        }
+        ++shown;
+    }
+    EXPECT_GE(shown, 20);
+}
+
+} // namespace

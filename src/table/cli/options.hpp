@@ -29,7 +29,7 @@ struct request : chart_request {
 // at fault. --help and --version are answered when they come, before what follows.
 request read_command_line(std::span<const std::string_view> arguments);
 
-// What --help prints.
-extern const std::string_view usage_text;
+// What --help prints, made from the table of options.
+std::string usage_text();
 
 } // namespace table
