@@ -5,7 +5,7 @@
 
 namespace {
 
-TEST(codes, each_name_reads_back_to_its_code_and_nothing_else_is_a_code)
+TEST(Codes, EachNameReadsBackToItsCodeAndNothingElseIsACode)
 {
     for (auto code : {solar::tracking::ns, solar::tracking::ew, solar::tracking::fix})
         EXPECT_EQ(table::code_named(table::code_name(code)), code);

@@ -10,7 +10,7 @@
 
 namespace {
 
-TEST(digits, a_text_of_one_to_nine_digits_and_nothing_else_is_read)
+TEST(Digits, ATextOfOneToNineDigitsAndNothingElseIsRead)
 {
     struct reading {
         const char* text;
@@ -37,7 +37,7 @@ TEST(digits, a_text_of_one_to_nine_digits_and_nothing_else_is_read)
     }
 }
 
-TEST(digits, digits_at_a_place_need_the_whole_span_in_the_text)
+TEST(Digits, DigitsAtAPlaceNeedTheWholeSpanInTheText)
 {
     EXPECT_EQ(table::digits_at("2024-06-21", 5, 2), 6);
     EXPECT_EQ(table::digits_at("2024-06-21", 0, 4), 2024);
@@ -46,7 +46,7 @@ TEST(digits, digits_at_a_place_need_the_whole_span_in_the_text)
     EXPECT_EQ(table::digits_at("12", 3, 2), -1);         // past the end
 }
 
-TEST(digits, fixed_digits_fill_their_width_with_leading_zeros)
+TEST(Digits, FixedDigitsFillTheirWidthWithLeadingZeros)
 {
     for (int count = 1; count <= 6; ++count) {
         std::uint32_t limit = 1;

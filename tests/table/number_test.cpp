@@ -12,7 +12,7 @@
 
 namespace {
 
-TEST(number, ordinary_forms_convert_as_the_dialogue_converts_them)
+TEST(Number, OrdinaryFormsConvertAsTheDialogueConvertsThem)
 {
     const char* texts[] = {"43",    "-12.5", "+5",           "45.",
                            ".5",    "1e2",   "1E-2",         "-0",
@@ -28,7 +28,7 @@ TEST(number, ordinary_forms_convert_as_the_dialogue_converts_them)
     EXPECT_TRUE(std::signbit(table::read_number("-0").value));
 }
 
-TEST(number, everything_else_is_refused_with_the_text_quoted)
+TEST(Number, EverythingElseIsRefusedWithTheTextQuoted)
 {
     struct refused {
         const char* text;
@@ -60,7 +60,7 @@ TEST(number, everything_else_is_refused_with_the_text_quoted)
         EXPECT_EQ(table::read_number(c.text).fault, c.fault) << c.text;
 }
 
-TEST(number, bounds_are_checked_on_the_converted_value)
+TEST(Number, BoundsAreCheckedOnTheConvertedValue)
 {
     EXPECT_EQ(table::read_bounded("90", table::latitude_bounds).fault, "");
     EXPECT_EQ(table::read_bounded("-90", table::latitude_bounds).fault, "");
@@ -76,7 +76,7 @@ TEST(number, bounds_are_checked_on_the_converted_value)
     EXPECT_EQ(table::read_bounded("x", table::tilt_bounds).fault, "'x' is not a number");
 }
 
-TEST(number, a_whole_number_has_no_digit_below_the_units_place)
+TEST(Number, AWholeNumberHasNoDigitBelowTheUnitsPlace)
 {
     struct whole {
         const char* text;

@@ -33,7 +33,7 @@ std::string codes(const table::request& r)
     return names;
 }
 
-TEST(options, long_and_short_forms_with_and_without_equals)
+TEST(Options, LongAndShortFormsWithAndWithoutEquals)
 {
     for (const char* line :
          {"-l43 -d172 -t9.5 -cns --tilt=30 --azimuth=-15",
@@ -55,7 +55,7 @@ TEST(options, long_and_short_forms_with_and_without_equals)
     }
 }
 
-TEST(options, defaults_ranges_lists_and_forms)
+TEST(Options, DefaultsRangesListsAndForms)
 {
     table::request r = read("-l -34 --days 1:365");
     EXPECT_EQ(codes(r), "fix ");
@@ -84,7 +84,7 @@ TEST(options, defaults_ranges_lists_and_forms)
     EXPECT_EQ(read("--version --bogus").what, table::request::action::version);
 }
 
-TEST(options, refusals_name_the_option)
+TEST(Options, RefusalsNameTheOption)
 {
     struct refused {
         const char* line;
@@ -260,7 +260,7 @@ TEST(options, refusals_name_the_option)
         EXPECT_EQ(refusal(c.line), c.message) << c.line;
 }
 
-TEST(options, the_chart_its_kind_night_rb_range_and_size)
+TEST(Options, TheChartItsKindNightRbRangeAndSize)
 {
     table::request r = read("-l 43 -d 1 --times 0:24:1 -f svg");
     EXPECT_EQ(r.chart.kind, table::chart_kind::automatic);
@@ -303,7 +303,7 @@ TEST(options, the_chart_its_kind_night_rb_range_and_size)
     EXPECT_EQ(read("-l 43 --longitude 1 --at t.txt -f svg").at, "t.txt");
 }
 
-TEST(options, prefixes_the_site_the_clock_and_the_calendar)
+TEST(Options, PrefixesTheSiteTheClockAndTheCalendar)
 {
     table::request r = read("--lat 43.07 --long=-89.4 --utc=-6 --date 2024-12-31 -t 10.5 --cl");
     EXPECT_EQ(r.ranges.latitude, 43.07f);
@@ -372,7 +372,7 @@ TEST(options, prefixes_the_site_the_clock_and_the_calendar)
     EXPECT_FALSE(r.longitude);
 }
 
-TEST(options, ten_million_rows_are_allowed)
+TEST(Options, TenMillionRowsAreAllowed)
 {
     // 3 codes x 1 day x 3,333,333 times is within; one more time is not.
     EXPECT_EQ(table::row_count(read("-l 0 -d 1 -c all --times 0:3.333332:0.000001").ranges),
@@ -388,7 +388,7 @@ namespace {
 
 // --help is made from the table the parser reads: each option it shows, in its long and
 // short form and with the value it names, is one the parser takes as shown.
-TEST(options, help_shows_each_option_as_the_parser_takes_it)
+TEST(Options, HelpShowsEachOptionAsTheParserTakesIt)
 {
     std::istringstream lines(table::usage_text());
     int shown = 0;

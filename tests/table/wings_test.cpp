@@ -72,7 +72,7 @@ std::vector<std::string> faults_in(const fs::path& root, int& files)
     return faults;
 }
 
-TEST(wings, no_file_includes_a_header_of_a_wing_above_its_own)
+TEST(Wings, NoFileIncludesAHeaderOfAWingAboveItsOwn)
 {
     int files = 0;
     std::vector<std::string> faults = faults_in(fs::path(SOURCE_DIR) / "src" / "table", files);
@@ -80,7 +80,7 @@ TEST(wings, no_file_includes_a_header_of_a_wing_above_its_own)
     EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
 }
 
-TEST(wings, an_arrow_up_and_a_folder_out_of_the_order_are_found)
+TEST(Wings, AnArrowUpAndAFolderOutOfTheOrderAreFound)
 {
     fs::path root = fs::temp_directory_path() / ("wings_test." + std::to_string(::getpid()));
     fs::remove_all(root);

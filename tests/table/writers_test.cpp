@@ -49,7 +49,7 @@ std::string table_of(const std::string& line, table::output_format format)
     return contents(dir.file("table"));
 }
 
-TEST(records, the_worked_records_of_the_results_file)
+TEST(Records, TheWorkedRecordsOfTheResultsFile)
 {
     EXPECT_EQ(table_of("-l 43 -d 44 -t 10.5 --tilt 45 --azimuth 15", table::output_format::records),
               header_record + "  fix      43.00     44.    10.5   45.0    15.0    35.2      10     "
@@ -62,7 +62,7 @@ TEST(records, the_worked_records_of_the_results_file)
                               "          40.5       1.00\r\n");
 }
 
-TEST(records, a_statement_longer_than_the_unit_buffer_comes_back_whole)
+TEST(Records, AStatementLongerThanTheUnitBufferComesBackWhole)
 {
     // 1100 characters are more than a file unit's 1024-byte buffer holds.
     std::string long_text(1100, 'a');
@@ -94,7 +94,7 @@ void expect_same(const std::string& text, float value, const char* column)
         << column << ": " << text << " for " << value;
 }
 
-TEST(csv, each_value_is_the_stored_value_the_record_is_edited_from)
+TEST(Csv, EachValueIsTheStoredValueTheRecordIsEditedFrom)
 {
     std::string csv = table_of("-l -33.5 --days 80:172:46 --times 6:18:1.5 -c all --tilt 30 "
                                "--azimuth -15.5",
@@ -179,7 +179,7 @@ std::string lines_of(const table::source_table& source, table::output_format for
 // A writer makes the texts of a day's values once, at its first row: each row must come
 // out as it does alone, also where the next row has the same input set but another
 // day (a clock of another site, another date).
-TEST(writers, each_row_of_a_day_is_written_as_it_is_alone)
+TEST(Writers, EachRowOfADayIsWrittenAsItIsAlone)
 {
     auto row = [](solar::tracking code, float time, double longitude, double offset,
                   std::int32_t serial) {
