@@ -21,13 +21,14 @@
 #include "solar/results_layout.hpp"
 #include "support/same_results.hpp"
 #include "support/terminal.hpp"
-#include "table/columns.hpp"
-#include "table/errors.hpp"
-#include "table/options.hpp"
-#include "table/progress.hpp"
-#include "table/rows.hpp"
+#include "table/cli/options.hpp"
+#include "table/output/progress.hpp"
+#include "table/rows/rows.hpp"
 #include "table/run.hpp"
-#include "table/writers.hpp"
+#include "table/values/errors.hpp"
+#include "table/values/number.hpp"
+#include "table/writers/columns.hpp"
+#include "table/writers/writers.hpp"
 
 #include <charconv>
 #include <cstddef>
@@ -188,18 +189,6 @@ std::string shortest(float value)
     return {text, std::to_chars(text, text + sizeof text, value).ptr};
 }
 
-std::vector<std::string_view> split(std::string_view text, char separator)
-{
-    std::vector<std::string_view> pieces;
-    for (;;) {
-        std::size_t at = text.find(separator);
-        pieces.push_back(text.substr(0, at));
-        if (at == std::string_view::npos)
-            return pieces;
-        text.remove_prefix(at + 1);
-    }
-}
-
 // The text a column of the first twelve shows for a row; nullopt for another column,
 // and for the azimuth as a compass bearing.
 std::optional<std::string> expected_field(std::string_view name, const row& r, bool north)
@@ -243,8 +232,8 @@ void check_csv(const std::string& csv, const std::vector<row>& rows, bool north)
     if (csv.empty() || csv.back() != '\n')
         violation("the CSV does not end with a line end", csv);
     std::vector<std::string_view> lines =
-        split(std::string_view(csv).substr(0, csv.size() - 1), '\n');
-    std::vector<std::string_view> names = split(lines.front(), ',');
+        table::split(std::string_view(csv).substr(0, csv.size() - 1), '\n');
+    std::vector<std::string_view> names = table::split(lines.front(), ',');
     for (std::string_view name : names)
         if (!table::column_named(name))
             violation("the CSV header names an unknown column", lines.front());
@@ -253,7 +242,7 @@ void check_csv(const std::string& csv, const std::vector<row>& rows, bool north)
                       std::to_string(rows.size()) + " rows",
                   csv);
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        std::vector<std::string_view> fields = split(lines[i + 1], ',');
+        std::vector<std::string_view> fields = table::split(lines[i + 1], ',');
         if (fields.size() != names.size())
             violation("a CSV line has not one field per column", lines[i + 1]);
         for (std::size_t c = 0; c < names.size(); ++c) {
@@ -269,7 +258,7 @@ void check_lines(const std::string& json, const std::vector<row>& rows)
 {
     std::vector<std::string_view> lines =
         json.empty() ? std::vector<std::string_view>{}
-                     : split(std::string_view(json).substr(0, json.size() - 1), '\n');
+                     : table::split(std::string_view(json).substr(0, json.size() - 1), '\n');
     if (!json.empty() && json.back() != '\n')
         violation("the JSON Lines do not end with a line end", json);
     if (lines.size() != rows.size())
@@ -348,7 +337,7 @@ void check_run(const fuzz_input& input)
         return;
     }
     if (wanted->what == table::request::action::help) {
-        if (run.status != 0 || run.table != table::usage_text)
+        if (run.status != 0 || run.table != table::usage_text())
             violation("--help is not the usage", run.table);
         return;
     }

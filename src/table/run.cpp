@@ -3,14 +3,14 @@
 #include "platform/fd.hpp"
 #include "runtime/errors.hpp"
 #include "runtime/program.hpp"
-#include "table/at_input.hpp"
-#include "table/csv_input.hpp"
-#include "table/errors.hpp"
-#include "table/options.hpp"
-#include "table/output.hpp"
-#include "table/progress.hpp"
+#include "table/cli/options.hpp"
+#include "table/inputs/at_input.hpp"
+#include "table/inputs/csv_input.hpp"
+#include "table/output/output.hpp"
+#include "table/output/progress.hpp"
 #include "table/svg.hpp"
-#include "table/writers.hpp"
+#include "table/values/errors.hpp"
+#include "table/writers/writers.hpp"
 
 #include <algorithm>
 #include <cerrno>
@@ -99,25 +99,9 @@ csv_sets read_input(const request& wanted, const run_streams& streams)
 std::vector<row_source> read_at(const request& wanted, const run_streams& streams)
 {
     return read_file(*wanted.at, streams, [&](int fd, const std::string& name) {
-        const range_table& site = wanted.ranges;
-        at_options options{name,      wanted.utc_offset, site.latitude,
-                           site.tilt, site.azimuth,      *wanted.longitude};
+        at_options options{name, wanted.utc_offset, site_row(wanted.ranges), *wanted.longitude};
         return read_timestamps(fd, options);
     });
-}
-
-float day_at(const day_axis& days, std::uint64_t i)
-{
-    std::int64_t value = days.first + days.step * static_cast<std::int64_t>(i);
-    return static_cast<float>(days.dated ? day_of_year(date_of(value)) : value);
-}
-
-chart_course course_of(const range_table& ranges)
-{
-    if (ranges.times.count > 1)
-        return {true, range_value(decimal_text(ranges.times.range.from)),
-                range_value(decimal_text(ranges.times.range.to))};
-    return {false, day_at(ranges.days, 0), day_at(ranges.days, ranges.days.count - 1)};
 }
 
 std::unique_ptr<row_writer> make_writer(const request& wanted, output& out,
@@ -176,8 +160,6 @@ file_rows read_file_rows(const request& wanted, const run_streams& streams)
     } else if (wanted.chart.kind == chart_kind::sun_path) {
         read.sources = sun_path_sources(wanted);
         read.from_file = true;
-    } else {
-        read.course = course_of(wanted.ranges);
     }
     return read;
 }
@@ -191,7 +173,7 @@ int run(std::span<const std::string_view> arguments, const run_streams& streams)
         request wanted = read_command_line(arguments);
         switch (wanted.what) {
         case request::action::help:
-            answer(usage_text, streams);
+            answer(usage_text(), streams);
             return 0;
         case request::action::version:
             answer("solar-table " SOLAR_TABLE_VERSION "\n", streams);

@@ -1,9 +1,9 @@
 // solar-table from its command line to its exit status.
 #pragma once
 
-#include "table/csv_input.hpp"
-#include "table/options.hpp"
-#include "table/rows.hpp"
+#include "table/cli/options.hpp"
+#include "table/inputs/csv_input.hpp"
+#include "table/rows/rows.hpp"
 
 #include <span>
 #include <string>

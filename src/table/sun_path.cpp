@@ -80,14 +80,14 @@ std::vector<path_day> given_days(const day_axis& axis)
     return days;
 }
 
-std::vector<path_day> path_days(const request& wanted)
+std::vector<path_day> path_days(const chart_request& wanted)
 {
     return wanted.chart.default_days ? default_days() : given_days(wanted.ranges.days);
 }
 
 // With --clock, the days whose whole clock hours draw the hour lines: every fourth day
 // of the year, so that each figure-eight is drawn whole, or the days given.
-std::vector<path_day> hour_days(const request& wanted)
+std::vector<path_day> hour_days(const chart_request& wanted)
 {
     if (!wanted.chart.default_days)
         return path_days(wanted);
@@ -112,14 +112,14 @@ std::vector<double> path_times()
     return times;
 }
 
-solar::tracking path_code(const request& wanted)
+solar::tracking path_code(const chart_request& wanted)
 {
     const auto& codes = wanted.ranges.codes;
     bool fixed = std::find(codes.begin(), codes.end(), solar::tracking::fix) != codes.end();
     return fixed ? solar::tracking::fix : codes.front();
 }
 
-bool draws_surface(const request& wanted)
+bool draws_surface(const chart_request& wanted)
 {
     return path_code(wanted) == solar::tracking::fix && wanted.ranges.tilt > 0;
 }
@@ -265,7 +265,7 @@ struct page_frame {
 class sun_path_drawing {
 public:
     struct facts {
-        const request& wanted;
+        const chart_request& wanted;
         const std::vector<day_curve>& curves;
         const std::vector<std::vector<hour_point>>& hours; // by the hour
         bool clock;
@@ -756,7 +756,7 @@ private:
 
 class sun_path_writer final : public row_writer {
 public:
-    sun_path_writer(output& out, const request& wanted)
+    sun_path_writer(output& out, const chart_request& wanted)
         : out_(out), wanted_(wanted), days_(path_days(wanted)), clock_(wanted.ranges.frame.clock),
           southern_(wanted.ranges.latitude < 0), hours_(24)
     {
@@ -801,7 +801,7 @@ public:
 
 private:
     output& out_;
-    const request& wanted_;
+    const chart_request& wanted_;
     std::vector<path_day> days_;
     bool clock_;
     bool southern_;
@@ -813,7 +813,7 @@ private:
 
 } // namespace
 
-source_table sun_path_sources(const request& wanted)
+source_table sun_path_sources(const chart_request& wanted)
 {
     const range_table& site = wanted.ranges;
     source_table table;
@@ -849,7 +849,7 @@ source_table sun_path_sources(const request& wanted)
     return table;
 }
 
-std::unique_ptr<row_writer> make_sun_path_writer(output& out, const request& wanted)
+std::unique_ptr<row_writer> make_sun_path_writer(output& out, const chart_request& wanted)
 {
     return std::make_unique<sun_path_writer>(out, wanted);
 }

@@ -4,8 +4,8 @@
 // gives its rows.)
 #pragma once
 
-#include "table/options.hpp"
-#include "table/rows.hpp"
+#include "table/chart_request.hpp"
+#include "table/rows/rows.hpp"
 
 #include <memory>
 
@@ -13,6 +13,6 @@ namespace table {
 
 class output;
 
-std::unique_ptr<row_writer> make_sun_path_writer(output& out, const request& wanted);
+std::unique_ptr<row_writer> make_sun_path_writer(output& out, const chart_request& wanted);
 
 } // namespace table

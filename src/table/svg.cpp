@@ -2,9 +2,9 @@
 
 #include "table/chart_axes.hpp"
 #include "table/chart_curves.hpp"
-#include "table/errors.hpp"
 #include "table/sun_path.hpp"
 #include "table/svg_document.hpp"
+#include "table/values/errors.hpp"
 
 #include <algorithm>
 #include <array>
@@ -55,7 +55,8 @@ bool over_time(across x) { return x == across::solar_time || x == across::clock_
 double first_value(const decimal_range& range) { return range_value(decimal_text(range.from)); }
 double last_value(const decimal_range& range) { return range_value(decimal_text(range.to)); }
 
-chart_frame frame_of(const request& wanted, const chart_course& course, const source_table& sources)
+chart_frame frame_of(const chart_request& wanted, const chart_course& course,
+                     const source_table& sources)
 {
     chart_frame frame;
     bool clock = wanted.ranges.frame.clock;
@@ -91,7 +92,7 @@ chart_frame frame_of(const request& wanted, const chart_course& course, const so
 }
 
 // The chart a CSV input can give: --chart=day needs its time to vary, year its day.
-void check_kind(const request& wanted, const chart_frame& frame)
+void check_kind(const chart_request& wanted, const chart_frame& frame)
 {
     if (!wanted.input)
         return;
@@ -976,7 +977,7 @@ private:
 
 class graph_writer final : public row_writer {
 public:
-    graph_writer(output& out, const request& wanted, const chart_frame& frame)
+    graph_writer(output& out, const chart_request& wanted, const chart_frame& frame)
         : out_(out), options_(wanted.chart), frame_(frame),
           size_(wanted.chart.size.value_or(day_chart_size)), columns_(columns_of(size_)),
           zenith_(columns_, frame.low, frame.high, keeps_faint()),
@@ -1108,7 +1109,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<row_writer> make_svg_writer(output& out, const request& wanted,
+std::unique_ptr<row_writer> make_svg_writer(output& out, const chart_request& wanted,
                                             const chart_course& course, const source_table& sources)
 {
     if (wanted.chart.kind == chart_kind::sun_path)

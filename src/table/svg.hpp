@@ -10,9 +10,9 @@
 // and map its points back to degrees.
 #pragma once
 
-#include "table/csv_input.hpp"
-#include "table/options.hpp"
-#include "table/rows.hpp"
+#include "table/chart_request.hpp"
+#include "table/inputs/csv_input.hpp"
+#include "table/rows/rows.hpp"
 
 #include <memory>
 
@@ -25,12 +25,12 @@ class output;
 // with --clock the sun at each whole hour of clock time on every fourth day of the year
 // (or on the days given), which draws the hour lines as the figure-eights of the
 // equation of time.
-source_table sun_path_sources(const request& wanted);
+source_table sun_path_sources(const chart_request& wanted);
 
 // The writer of the chart `wanted` asks for. `course` is what a CSV input's rows showed
 // (with -i), `sources` the rows of --at timestamps (which give the chart its range).
 // Throws usage_error where a CSV input does not have what --chart asks for.
-std::unique_ptr<row_writer> make_svg_writer(output& out, const request& wanted,
+std::unique_ptr<row_writer> make_svg_writer(output& out, const chart_request& wanted,
                                             const chart_course& course,
                                             const source_table& sources);
 

@@ -1,6 +1,6 @@
 #include "table/svg_document.hpp"
 
-#include "table/output.hpp"
+#include "table/output/output.hpp"
 
 #include <charconv>
 #include <cmath>

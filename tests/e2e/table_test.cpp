@@ -68,31 +68,73 @@ TEST(Table, HelpAndVersion)
     EXPECT_EQ(version.out, std::string("solar-table ") + SOLAR_VERSION + "\n");
 }
 
+// A usage error, from the command line or from a file it names (-i, --at), is one line
+// on standard error with the hint, status 2, and writes nothing: neither standard output
+// nor a new file, and a file it would replace is kept as it was.
 TEST(Table, UsageErrorsWriteNothing)
 {
     const std::string sets = csv_header + "fix,43,44,10.5,45,15\nns,95,1,1,,\n";
     struct refused {
         std::vector<std::string> arguments;
+        std::string input; // standard input
         std::string message;
     };
+    const std::vector<std::string> at = {"--at", "-", "-l", "43", "--longitude", "-89.4"};
+    auto with = [&](std::vector<std::string> more) {
+        auto all = at;
+        all.insert(all.end(), more.begin(), more.end());
+        return all;
+    };
     const refused cases[] = {
-        {{"--bogus"}, "unknown option '--bogus'"},
-        {{"-d", "1"}, "--latitude is required"},
-        {{"-l43"}, "--day, --days, --date or --dates is required"},
-        {{"-l", "43", "-d", "1", "--days=1:2"}, "--day and --days cannot both be given"},
-        {{"-l", "43", "-d", "1", "-t", "1.5+3"}, "--time: '1.5+3' is not a number"},
-        {{"--latitude=-91", "-d1"}, "--latitude: '-91' is out of range (-90 to 90)"},
+        {{"--bogus"}, "", "unknown option '--bogus'"},
+        {{"-d", "1"}, "", "--latitude is required"},
+        {{"-l43"}, "", "--day, --days, --date or --dates is required"},
+        {{"-l", "43", "-d", "1", "--days=1:2"}, "", "--day and --days cannot both be given"},
+        {{"-l", "43", "-d", "1", "-t", "1.5+3"}, "", "--time: '1.5+3' is not a number"},
+        {{"--latitude=-91", "-d1"}, "", "--latitude: '-91' is out of range (-90 to 90)"},
         {{"-l", "43", "--days", "1:366", "--times", "0:24:0.0001"},
+         "",
          "--times: the table would have more than 10000000 rows"},
         {{"-l", "43", "-d", "1", "-t", "12", "-f", "svg"},
+         "",
          "--format=svg: the chart needs exactly one of the day and the time to vary"},
-        {{"-i", "sets.csv"}, "sets.csv:3: latitude: '95' is out of range (-90 to 90)"},
+        {{"-i", "sets.csv"}, "", "sets.csv:3: latitude: '95' is out of range (-90 to 90)"},
+        {at, "2026-02-03T10:30\n",
+         "standard input:1: '2026-02-03T10:30' has no offset from UTC "
+         "(Z, +HH:MM), and no --utc-offset is given"},
+        {with({"--utc-offset", "-6"}), "time\n2026-02-03T10:30\n2026-02-29T10:30\n",
+         "standard input:3: '2026-02-29' is not a date: February 2026 has 28 days"},
+        {with({"--utc-offset", "-6"}), "2026-02-03T10:30\n\n2026-02-03T11:30\n",
+         "standard input:2: an empty line"},
+        // No row draws no chart: an empty output would pass for one.
+        {with({"--utc-offset", "-6", "-f", "svg"}), "",
+         "standard input: no timestamp, so no chart to draw"},
+        {with({"--utc-offset", "-6"}), "2026-02-03T10:30\nnoon\n",
+         "standard input:2: 'noon' is not a timestamp (YYYY-MM-DDTHH:MM[:SS[.fraction]][offset])"},
+        {{"-l", "43", "--date", "2026-02-29"},
+         "",
+         "--date: '2026-02-29' is not a date: February 2026 has 28 days"},
+        {{"-l", "43", "-d", "1.5"}, "", "--day: '1.5' is not a whole number of days"},
+        {{"-l", "43", "-d", "1", "--clock"}, "", "--clock needs --longitude and --utc-offset"},
+        {{"-l", "43", "-d", "1", "-f", "csv", "--columns", "rb,altitude"},
+         "",
+         "--columns: 'altitude' is not a column; the columns are code,latitude,day,time,tilt,"
+         "azimuth,declination,sunset_hour_angle,incidence,zenith,rb,day_length,date,clock_time,"
+         "solar_time,equation_of_time,solar_altitude,solar_azimuth,sunrise,sunset,day_hours,"
+         "sun_up,sun_on_surface,timestamp"},
+        {{"-l", "43", "--d", "1"},
+         "",
+         "ambiguous option '--d': --day, --days, --date, --dates or --declination"},
     };
     for (const auto& c : cases) {
         for (const char* target : {"keep.txt", "new.txt"}) {
-            auto arguments = c.arguments;
-            arguments.insert(arguments.end(), {"-o", target});
-            auto r = table(arguments, {{"keep.txt", "kept\n"}, {"sets.csv", sets}});
+            support::run_options options;
+            options.arguments = c.arguments;
+            options.arguments.insert(options.arguments.end(), {"-o", target});
+            options.files = {{"keep.txt", "kept\n"}, {"sets.csv", sets}};
+            options.input = {c.input};
+            options.end_input = true;
+            auto r = support::run(program, options);
             EXPECT_TRUE(r.exited && r.exit_status == 2)
                 << c.message << ": " << support::describe(r);
             EXPECT_EQ(r.err, "solar-table: " + c.message + "\n" + try_help);
@@ -430,61 +472,6 @@ TEST(Table, TimestampsOfAWeatherFile)
     EXPECT_NEAR(at_site - at_utc, 6.0, 1e-5);
     EXPECT_EQ(split_fields(lines[1])[5], split_fields(lines[4])[5]);
     EXPECT_EQ(split_fields(lines[4])[5], split_fields(lines[5])[5]);
-}
-
-TEST(Table, BadTimestampsAndNewOptionsAreUsageErrors)
-{
-    struct refused {
-        std::vector<std::string> arguments;
-        std::string input;
-        std::string message;
-    };
-    const std::vector<std::string> at = {"--at", "-", "-l", "43", "--longitude", "-89.4"};
-    auto with = [&](std::vector<std::string> more) {
-        auto all = at;
-        all.insert(all.end(), more.begin(), more.end());
-        return all;
-    };
-    const refused cases[] = {
-        {at, "2026-02-03T10:30\n",
-         "standard input:1: '2026-02-03T10:30' has no offset from UTC "
-         "(Z, +HH:MM), and no --utc-offset is given"},
-        {with({"--utc-offset", "-6"}), "time\n2026-02-03T10:30\n2026-02-29T10:30\n",
-         "standard input:3: '2026-02-29' is not a date: February 2026 has 28 days"},
-        {with({"--utc-offset", "-6"}), "2026-02-03T10:30\n\n2026-02-03T11:30\n",
-         "standard input:2: an empty line"},
-        // No row draws no chart: an empty output would pass for one.
-        {with({"--utc-offset", "-6", "-f", "svg"}), "",
-         "standard input: no timestamp, so no chart to draw"},
-        {with({"--utc-offset", "-6"}), "2026-02-03T10:30\nnoon\n",
-         "standard input:2: 'noon' is not a timestamp (YYYY-MM-DDTHH:MM[:SS[.fraction]][offset])"},
-        {{"-l", "43", "--date", "2026-02-29"},
-         "",
-         "--date: '2026-02-29' is not a date: February 2026 has 28 days"},
-        {{"-l", "43", "-d", "1.5"}, "", "--day: '1.5' is not a whole number of days"},
-        {{"-l", "43", "-d", "1", "--clock"}, "", "--clock needs --longitude and --utc-offset"},
-        {{"-l", "43", "-d", "1", "-f", "csv", "--columns", "rb,altitude"},
-         "",
-         "--columns: 'altitude' is not a column; the columns are code,latitude,day,time,tilt,"
-         "azimuth,declination,sunset_hour_angle,incidence,zenith,rb,day_length,date,clock_time,"
-         "solar_time,equation_of_time,solar_altitude,solar_azimuth,sunrise,sunset,day_hours,"
-         "sun_up,sun_on_surface,timestamp"},
-        {{"-l", "43", "--d", "1"},
-         "",
-         "ambiguous option '--d': --day, --days, --date, --dates or --declination"},
-    };
-    for (const auto& c : cases) {
-        support::run_options options;
-        options.arguments = c.arguments;
-        options.arguments.insert(options.arguments.end(), {"-o", "new.txt"});
-        options.input = {c.input};
-        options.end_input = true;
-        auto r = support::run(program, options);
-        EXPECT_EQ(r.exit_status, 2) << c.message << ": " << support::describe(r);
-        EXPECT_EQ(r.err, "solar-table: " + c.message + "\n" + try_help);
-        EXPECT_EQ(r.out, "");
-        EXPECT_TRUE(r.files.empty()) << c.message;
-    }
 }
 
 // Runs `script` by python3 on the table the arguments make, in a shell; skips where

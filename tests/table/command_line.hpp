@@ -1,8 +1,8 @@
-// A command line given as one string, words split at blanks, read as solar-table reads
-// its arguments.
+// A command line given as one string, words split at blanks ('' stands for an empty
+// argument), read as solar-table reads its arguments.
 #pragma once
 
-#include "table/options.hpp"
+#include "table/cli/options.hpp"
 
 #include <sstream>
 #include <string>
@@ -16,7 +16,7 @@ inline table::request request_of(const std::string& line)
     std::vector<std::string> kept;
     std::istringstream in(line);
     for (std::string word; in >> word;)
-        kept.push_back(word);
+        kept.push_back(word == "''" ? "" : word);
     std::vector<std::string_view> arguments(kept.begin(), kept.end());
     return table::read_command_line(arguments);
 }

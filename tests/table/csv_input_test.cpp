@@ -1,9 +1,9 @@
 // Input sets from CSV: what is accepted, each refusal as NAME:LINE: column: why,
 // and what a chart asks of its rows.
-#include "table/csv_input.hpp"
+#include "table/inputs/csv_input.hpp"
 
-#include "table/dates.hpp"
-#include "table/errors.hpp"
+#include "table/values/dates.hpp"
+#include "table/values/errors.hpp"
 
 #include "support/terminal.hpp"
 
@@ -55,7 +55,7 @@ std::string refusal(const std::string& bytes, bool chart = false)
     return refusal(bytes, options_of(chart));
 }
 
-TEST(csv_input, sets_in_order_with_tilt_and_azimuth_for_fix_only)
+TEST(CsvInput, SetsInOrderWithTiltAndAzimuthForFixOnly)
 {
     auto sets = read(header + "fix,43,44,10.5,45,15\n"
                               "ns,40,172,9,,\n"
@@ -78,7 +78,7 @@ TEST(csv_input, sets_in_order_with_tilt_and_azimuth_for_fix_only)
     EXPECT_EQ(sets.rows[2].azimuth, 0.0f);
 }
 
-TEST(csv_input, line_ends_quotes_and_the_end_of_the_file)
+TEST(CsvInput, LineEndsQuotesAndTheEndOfTheFile)
 {
     const std::string same[] = {
         header + "fix,43,44,10.5,45,15\nns,40,172,9,,\n",
@@ -100,7 +100,7 @@ TEST(csv_input, line_ends_quotes_and_the_end_of_the_file)
     EXPECT_TRUE(read(header).rows.empty());
 }
 
-TEST(csv_input, refusals_name_the_line_and_the_column)
+TEST(CsvInput, RefusalsNameTheLineAndTheColumn)
 {
     struct refused {
         std::string bytes;
@@ -162,7 +162,7 @@ TEST(csv_input, refusals_name_the_line_and_the_column)
         EXPECT_EQ(refusal(c.bytes), c.message) << c.bytes;
 }
 
-TEST(csv_input, dates_site_columns_clock_times_and_bearings)
+TEST(CsvInput, DatesSiteColumnsClockTimesAndBearings)
 {
     table::csv_options clock = options_of(false);
     clock.clock = true;
@@ -202,7 +202,7 @@ TEST(csv_input, dates_site_columns_clock_times_and_bearings)
               "sets.csv:2: azimuth: '-10' is out of range (0 to 360)");
 }
 
-TEST(csv_input, a_line_of_too_many_fields_is_refused_before_it_is_read_whole)
+TEST(CsvInput, ALineOfTooManyFieldsIsRefusedBeforeItIsReadWhole)
 {
     // Ten megabytes of commas on one line: refused at the seventh field, with no more of
     // the file read than the first piece.
@@ -220,7 +220,7 @@ TEST(csv_input, a_line_of_too_many_fields_is_refused_before_it_is_read_whole)
     close(fd);
 }
 
-TEST(csv_input, a_chart_has_one_site_one_surface_and_one_varying_input)
+TEST(CsvInput, AChartHasOneSiteOneSurfaceAndOneVaryingInput)
 {
     auto over_time = read(header + "fix,43,44,6,45,15\nfix,43,44,18,45,15\nns,43,44,12,,\n", true);
     EXPECT_TRUE(over_time.course.over_time);

@@ -1,7 +1,7 @@
 // Calendar dates and timestamps: the proleptic Gregorian calendar day by day, the forms
 // of a date and a timestamp that are taken, and each refusal.
-#include "table/dates.hpp"
-#include "table/timestamps.hpp"
+#include "table/values/dates.hpp"
+#include "table/values/timestamps.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 namespace {
 
-TEST(dates, every_day_from_year_0_to_9999_follows_the_one_before)
+TEST(Dates, EveryDayFromYear0To9999FollowsTheOneBefore)
 {
     // Walked by the month lengths alone: the serial grows by one a day, the day of the
     // year counts up from 1, and the serial's date is the day walked to.
@@ -39,7 +39,7 @@ TEST(dates, every_day_from_year_0_to_9999_follows_the_one_before)
     }
 }
 
-TEST(dates, leap_years_and_the_last_day_of_the_year)
+TEST(Dates, LeapYearsAndTheLastDayOfTheYear)
 {
     struct year_case {
         int year;
@@ -53,7 +53,7 @@ TEST(dates, leap_years_and_the_last_day_of_the_year)
     }
 }
 
-TEST(dates, the_form_yyyy_mm_dd_and_each_refusal)
+TEST(Dates, TheFormYyyyMmDdAndEachRefusal)
 {
     auto date = table::parse_date("2024-02-29");
     ASSERT_TRUE(date);
@@ -85,7 +85,7 @@ TEST(dates, the_form_yyyy_mm_dd_and_each_refusal)
     }
 }
 
-TEST(timestamps, each_form_of_the_time_and_of_the_offset)
+TEST(Timestamps, EachFormOfTheTimeAndOfTheOffset)
 {
     struct taken {
         const char* text;
@@ -116,7 +116,7 @@ TEST(timestamps, each_form_of_the_time_and_of_the_offset)
     }
 }
 
-TEST(timestamps, refusals_say_what_is_wrong)
+TEST(Timestamps, RefusalsSayWhatIsWrong)
 {
     const char* const shape = " is not a timestamp (YYYY-MM-DDTHH:MM[:SS[.fraction]][offset])";
     struct refused {
@@ -154,7 +154,7 @@ TEST(timestamps, refusals_say_what_is_wrong)
         EXPECT_EQ(table::read_timestamp(c.text).fault, c.fault) << c.text;
 }
 
-TEST(timestamps, written_with_seconds_a_fraction_when_there_is_one_and_the_offset)
+TEST(Timestamps, WrittenWithSecondsAFractionWhenThereIsOneAndTheOffset)
 {
     struct written {
         double hours;

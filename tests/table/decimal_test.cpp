@@ -1,6 +1,6 @@
 // Exact decimals and the values of a range: FROM + i x STEP worked out in decimal,
 // so every value is the number a person would type for it.
-#include "table/decimal.hpp"
+#include "table/values/decimal.hpp"
 
 #include "typed.hpp"
 
@@ -32,7 +32,7 @@ std::vector<std::string> texts(const table::decimal_range& r)
     return values;
 }
 
-TEST(decimal, plain_text_of_the_exact_value)
+TEST(Decimal, PlainTextOfTheExactValue)
 {
     struct shown {
         const char* typed;
@@ -49,7 +49,7 @@ TEST(decimal, plain_text_of_the_exact_value)
         EXPECT_FALSE(table::parse_decimal(bad)) << bad;
 }
 
-TEST(decimal, comparison_is_exact)
+TEST(Decimal, ComparisonIsExact)
 {
     EXPECT_EQ(table::compare(exact("0.1"), exact("0.10")), 0);
     EXPECT_EQ(table::compare(exact("-0"), exact("0")), 0);
@@ -58,7 +58,7 @@ TEST(decimal, comparison_is_exact)
     EXPECT_EQ(table::compare(exact("2e1"), exact("19.999")), 1);
 }
 
-TEST(decimal, a_tenth_step_gives_the_typed_tenths)
+TEST(Decimal, ATenthStepGivesTheTypedTenths)
 {
     std::vector<std::string> expected = {"0",   "0.1", "0.2", "0.3", "0.4", "0.5",
                                          "0.6", "0.7", "0.8", "0.9", "1"};
@@ -78,7 +78,7 @@ TEST(decimal, a_tenth_step_gives_the_typed_tenths)
     EXPECT_TRUE(any_differs) << "the binary sum no longer shows the difference";
 }
 
-TEST(decimal, ranges_count_and_walk_exactly)
+TEST(Decimal, RangesCountAndWalkExactly)
 {
     struct case_ {
         const char *from, *to, *step;
@@ -108,7 +108,7 @@ TEST(decimal, ranges_count_and_walk_exactly)
     }
 }
 
-TEST(decimal, counts_beyond_the_limit_are_found_without_walking)
+TEST(Decimal, CountsBeyondTheLimitAreFoundWithoutWalking)
 {
     constexpr std::uint64_t limit = 10'000'000;
     // 24 / 0.0000024 is exactly 10,000,000 steps: one value more than the limit.

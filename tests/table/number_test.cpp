@@ -1,6 +1,6 @@
 // Numbers as solar-table reads them: only the ordinary decimal forms, each turned
 // into the very value the dialogue stores for the same typed text.
-#include "table/number.hpp"
+#include "table/values/number.hpp"
 
 #include "typed.hpp"
 
@@ -12,7 +12,7 @@
 
 namespace {
 
-TEST(number, ordinary_forms_convert_as_the_dialogue_converts_them)
+TEST(Number, OrdinaryFormsConvertAsTheDialogueConvertsThem)
 {
     const char* texts[] = {"43",    "-12.5", "+5",           "45.",
                            ".5",    "1e2",   "1E-2",         "-0",
@@ -28,7 +28,7 @@ TEST(number, ordinary_forms_convert_as_the_dialogue_converts_them)
     EXPECT_TRUE(std::signbit(table::read_number("-0").value));
 }
 
-TEST(number, everything_else_is_refused_with_the_text_quoted)
+TEST(Number, EverythingElseIsRefusedWithTheTextQuoted)
 {
     struct refused {
         const char* text;
@@ -60,7 +60,7 @@ TEST(number, everything_else_is_refused_with_the_text_quoted)
         EXPECT_EQ(table::read_number(c.text).fault, c.fault) << c.text;
 }
 
-TEST(number, bounds_are_checked_on_the_converted_value)
+TEST(Number, BoundsAreCheckedOnTheConvertedValue)
 {
     EXPECT_EQ(table::read_bounded("90", table::latitude_bounds).fault, "");
     EXPECT_EQ(table::read_bounded("-90", table::latitude_bounds).fault, "");
@@ -74,6 +74,19 @@ TEST(number, bounds_are_checked_on_the_converted_value)
     EXPECT_EQ(table::read_bounded("24.5", table::time_bounds).fault,
               "'24.5' is out of range (0 to 24)");
     EXPECT_EQ(table::read_bounded("x", table::tilt_bounds).fault, "'x' is not a number");
+}
+
+TEST(Number, AWholeNumberHasNoDigitBelowTheUnitsPlace)
+{
+    struct whole {
+        const char* text;
+        bool is_whole;
+    };
+    const whole cases[] = {{"2", true},      {"2.0", true},   {"2.", true},   {"20e-1", true},
+                           {"1e3", true},    {"-0", true},    {"2.5", false}, {"0.1", false},
+                           {"25e-1", false}, {"1e-30", false}};
+    for (const whole& c : cases)
+        EXPECT_EQ(table::is_whole(c.text), c.is_whole) << c.text;
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // The command line: what it asks for, and every refusal with its one-line message.
-#include "table/options.hpp"
+#include "table/cli/options.hpp"
 
-#include "table/errors.hpp"
+#include "command_line.hpp"
+#include "table/values/errors.hpp"
 #include "typed.hpp"
 
 #include <gtest/gtest.h>
@@ -12,21 +13,7 @@
 
 namespace {
 
-std::vector<std::string_view> words(const std::string& line)
-{
-    static std::vector<std::string> kept;
-    kept.clear();
-    std::istringstream in(line);
-    for (std::string word; in >> word;)
-        kept.push_back(word == "''" ? "" : word);
-    return {kept.begin(), kept.end()};
-}
-
-table::request read(const std::string& line)
-{
-    auto arguments = words(line);
-    return table::read_command_line(arguments);
-}
+table::request read(const std::string& line) { return table_test::request_of(line); }
 
 std::string refusal(const std::string& line)
 {
@@ -46,7 +33,7 @@ std::string codes(const table::request& r)
     return names;
 }
 
-TEST(options, long_and_short_forms_with_and_without_equals)
+TEST(Options, LongAndShortFormsWithAndWithoutEquals)
 {
     for (const char* line :
          {"-l43 -d172 -t9.5 -cns --tilt=30 --azimuth=-15",
@@ -68,7 +55,7 @@ TEST(options, long_and_short_forms_with_and_without_equals)
     }
 }
 
-TEST(options, defaults_ranges_lists_and_forms)
+TEST(Options, DefaultsRangesListsAndForms)
 {
     table::request r = read("-l -34 --days 1:365");
     EXPECT_EQ(codes(r), "fix ");
@@ -97,7 +84,7 @@ TEST(options, defaults_ranges_lists_and_forms)
     EXPECT_EQ(read("--version --bogus").what, table::request::action::version);
 }
 
-TEST(options, refusals_name_the_option)
+TEST(Options, RefusalsNameTheOption)
 {
     struct refused {
         const char* line;
@@ -273,7 +260,7 @@ TEST(options, refusals_name_the_option)
         EXPECT_EQ(refusal(c.line), c.message) << c.line;
 }
 
-TEST(options, the_chart_its_kind_night_rb_range_and_size)
+TEST(Options, TheChartItsKindNightRbRangeAndSize)
 {
     table::request r = read("-l 43 -d 1 --times 0:24:1 -f svg");
     EXPECT_EQ(r.chart.kind, table::chart_kind::automatic);
@@ -316,7 +303,7 @@ TEST(options, the_chart_its_kind_night_rb_range_and_size)
     EXPECT_EQ(read("-l 43 --longitude 1 --at t.txt -f svg").at, "t.txt");
 }
 
-TEST(options, prefixes_the_site_the_clock_and_the_calendar)
+TEST(Options, PrefixesTheSiteTheClockAndTheCalendar)
 {
     table::request r = read("--lat 43.07 --long=-89.4 --utc=-6 --date 2024-12-31 -t 10.5 --cl");
     EXPECT_EQ(r.ranges.latitude, 43.07f);
@@ -385,7 +372,7 @@ TEST(options, prefixes_the_site_the_clock_and_the_calendar)
     EXPECT_FALSE(r.longitude);
 }
 
-TEST(options, ten_million_rows_are_allowed)
+TEST(Options, TenMillionRowsAreAllowed)
 {
     // 3 codes x 1 day x 3,333,333 times is within; one more time is not.
     EXPECT_EQ(table::row_count(read("-l 0 -d 1 -c all --times 0:3.333332:0.000001").ranges),
@@ -393,6 +380,39 @@ TEST(options, ten_million_rows_are_allowed)
     EXPECT_EQ(refusal("-l 0 -d 1 -c all --times 0:3.333333:0.000001"),
               "--times: the table would have more than 10000000 rows");
     EXPECT_EQ(table::row_count(read("-l 0 -d 1 --times 0:9.999999:0.000001").ranges), 10'000'000u);
+}
+
+} // namespace
+
+namespace {
+
+// --help is made from the table the parser reads: each option it shows, in its long and
+// short form and with the value it names, is one the parser takes as shown.
+TEST(Options, HelpShowsEachOptionAsTheParserTakesIt)
+{
+    std::istringstream lines(table::usage_text());
+    int shown = 0;
+    for (std::string line; std::getline(lines, line);) {
+        bool letter = line.starts_with("  -");
+        if (!letter && !line.starts_with("      --"))
+            continue;
+        std::size_t start = line.find("--");
+        std::string head = line.substr(start, line.find(' ', start) - start);
+        if (head.ends_with(","))
+            head.pop_back();
+        SCOPED_TRACE(line);
+        EXPECT_LE(line.size(), 100u);
+        std::string long_name = head.substr(0, head.find('='));
+        // An option the parser does not know is refused by that name alone.
+        EXPECT_EQ(refusal(long_name + "=1").find("unknown option"), std::string::npos);
+        bool valued = head.find('=') != std::string::npos;
+        EXPECT_EQ(refusal(long_name).find("needs a value") != std::string::npos, valued);
+        if (valued && letter) { // its short form takes the value too
+            EXPECT_EQ(refusal(line.substr(2, 2) + " 1 --bogus"), "unknown option '--bogus'");
+        }
+        ++shown;
+    }
+    EXPECT_GE(shown, 20);
 }
 
 } // namespace

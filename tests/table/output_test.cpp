@@ -2,9 +2,9 @@
 // only when complete; what a failure or an abandoned run leaves behind; links, long
 // names, owners and modes; names of descriptors; where the file system makes no
 // unnamed files; memory.
-#include "table/output.hpp"
+#include "table/output/output.hpp"
 
-#include "table/errors.hpp"
+#include "table/values/errors.hpp"
 
 #include "scratch.hpp"
 
@@ -76,7 +76,7 @@ table::file_failure failure_of(const std::string& target, const std::string& byt
     return {"", 0};
 }
 
-TEST(output, the_file_is_replaced_only_at_commit)
+TEST(Output, TheFileIsReplacedOnlyAtCommit)
 {
     scratch dir;
     std::string target = dir.file("table.txt");
@@ -98,7 +98,7 @@ TEST(output, the_file_is_replaced_only_at_commit)
     EXPECT_NE(state_of(target).st_ino, before) << "the file was written in place";
 }
 
-TEST(output, an_abandoned_table_leaves_the_file_as_it_was)
+TEST(Output, AnAbandonedTableLeavesTheFileAsItWas)
 {
     scratch dir;
     std::string target = dir.file("table.txt");
@@ -116,7 +116,7 @@ TEST(output, an_abandoned_table_leaves_the_file_as_it_was)
     EXPECT_EQ(dir.listing(), "table.txt");
 }
 
-TEST(output, a_new_file_gets_the_usual_mode)
+TEST(Output, ANewFileGetsTheUsualMode)
 {
     scratch dir;
     mode_t mask = umask(027);
@@ -126,7 +126,7 @@ TEST(output, a_new_file_gets_the_usual_mode)
     EXPECT_EQ(contents(dir.file("new.txt")), "new");
 }
 
-TEST(output, links_stay_and_the_file_at_their_end_is_replaced_or_made)
+TEST(Output, LinksStayAndTheFileAtTheirEndIsReplacedOrMade)
 {
     struct shape {
         const char* what;
@@ -205,7 +205,7 @@ TEST(output, links_stay_and_the_file_at_their_end_is_replaced_or_made)
     }
 }
 
-TEST(output, names_up_to_the_longest_a_directory_takes)
+TEST(Output, NamesUpToTheLongestADirectoryTakes)
 {
     for (std::size_t length : {1u, 200u, 247u, 248u, 254u, 255u}) {
         SCOPED_TRACE(length);
@@ -222,7 +222,7 @@ TEST(output, names_up_to_the_longest_a_directory_takes)
     EXPECT_EQ(failure.error, ENAMETOOLONG);
 }
 
-TEST(output, the_mode_is_kept_but_never_setuid_or_setgid)
+TEST(Output, TheModeIsKeptButNeverSetuidOrSetgid)
 {
     const std::pair<mode_t, mode_t> modes[] = {{0600, 0600},  {0444 | 0200, 0644}, {04755, 0755},
                                                {02750, 0750}, {06711, 0711},       {01644, 01644}};
@@ -237,7 +237,7 @@ TEST(output, the_mode_is_kept_but_never_setuid_or_setgid)
     }
 }
 
-TEST(output, an_owner_and_group_are_kept_by_root)
+TEST(Output, AnOwnerAndGroupAreKeptByRoot)
 {
     if (geteuid() != 0)
         GTEST_SKIP() << "giving a file to uid 65534 needs root";
@@ -260,7 +260,7 @@ TEST(output, an_owner_and_group_are_kept_by_root)
     EXPECT_EQ(info.st_mode & 07777, 0755u);
 }
 
-TEST(output, a_name_of_an_open_descriptor_is_written_through_it_in_place)
+TEST(Output, ANameOfAnOpenDescriptorIsWrittenThroughItInPlace)
 {
     scratch dir;
     std::string log = dir.file("log.txt");
@@ -295,7 +295,7 @@ TEST(output, a_name_of_an_open_descriptor_is_written_through_it_in_place)
     EXPECT_EQ(dir.listing(), "link log.txt");
 }
 
-TEST(output, another_processs_regular_file_is_not_written_through_its_descriptor)
+TEST(Output, AnotherProcesssRegularFileIsNotWrittenThroughItsDescriptor)
 {
     scratch dir;
     put_file(dir.file("theirs.txt"), "theirs\n");
@@ -322,7 +322,7 @@ TEST(output, another_processs_regular_file_is_not_written_through_its_descriptor
     EXPECT_EQ(dir.listing(), "theirs.txt");
 }
 
-TEST(output, devices_are_written_directly_and_failures_name_the_file)
+TEST(Output, DevicesAreWrittenDirectlyAndFailuresNameTheFile)
 {
     write_table("/dev/null", "gone");
     table::file_failure full = failure_of("/dev/full", "no room");
@@ -347,7 +347,7 @@ TEST(output, devices_are_written_directly_and_failures_name_the_file)
     EXPECT_EQ(dir.listing(), "loop");
 }
 
-TEST(output, memory_gathers_every_byte)
+TEST(Output, MemoryGathersEveryByte)
 {
     std::string bytes;
     table::output out(table::memory_output{bytes});
@@ -464,7 +464,7 @@ std::string shapes_of(const scratch& dir)
     return shown;
 }
 
-TEST(output, where_no_unnamed_file_can_be_made_a_hidden_one_beside_it_is_renamed)
+TEST(Output, WhereNoUnnamedFileCanBeMadeAHiddenOneBesideItIsRenamed)
 {
     scratch dir;
     std::string target = dir.file("table.txt");
@@ -511,7 +511,7 @@ TEST(output, where_no_unnamed_file_can_be_made_a_hidden_one_beside_it_is_renamed
     EXPECT_EQ(long_dir.listing(), std::string(255, 'n'));
 }
 
-TEST(output, where_no_unnamed_file_can_be_made_a_signal_removes_the_hidden_one)
+TEST(Output, WhereNoUnnamedFileCanBeMadeASignalRemovesTheHiddenOne)
 {
     for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGUSR1, SIGALRM, SIGXCPU}) {
         SCOPED_TRACE(strsignal(signal));

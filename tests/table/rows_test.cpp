@@ -1,12 +1,12 @@
 // The rows of a table against the computation of each row by itself: the day's part
 // computed once per day changes no bit of any field, for the ranges, for CSV sets and for
 // timestamps in clock time.
-#include "table/rows.hpp"
+#include "table/rows/rows.hpp"
 
 #include "runtime/fp.hpp"
-#include "table/dates.hpp"
-#include "table/options.hpp"
-#include "table/progress.hpp"
+#include "table/cli/options.hpp"
+#include "table/output/progress.hpp"
+#include "table/values/dates.hpp"
 
 #include "command_line.hpp"
 #include "support/same_results.hpp"
@@ -51,7 +51,7 @@ void expect_row_alone(const table::table_row& row, double longitude, double utc_
     ASSERT_EQ(row.sun_times.sunset, times.rises ? times.sunset - shift : 0.0);
 }
 
-TEST(rows, a_year_of_ten_minute_rows_in_clock_time_for_each_code_and_declination)
+TEST(Rows, AYearOfTenMinuteRowsInClockTimeForEachCodeAndDeclination)
 {
     // As --at gives them: dated clock times, every ten minutes of 2024 (a leap year).
     for (const char* method : {"cooper", "spencer"}) {
@@ -92,7 +92,7 @@ TEST(rows, a_year_of_ten_minute_rows_in_clock_time_for_each_code_and_declination
     }
 }
 
-TEST(rows, ranges_of_days_dates_and_clock_times)
+TEST(Rows, RangesOfDaysDatesAndClockTimes)
 {
     struct ranged {
         const char* line;

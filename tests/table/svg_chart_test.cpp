@@ -3,9 +3,9 @@
 // drawn in colour, the Rb axis covers the daytime values, the legend lists what is
 // drawn, the year axis has its months, and a curve of many rows keeps a few points per
 // pixel column and the same picture.
-#include "table/options.hpp"
-#include "table/output.hpp"
-#include "table/progress.hpp"
+#include "table/cli/options.hpp"
+#include "table/output/output.hpp"
+#include "table/output/progress.hpp"
 #include "table/svg.hpp"
 
 #include "command_line.hpp"

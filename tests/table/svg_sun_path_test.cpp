@@ -3,9 +3,9 @@
 // hour lines of clock time are the figure-eights the equation of time draws, a southern
 // site runs from east through north, and the sky shaded behind a fixed surface is where
 // solar::compute gives an incidence angle above 90 degrees.
-#include "table/options.hpp"
-#include "table/output.hpp"
-#include "table/progress.hpp"
+#include "table/cli/options.hpp"
+#include "table/output/output.hpp"
+#include "table/output/progress.hpp"
 #include "table/svg.hpp"
 
 #include "command_line.hpp"

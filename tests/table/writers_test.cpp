@@ -1,13 +1,13 @@
 // The records and CSV forms of a table: the records as the dialogue's results file
 // holds them, the CSV values as the geometry computes them, the rows in their order.
-#include "table/writers.hpp"
+#include "table/writers/writers.hpp"
 
 #include "recio/statement.hpp"
 #include "solar/record_fields.hpp"
 #include "solar/results_layout.hpp"
-#include "table/options.hpp"
-#include "table/output.hpp"
-#include "table/progress.hpp"
+#include "table/cli/options.hpp"
+#include "table/output/output.hpp"
+#include "table/output/progress.hpp"
 #include "typed.hpp"
 
 #include "scratch.hpp"
@@ -16,6 +16,7 @@
 
 #include <bit>
 #include <charconv>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -48,7 +49,7 @@ std::string table_of(const std::string& line, table::output_format format)
     return contents(dir.file("table"));
 }
 
-TEST(records, the_worked_records_of_the_results_file)
+TEST(Records, TheWorkedRecordsOfTheResultsFile)
 {
     EXPECT_EQ(table_of("-l 43 -d 44 -t 10.5 --tilt 45 --azimuth 15", table::output_format::records),
               header_record + "  fix      43.00     44.    10.5   45.0    15.0    35.2      10     "
@@ -61,7 +62,7 @@ TEST(records, the_worked_records_of_the_results_file)
                               "          40.5       1.00\r\n");
 }
 
-TEST(records, a_statement_longer_than_the_unit_buffer_comes_back_whole)
+TEST(Records, AStatementLongerThanTheUnitBufferComesBackWhole)
 {
     // 1100 characters are more than a file unit's 1024-byte buffer holds.
     std::string long_text(1100, 'a');
@@ -93,7 +94,7 @@ void expect_same(const std::string& text, float value, const char* column)
         << column << ": " << text << " for " << value;
 }
 
-TEST(csv, each_value_is_the_stored_value_the_record_is_edited_from)
+TEST(Csv, EachValueIsTheStoredValueTheRecordIsEditedFrom)
 {
     std::string csv = table_of("-l -33.5 --days 80:172:46 --times 6:18:1.5 -c all --tilt 30 "
                                "--azimuth -15.5",
@@ -101,7 +102,11 @@ TEST(csv, each_value_is_the_stored_value_the_record_is_edited_from)
     std::istringstream lines(csv);
     std::string line;
     std::getline(lines, line);
-    EXPECT_EQ(line + "\n", table::csv_header_of(table::all_columns()));
+    // One field a column, each the name of the column in that place.
+    std::vector<std::string> names = fields_of(line);
+    ASSERT_EQ(names.size(), table::column_names.size());
+    for (std::size_t i = 0; i < names.size(); ++i)
+        EXPECT_EQ(table::column_named(names[i]), static_cast<table::column>(i)) << names[i];
     // The first release's twelve columns come first, unchanged.
     EXPECT_EQ(line.rfind("code,latitude,day,time,tilt,azimuth,declination,sunset_hour_angle,"
                          "incidence,zenith,rb,day_length,",
@@ -151,6 +156,62 @@ TEST(csv, each_value_is_the_stored_value_the_record_is_edited_from)
     EXPECT_FALSE(std::getline(lines, line)) << "more rows than asked for: " << line;
     // The tilt is the record's display value: 30 comes back a hair below 30.
     EXPECT_NE(csv.find("\nfix,-33.5,80,6,29.999998,"), std::string::npos);
+}
+
+// The rows of `source` in `format`, without the header line of CSV and records.
+std::string lines_of(const table::source_table& source, table::output_format format)
+{
+    scratch dir;
+    {
+        table::output out(dir.file("table"));
+        table::progress none(source.rows.size(), false, table::progress::clock::now());
+        std::unique_ptr<table::row_writer> writer =
+            format == table::output_format::csv    ? table::make_csv_writer(out)
+            : format == table::output_format::json ? table::make_json_writer(out)
+                                                   : table::make_records_writer(out);
+        table::write_rows(source, *writer, none);
+        out.commit();
+    }
+    std::string text = contents(dir.file("table"));
+    return format == table::output_format::json ? text : text.substr(text.find('\n') + 1);
+}
+
+// A writer makes the texts of a day's values once, at its first row: each row must come
+// out as it does alone, also where the next row has the same input set but another
+// day (a clock of another site, another date).
+TEST(Writers, EachRowOfADayIsWrittenAsItIsAlone)
+{
+    auto row = [](solar::tracking code, float time, double longitude, double offset,
+                  std::int32_t serial) {
+        table::row_source r;
+        r.code = code;
+        r.latitude = 43.0f;
+        r.day = 172.0f;
+        r.tilt = code == solar::tracking::fix ? 30.0f : 0.0f;
+        r.time = time;
+        r.clock = true;
+        r.longitude = longitude;
+        r.utc_offset = offset;
+        r.dated = serial != 0;
+        r.date_serial = serial;
+        return r;
+    };
+    table::source_table all;
+    all.rows = {
+        row(solar::tracking::fix, 12, -79, -5, 0),   row(solar::tracking::fix, 12, 10, 1, 0),
+        row(solar::tracking::fix, 13, 10, 1, 0),     row(solar::tracking::fix, 13, 10, 1, 19895),
+        row(solar::tracking::fix, 13, 10, 1, 20260), row(solar::tracking::ns, 13, 10, 1, 20260),
+        row(solar::tracking::ns, 14.5, 10, 1, 20260)};
+    for (auto format :
+         {table::output_format::csv, table::output_format::json, table::output_format::records}) {
+        std::string alone;
+        for (const table::row_source& r : all.rows) {
+            table::source_table one;
+            one.rows = {r};
+            alone += lines_of(one, format);
+        }
+        EXPECT_EQ(lines_of(all, format), alone) << static_cast<int>(format);
+    }
 }
 
 } // namespace

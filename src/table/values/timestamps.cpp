@@ -1,6 +1,7 @@
-#include "table/timestamps.hpp"
+#include "table/values/timestamps.hpp"
 
-#include "table/number.hpp"
+#include "table/values/digits.hpp"
+#include "table/values/number.hpp"
 
 #include <charconv>
 #include <cmath>
@@ -9,15 +10,8 @@ namespace table {
 
 namespace {
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
 // Two digits at `at`, or -1.
-int two_digits(std::string_view text, std::size_t at)
-{
-    if (at + 2 > text.size() || !is_digit(text[at]) || !is_digit(text[at + 1]))
-        return -1;
-    return (text[at] - '0') * 10 + (text[at + 1] - '0');
-}
+int two_digits(std::string_view text, std::size_t at) { return digits_at(text, at, 2); }
 
 // The offset at the end of a timestamp: Z, +HH:MM, +HHMM or +HH (or -).
 std::optional<int> offset_of(std::string_view text, bool& bad)
@@ -43,10 +37,9 @@ std::optional<int> offset_of(std::string_view text, bool& bad)
     return (negative ? -1 : 1) * (hours * 60 + minutes);
 }
 
-void put_two(char*& out, int value)
+void put_two(char*& out, long long value)
 {
-    *out++ = static_cast<char>('0' + value / 10);
-    *out++ = static_cast<char>('0' + value % 10);
+    out = put_fixed_digits(out, static_cast<std::uint32_t>(value), 2);
 }
 
 } // namespace
@@ -121,11 +114,11 @@ char* put_timestamp(char* out, const civil_date& date, double clock_hours, int o
     auto micros = static_cast<long long>(std::llround(clock_hours * 3.6e9));
     long long seconds = micros / 1000000;
     long long fraction = micros % 1000000;
-    put_two(out, static_cast<int>(seconds / 3600));
+    put_two(out, seconds / 3600);
     *out++ = ':';
-    put_two(out, static_cast<int>(seconds / 60 % 60));
+    put_two(out, seconds / 60 % 60);
     *out++ = ':';
-    put_two(out, static_cast<int>(seconds % 60));
+    put_two(out, seconds % 60);
     if (fraction != 0) {
         *out++ = '.';
         int places = 6;
@@ -133,9 +126,7 @@ char* put_timestamp(char* out, const civil_date& date, double clock_hours, int o
             fraction /= 10;
             --places;
         }
-        for (int i = places - 1; i >= 0; --i, fraction /= 10)
-            out[i] = static_cast<char>('0' + fraction % 10);
-        out += places;
+        out = put_fixed_digits(out, static_cast<std::uint32_t>(fraction), places);
     }
     *out++ = offset_minutes < 0 ? '-' : '+';
     int magnitude = offset_minutes < 0 ? -offset_minutes : offset_minutes;

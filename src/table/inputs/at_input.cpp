@@ -1,9 +1,9 @@
-#include "table/at_input.hpp"
+#include "table/inputs/at_input.hpp"
 
-#include "table/csv_input.hpp"
-#include "table/errors.hpp"
-#include "table/number.hpp"
-#include "table/timestamps.hpp"
+#include "table/inputs/csv_input.hpp"
+#include "table/values/errors.hpp"
+#include "table/values/number.hpp"
+#include "table/values/timestamps.hpp"
 
 namespace table {
 
@@ -104,7 +104,7 @@ private:
         if (rows_.size() == most_rows)
             fail(line, "more than " + std::to_string(most_rows) + " rows");
         const timestamp& stamp = reading.value;
-        row_source row;
+        row_source row = options_.site;
         if (stamp.offset_minutes)
             row.utc_offset = *stamp.offset_minutes / 60.0;
         else if (options_.utc_offset)
@@ -114,12 +114,7 @@ private:
                                       "--utc-offset is given");
         row.time = stamp.clock_hours;
         row.longitude = options_.longitude;
-        row.latitude = options_.latitude;
-        row.tilt = options_.tilt;
-        row.azimuth = options_.azimuth;
-        row.dated = true;
-        row.date_serial = static_cast<std::int32_t>(serial_of(stamp.date));
-        row.day = static_cast<float>(day_of_year(stamp.date));
+        set_row_date(row, stamp.date);
         row.clock = true;
         rows_.push_back(row);
     }

@@ -4,7 +4,7 @@
 // ignored, elsewhere they are errors.
 #pragma once
 
-#include "table/rows.hpp"
+#include "table/rows/rows.hpp"
 
 #include <optional>
 #include <string>
@@ -14,9 +14,7 @@ namespace table {
 struct at_options {
     std::string name;                 // for messages: the file name, or "standard input"
     std::optional<double> utc_offset; // for timestamps without an offset
-    float latitude = 0.0f;
-    float tilt = 0.0f;
-    float azimuth = 0.0f; // from due south
+    row_source site;                  // the site and surface of every row (site_row)
     double longitude = 0.0;
 };
 

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace table {
 
@@ -41,8 +42,15 @@ number_reading read_azimuth(std::string_view text, bool north);
 // Hours ahead of UTC (-12 to 14), a whole number of minutes.
 number_reading read_utc_offset(std::string_view text);
 
+// Whether a number read_number has taken is a whole number ("2", "2.0", "2e1", not "2.5").
+bool is_whole(std::string_view text);
+
 // The double nearest to a number's exact value, for a text read_number has taken.
 double exact_double(std::string_view text);
+
+// The pieces of `text` between the separators, empty ones too: one more than the
+// separators.
+std::vector<std::string_view> split(std::string_view text, char separator);
 
 // `text` without the blanks (spaces and tabs) around it.
 std::string_view trimmed(std::string_view text);

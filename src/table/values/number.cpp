@@ -1,8 +1,9 @@
-#include "table/number.hpp"
+#include "table/values/number.hpp"
 
 #include "recio/text/convert.hpp"
 #include "runtime/errors.hpp"
-#include "table/decimal.hpp"
+#include "table/values/decimal.hpp"
+#include "table/values/float_text.hpp"
 
 #include <charconv>
 #include <cmath>
@@ -13,9 +14,8 @@ namespace {
 
 std::string shown(float value)
 {
-    char text[32];
-    auto end = std::to_chars(text, text + sizeof text, value).ptr;
-    return std::string(text, end);
+    char text[24];
+    return std::string(text, float_text(value, text));
 }
 
 } // namespace
@@ -88,6 +88,8 @@ number_reading read_utc_offset(std::string_view text)
     return reading;
 }
 
+bool is_whole(std::string_view text) { return lowest_place(*parse_decimal(text)) >= 0; }
+
 double exact_double(std::string_view text)
 {
     if (!text.empty() && text[0] == '+')
@@ -95,6 +97,18 @@ double exact_double(std::string_view text)
     double value = 0.0;
     std::from_chars(text.data(), text.data() + text.size(), value);
     return value;
+}
+
+std::vector<std::string_view> split(std::string_view text, char separator)
+{
+    std::vector<std::string_view> pieces;
+    for (;;) {
+        std::size_t at = text.find(separator);
+        pieces.push_back(text.substr(0, at));
+        if (at == std::string_view::npos)
+            return pieces;
+        text.remove_prefix(at + 1);
+    }
 }
 
 std::string_view trimmed(std::string_view text)

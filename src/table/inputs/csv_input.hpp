@@ -10,7 +10,8 @@
 #pragma once
 
 #include "solar/geometry.hpp"
-#include "table/rows.hpp"
+#include "table/rows/chart_course.hpp"
+#include "table/rows/rows.hpp"
 
 #include <functional>
 #include <optional>
@@ -23,13 +24,6 @@ namespace table {
 
 inline constexpr std::string_view csv_input_header = "code,latitude,day,time,tilt,azimuth";
 
-// What a chart needs to know of its rows, found while they are read.
-struct chart_course {
-    bool over_time = true; // else over the day
-    float x_low = 0.0f;    // the varying input's least and greatest value
-    float x_high = 0.0f;
-};
-
 struct csv_options {
     std::string name;                // for messages: the file name, or "standard input"
     bool chart = false;              // one site and one surface, the time or the day varying
@@ -41,7 +35,7 @@ struct csv_options {
 
 struct csv_sets {
     std::vector<row_source> rows;
-    chart_course course; // with csv_options::chart
+    chart_course course; // with csv_options::chart (chart_rows)
 };
 
 // Reads `fd` to its end in pieces, a UTF-8 byte-order mark at its start left out;

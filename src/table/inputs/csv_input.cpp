@@ -1,10 +1,12 @@
-#include "table/csv_input.hpp"
+#include "table/inputs/csv_input.hpp"
+
+#include "table/inputs/chart_rows.hpp"
 
 #include "platform/fd.hpp"
-#include "table/dates.hpp"
-#include "table/errors.hpp"
-#include "table/number.hpp"
-#include "table/rows.hpp"
+#include "table/rows/rows.hpp"
+#include "table/values/dates.hpp"
+#include "table/values/errors.hpp"
+#include "table/values/number.hpp"
 
 #include <algorithm>
 #include <array>
@@ -203,8 +205,11 @@ public:
         if (sets_.rows.size() == most_rows)
             splitter_.fail_at(line, "more than " + std::to_string(most_rows) + " rows");
         row_source set = read_set(line, fields);
-        if (options_.chart)
-            check_chart(line, set);
+        if (options_.chart) {
+            std::string fault = chart_.take(line, set);
+            if (!fault.empty())
+                splitter_.fail_at(line, fault);
+        }
         sets_.rows.push_back(set);
     }
 
@@ -214,10 +219,10 @@ public:
             refuse(options_.name + ": no header line (" + header_text() + ")");
         if (!options_.chart)
             return;
-        if (!day_varies_ && !time_varies_)
-            refuse(options_.name + ": the chart needs exactly one of the day and the time to vary");
-        const extent& varying = time_varies_ ? times_ : days_;
-        sets_.course = {time_varies_, varying.low, varying.high};
+        std::optional<chart_course> course = chart_.course();
+        if (!course)
+            refuse(options_.name + ": " + std::string(one_input_varies));
+        sets_.course = *course;
     }
 
 private:
@@ -299,22 +304,17 @@ private:
             std::optional<civil_date> date = parse_date(text);
             if (!date)
                 fail(line, day_column, text.empty() ? "the field is empty" : date_fault(text));
-            set.dated = true;
-            set.date_serial = static_cast<std::int32_t>(serial_of(*date));
-            set.day = static_cast<float>(day_of_year(*date));
+            set_row_date(set, *date);
             return;
         }
         set.day = number(line, day_column, text, day_bounds);
-        if (lowest_place(*parse_decimal(text)) < 0)
+        if (!is_whole(text))
             fail(line, day_column, quoted(text) + " is not a whole number of days");
     }
 
     row_source read_set(long line, const std::vector<std::string>& fields) const
     {
-        solar::tracking code = solar::tracking::unknown;
-        for (auto known : {solar::tracking::ns, solar::tracking::ew, solar::tracking::fix})
-            if (fields[code_column] == code_name(known))
-                code = known;
+        solar::tracking code = code_named(fields[code_column]);
         if (code == solar::tracking::unknown)
             fail(line, code_column, quoted(fields[code_column]) + " is not ns, ew or fix");
         row_source set;
@@ -349,54 +349,6 @@ private:
         return set;
     }
 
-    // One site and one fixed surface; the time or the day varies, not both.
-    void check_chart(long line, const row_source& set)
-    {
-        if (!first_) {
-            first_ = set;
-            first_line_ = line;
-        }
-        if (set.code == solar::tracking::fix && !first_fixed_) {
-            first_fixed_ = set;
-            first_fixed_line_ = line;
-        }
-        const row_source& first = *first_;
-        if (set.latitude != first.latitude)
-            fail(line, latitude_column,
-                 "differs from line " + std::to_string(first_line_) + ": a chart has one site");
-        if (set.code == solar::tracking::fix) {
-            if (set.tilt != first_fixed_->tilt)
-                fail(line, tilt_column,
-                     "differs from line " + std::to_string(first_fixed_line_) +
-                         ": a chart has one fixed surface");
-            if (set.azimuth != first_fixed_->azimuth)
-                fail(line, azimuth_column,
-                     "differs from line " + std::to_string(first_fixed_line_) +
-                         ": a chart has one fixed surface");
-        }
-        day_varies_ = day_varies_ || set.day != first.day;
-        time_varies_ = time_varies_ || set.time != first.time;
-        if (day_varies_ && time_varies_)
-            splitter_.fail_at(line, "the day and the time both vary from line " +
-                                        std::to_string(first_line_) +
-                                        ": a chart follows one of them");
-        days_.take(set.day);
-        times_.take(static_cast<float>(set.time));
-    }
-
-    struct extent {
-        float low = 0.0f;
-        float high = 0.0f;
-        bool any = false;
-
-        void take(float value)
-        {
-            low = any ? std::min(low, value) : value;
-            high = any ? std::max(high, value) : value;
-            any = true;
-        }
-    };
-
     const csv_options& options_;
     record_splitter& splitter_;
     csv_sets& sets_;
@@ -406,14 +358,7 @@ private:
     std::string header_line_;
     std::array<std::optional<std::size_t>, column_count> position_{};
     std::optional<long> first_blank_;
-    std::optional<row_source> first_;
-    std::optional<row_source> first_fixed_;
-    long first_line_ = 0;
-    long first_fixed_line_ = 0;
-    bool day_varies_ = false;
-    bool time_varies_ = false;
-    extent days_;
-    extent times_;
+    chart_rows chart_; // with csv_options::chart
 };
 
 } // namespace

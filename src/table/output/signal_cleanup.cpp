@@ -1,4 +1,4 @@
-#include "table/signal_cleanup.hpp"
+#include "table/output/signal_cleanup.hpp"
 
 #include "platform/fd.hpp"
 #include "platform/signals.hpp"

@@ -1,4 +1,4 @@
-#include "table/decimal.hpp"
+#include "table/values/decimal.hpp"
 
 #include "runtime/characters.hpp"
 

@@ -5,8 +5,9 @@
 
 #include "solar/geometry.hpp"
 #include "solar/sun.hpp"
-#include "table/dates.hpp"
-#include "table/decimal.hpp"
+#include "table/values/codes.hpp"
+#include "table/values/dates.hpp"
+#include "table/values/decimal.hpp"
 
 #include <cstdint>
 #include <optional>
@@ -16,9 +17,6 @@
 namespace table {
 
 inline constexpr std::uint64_t most_rows = 10'000'000;
-
-// "ns", "ew" or "fix".
-std::string_view code_name(solar::tracking code);
 
 // A range of the command line with its number of values (at most most_rows + 1).
 struct range_axis {
@@ -79,6 +77,13 @@ struct row_source {
     bool clock = false;
 };
 
+// A row at the site and on the surface of `table` (latitude, tilt, azimuth): its day,
+// time, code and clock still to be set.
+row_source site_row(const range_table& table);
+
+// A row on `date`: its day of the year, and the date for the calendar's columns.
+void set_row_date(row_source& row, const civil_date& date);
+
 // Rows of a CSV input, or of timestamps (which a table repeats for each code).
 struct source_table {
     std::vector<row_source> rows;
@@ -98,6 +103,9 @@ struct table_row {
     civil_date date;             // when dated
     bool dated = false;
     bool clock = false;
+    // The day's number in the table, from 1: the rows of one day, which share every value
+    // but those of the time (and the sun's position), have the same.
+    std::uint64_t day = 0;
 };
 
 // Receives the rows in order.

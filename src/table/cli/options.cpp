@@ -1,62 +1,15 @@
-#include "table/options.hpp"
+#include "table/cli/options.hpp"
 
-#include "table/errors.hpp"
-#include "table/number.hpp"
-#include "table/timestamps.hpp"
+#include "table/rows/chart_course.hpp"
+#include "table/values/digits.hpp"
+#include "table/values/errors.hpp"
+#include "table/values/number.hpp"
+#include "table/values/timestamps.hpp"
 
 #include <algorithm>
 #include <array>
 
 namespace table {
-
-const std::string_view usage_text =
-    "Usage: solar-table [OPTION]...\n"
-    "Tables of the solar angles of beam radiation for whole days and years.\n"
-    "\n"
-    "  -l, --latitude=DEG         site latitude, north positive; required\n"
-    "      --longitude=DEG        site longitude, east positive (-180 to 180)\n"
-    "      --utc-offset=H         the site's standard time, hours ahead of UTC (-12 to 14;\n"
-    "                             5.5, 5.75 allowed)\n"
-    "  -d, --day=N                day of the year (a whole number), or\n"
-    "      --days=FIRST:LAST[:STEP]   a range of whole days (STEP defaults to 1), or\n"
-    "      --date=YYYY-MM-DD      a calendar date instead of --day (its day of the year, leap\n"
-    "                             years counted), or\n"
-    "      --dates=FROM:TO[:STEP] a range of dates, STEP in days (default 1); one of the four\n"
-    "                             is required\n"
-    "  -t, --time=H               solar time in hours, or\n"
-    "      --times=FROM:TO:STEP   a range of times; default 0:24:1\n"
-    "      --clock                the times given (-t, --times, the time column of -i) are local\n"
-    "                             standard clock time; needs --longitude and --utc-offset\n"
-    "      --at=FILE              one row per timestamp read from FILE (- for standard input);\n"
-    "                             implies --clock\n"
-    "  -c, --code=LIST            ns, ew, fix, a comma-separated list of them, or all; default "
-    "fix\n"
-    "      --tilt=DEG             surface tilt for fix; default 0\n"
-    "      --azimuth=DEG          surface azimuth for fix, 0 due south, east negative; default 0\n"
-    "      --azimuth-origin=ORIGIN  south (default: 0 due south, east negative, west positive)\n"
-    "                             or north (compass bearing: 0 north, 90 east); for --azimuth\n"
-    "                             and the sun's azimuth\n"
-    "      --declination=METHOD   cooper (default, the dialogue's equation) or spencer\n"
-    "  -i, --input=FILE           read the input sets from a CSV file (- for standard input) "
-    "instead\n"
-    "                             of the options above: header line "
-    "code,latitude,day,time,tilt,azimuth\n"
-    "                             (date may stand for day; longitude and utc_offset may follow;\n"
-    "                             a byte-order mark, and blanks around a number, are allowed)\n"
-    "  -f, --format=FORMAT        records (default), csv, json or svg\n"
-    "      --columns=LIST         CSV/JSON columns to write, by header name, in the order given\n"
-    "      --chart=KIND           the svg chart: auto (default: day or year, by what varies),\n"
-    "                             day, year, or sunpath (the sun's path on the days given, or\n"
-    "                             on the 21st of each month)\n"
-    "      --night=STYLE          night and the sun behind the surface in a day or year chart:\n"
-    "                             faint (default, thin and grey) or hide\n"
-    "      --rb-range=LO:HI       the Rb axis of a day or year chart (default: the daytime\n"
-    "                             values up to 3 times their median)\n"
-    "      --size=WxH             the chart in pixels (default 1000x680, sunpath 1000x640)\n"
-    "  -o, --output=FILE          write there instead of standard output\n"
-    "  -h, --help, --version\n"
-    "\n"
-    "A long option may be shortened to any prefix that names it alone (--lat=43).\n";
 
 namespace {
 
@@ -94,35 +47,72 @@ struct option_form {
     std::string_view name; // the long name, as messages show it
     char letter;           // 0 when there is no short form
     bool takes_value;
+    // For --help: what the value stands for, and what the option does, one line of the
+    // help each (the first beside the option, the others below it).
+    std::string_view value_name;
+    std::string_view help;
 };
 
 constexpr std::array<option_form, 26> option_forms{{
-    {option_id::latitude, "--latitude", 'l', true},
-    {option_id::longitude, "--longitude", 0, true},
-    {option_id::utc_offset, "--utc-offset", 0, true},
-    {option_id::day, "--day", 'd', true},
-    {option_id::days, "--days", 0, true},
-    {option_id::date, "--date", 0, true},
-    {option_id::dates, "--dates", 0, true},
-    {option_id::time, "--time", 't', true},
-    {option_id::times, "--times", 0, true},
-    {option_id::clock, "--clock", 0, false},
-    {option_id::at, "--at", 0, true},
-    {option_id::code, "--code", 'c', true},
-    {option_id::tilt, "--tilt", 0, true},
-    {option_id::azimuth, "--azimuth", 0, true},
-    {option_id::azimuth_origin, "--azimuth-origin", 0, true},
-    {option_id::declination, "--declination", 0, true},
-    {option_id::input, "--input", 'i', true},
-    {option_id::format, "--format", 'f', true},
-    {option_id::columns, "--columns", 0, true},
-    {option_id::chart, "--chart", 0, true},
-    {option_id::night, "--night", 0, true},
-    {option_id::rb_range, "--rb-range", 0, true},
-    {option_id::size, "--size", 0, true},
-    {option_id::output, "--output", 'o', true},
-    {option_id::help, "--help", 'h', false},
-    {option_id::version, "--version", 0, false},
+    {option_id::latitude, "--latitude", 'l', true, "DEG",
+     "site latitude, north positive; required"},
+    {option_id::longitude, "--longitude", 0, true, "DEG",
+     "site longitude, east positive (-180 to 180)"},
+    {option_id::utc_offset, "--utc-offset", 0, true, "H",
+     "the site's standard time, hours ahead of UTC (-12 to 14;\n"
+     "5.5, 5.75 allowed)"},
+    {option_id::day, "--day", 'd', true, "N", "day of the year (a whole number), or"},
+    {option_id::days, "--days", 0, true, "FIRST:LAST[:STEP]",
+     "  a range of whole days (STEP defaults to 1), or"},
+    {option_id::date, "--date", 0, true, "YYYY-MM-DD",
+     "a calendar date instead of --day (its day of the year, leap\n"
+     "years counted), or"},
+    {option_id::dates, "--dates", 0, true, "FROM:TO[:STEP]",
+     "a range of dates, STEP in days (default 1); one of the four\n"
+     "is required"},
+    {option_id::time, "--time", 't', true, "H", "solar time in hours, or"},
+    {option_id::times, "--times", 0, true, "FROM:TO:STEP", "a range of times; default 0:24:1"},
+    {option_id::clock, "--clock", 0, false, "",
+     "the times given (-t, --times, the time column of -i) are local\n"
+     "standard clock time; needs --longitude and --utc-offset"},
+    {option_id::at, "--at", 0, true, "FILE",
+     "one row per timestamp read from FILE (- for standard input);\n"
+     "implies --clock"},
+    {option_id::code, "--code", 'c', true, "LIST",
+     "ns, ew, fix, a comma-separated list of them, or all; default fix"},
+    {option_id::tilt, "--tilt", 0, true, "DEG", "surface tilt for fix; default 0"},
+    {option_id::azimuth, "--azimuth", 0, true, "DEG",
+     "surface azimuth for fix, 0 due south, east negative; default 0"},
+    {option_id::azimuth_origin, "--azimuth-origin", 0, true, "ORIGIN",
+     " south (default: 0 due south, east negative, west positive)\n"
+     "or north (compass bearing: 0 north, 90 east); for --azimuth\n"
+     "and the sun's azimuth"},
+    {option_id::declination, "--declination", 0, true, "METHOD",
+     "cooper (default, the dialogue's equation) or spencer"},
+    {option_id::input, "--input", 'i', true, "FILE",
+     "read the input sets from a CSV file (- for standard input) instead\n"
+     "of the options above: header line code,latitude,day,time,tilt,azimuth\n"
+     "(date may stand for day; longitude and utc_offset may follow;\n"
+     "a byte-order mark, and blanks around a number, are allowed)"},
+    {option_id::format, "--format", 'f', true, "FORMAT", "records (default), csv, json or svg"},
+    {option_id::columns, "--columns", 0, true, "LIST",
+     "CSV/JSON columns to write, by header name, in the order given"},
+    {option_id::chart, "--chart", 0, true, "KIND",
+     "the svg chart: auto (default: day or year, by what varies),\n"
+     "day, year, or sunpath (the sun's path on the days given, or\n"
+     "on the 21st of each month)"},
+    {option_id::night, "--night", 0, true, "STYLE",
+     "night and the sun behind the surface in a day or year chart:\n"
+     "faint (default, thin and grey) or hide"},
+    {option_id::rb_range, "--rb-range", 0, true, "LO:HI",
+     "the Rb axis of a day or year chart (default: the daytime\n"
+     "values up to 3 times their median)"},
+    {option_id::size, "--size", 0, true, "WxH",
+     "the chart in pixels (default 1000x680, sunpath 1000x640)"},
+    {option_id::output, "--output", 'o', true, "FILE", "write there instead of standard output"},
+    // Shown on one line: -h, --help, --version.
+    {option_id::help, "--help", 'h', false, "", ""},
+    {option_id::version, "--version", 0, false, "", ""},
 }};
 
 constexpr std::size_t option_count = option_forms.size();
@@ -130,6 +120,28 @@ constexpr std::size_t option_count = option_forms.size();
 const option_form& form_of(option_id id) { return option_forms[static_cast<std::size_t>(id)]; }
 
 std::string name_of(option_id id) { return std::string(form_of(id).name); }
+
+// Where the help of an option starts, and its lines below the first.
+constexpr std::size_t help_column = 29;
+
+// An option's lines of --help: "  -l, --latitude=DEG" and its help beside it, from
+// help_column on (one blank after an option that reaches it), its other lines below.
+void add_help(std::string& text, const option_form& form)
+{
+    std::string head = form.letter ? std::string("  -") + form.letter + ", " : "      ";
+    head += form.name;
+    if (!form.value_name.empty())
+        head += "=" + std::string(form.value_name);
+    head.resize(std::max(head.size() + 1, help_column), ' ');
+    std::string_view lines = form.help;
+    std::size_t end = lines.find('\n');
+    text += head + std::string(lines.substr(0, end)) + "\n";
+    while (end != std::string_view::npos) {
+        lines.remove_prefix(end + 1);
+        end = lines.find('\n');
+        text += std::string(help_column, ' ') + std::string(lines.substr(0, end)) + "\n";
+    }
+}
 
 // The last value given for each option ("" for an option without one).
 struct given_values {
@@ -202,18 +214,6 @@ decimal exact_value(option_id id, std::string_view text)
     return value;
 }
 
-std::vector<std::string_view> split(std::string_view text, char separator)
-{
-    std::vector<std::string_view> pieces;
-    for (;;) {
-        std::size_t at = text.find(separator);
-        pieces.push_back(text.substr(0, at));
-        if (at == std::string_view::npos)
-            return pieces;
-        text.remove_prefix(at + 1);
-    }
-}
-
 range_axis range_of(option_id id, const std::string& text, bounds limits)
 {
     std::vector<std::string_view> pieces = split(text, ':');
@@ -251,8 +251,8 @@ range_axis times_of(const given_values& given)
 // A whole number of days, `text` already read as a number.
 std::int64_t whole_days(option_id id, std::string_view text, const char* what)
 {
-    decimal value = exact_value(id, text);
-    if (lowest_place(value) < 0)
+    exact_value(id, text); // refuses too many decimal places first
+    if (!is_whole(text))
         refuse_option(id, std::string(what) + quoted(text) + " is not a whole number of days");
     return static_cast<std::int64_t>(range_value(text));
 }
@@ -349,10 +349,7 @@ std::vector<solar::tracking> codes_of(const std::string& text)
     for (std::string_view piece : split(text, ',')) {
         if (piece == "all")
             refuse_option(option_id::code, "'all' stands alone, not in a list");
-        solar::tracking code = solar::tracking::unknown;
-        for (auto known : {solar::tracking::ns, solar::tracking::ew, solar::tracking::fix})
-            if (piece == code_name(known))
-                code = known;
+        solar::tracking code = code_named(piece);
         if (code == solar::tracking::unknown)
             refuse_option(option_id::code, quoted(piece) + " is not ns, ew, fix or all");
         if (std::find(codes.begin(), codes.end(), code) != codes.end())
@@ -362,17 +359,33 @@ std::vector<solar::tracking> codes_of(const std::string& text)
     return codes;
 }
 
+// The value an option's word names, or the refusal that lists the words ("'x' is not
+// records, csv, json or svg").
+template <typename Value, std::size_t count>
+Value word_value(option_id id, std::string_view text,
+                 const std::pair<std::string_view, Value> (&words)[count])
+{
+    for (const auto& [word, value] : words)
+        if (text == word)
+            return value;
+    std::string list;
+    for (std::size_t i = 0; i < count; ++i)
+        list += std::string(i == 0           ? ""
+                            : i + 1 == count ? " or "
+                                             : ", ") +
+                std::string(words[i].first);
+    refuse_option(id, quoted(text) + " is not " + list);
+}
+
+constexpr std::pair<std::string_view, output_format> format_words[] = {
+    {"records", output_format::records},
+    {"csv", output_format::csv},
+    {"json", output_format::json},
+    {"svg", output_format::svg}};
+
 output_format format_of(const std::string& text)
 {
-    if (text == "records")
-        return output_format::records;
-    if (text == "csv")
-        return output_format::csv;
-    if (text == "json")
-        return output_format::json;
-    if (text == "svg")
-        return output_format::svg;
-    refuse_option(option_id::format, quoted(text) + " is not records, csv, json or svg");
+    return word_value(option_id::format, text, format_words);
 }
 
 std::vector<column> columns_of(const std::string& text)
@@ -394,26 +407,23 @@ std::vector<column> columns_of(const std::string& text)
     return columns;
 }
 
+constexpr std::pair<std::string_view, chart_kind> chart_words[] = {
+    {"auto", chart_kind::automatic},
+    {"day", chart_kind::day},
+    {"year", chart_kind::year},
+    {"sunpath", chart_kind::sun_path}};
+
 chart_kind chart_kind_of(const std::string& text)
 {
-    if (text == "auto")
-        return chart_kind::automatic;
-    if (text == "day")
-        return chart_kind::day;
-    if (text == "year")
-        return chart_kind::year;
-    if (text == "sunpath")
-        return chart_kind::sun_path;
-    refuse_option(option_id::chart, quoted(text) + " is not auto, day, year or sunpath");
+    return word_value(option_id::chart, text, chart_words);
 }
+
+constexpr std::pair<std::string_view, night_style> night_words[] = {{"faint", night_style::faint},
+                                                                    {"hide", night_style::hide}};
 
 night_style night_of(const std::string& text)
 {
-    if (text == "faint")
-        return night_style::faint;
-    if (text == "hide")
-        return night_style::hide;
-    refuse_option(option_id::night, quoted(text) + " is not faint or hide");
+    return word_value(option_id::night, text, night_words);
 }
 
 // Rb can be large near the horizon; ten thousand is past any axis worth drawing.
@@ -436,11 +446,8 @@ rb_limits rb_range_of(const std::string& text)
 // A whole number of pixels within [low, high], or nullopt.
 std::optional<int> pixels_of(std::string_view text, int low, int high)
 {
-    if (text.empty() || text.size() > 5 ||
-        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return std::nullopt;
-    int value = std::stoi(std::string(text));
-    if (value < low || value > high)
+    std::optional<int> value = text.size() <= 5 ? digits_value(text) : std::nullopt;
+    if (!value || *value < low || *value > high)
         return std::nullopt;
     return value;
 }
@@ -511,24 +518,22 @@ std::optional<double> utc_offset_of(const given_values& given)
     return exact_double(*text);
 }
 
+// The first word of each is the default.
+constexpr std::pair<std::string_view, solar::declination_method> declination_words[] = {
+    {"cooper", solar::declination_method::cooper}, {"spencer", solar::declination_method::spencer}};
+
+constexpr std::pair<std::string_view, bool> origin_words[] = {{"south", false}, {"north", true}};
+
 solar::declination_method declination_of(const given_values& given)
 {
-    const auto& text = given[option_id::declination];
-    if (!text || *text == "cooper")
-        return solar::declination_method::cooper;
-    if (*text == "spencer")
-        return solar::declination_method::spencer;
-    refuse_option(option_id::declination, quoted(*text) + " is not cooper or spencer");
+    return word_value(option_id::declination, given[option_id::declination].value_or("cooper"),
+                      declination_words);
 }
 
 bool north_of(const given_values& given)
 {
-    const auto& text = given[option_id::azimuth_origin];
-    if (!text || *text == "south")
-        return false;
-    if (*text == "north")
-        return true;
-    refuse_option(option_id::azimuth_origin, quoted(*text) + " is not south or north");
+    return word_value(option_id::azimuth_origin, given[option_id::azimuth_origin].value_or("south"),
+                      origin_words);
 }
 
 void refuse_together(const given_values& given, option_id first,
@@ -610,8 +615,8 @@ void check_chart(const request& wanted)
     bool times = table.times.count > 1;
     switch (wanted.chart.kind) {
     case chart_kind::automatic:
-        if (days == times)
-            refuse("--format=svg: the chart needs exactly one of the day and the time to vary");
+        if (!exactly_one_varies(days, times))
+            refuse("--format=svg: " + std::string(one_input_varies));
         return;
     case chart_kind::day:
         if (days || !times)
@@ -712,6 +717,20 @@ request request_of(const given_values& given)
 }
 
 } // namespace
+
+std::string usage_text()
+{
+    std::string text = "Usage: solar-table [OPTION]...\n"
+                       "Tables of the solar angles of beam radiation for whole days and years.\n"
+                       "\n";
+    for (const option_form& form : option_forms)
+        if (!form.help.empty())
+            add_help(text, form);
+    text += "  -h, --help, --version\n"
+            "\n"
+            "A long option may be shortened to any prefix that names it alone (--lat=43).\n";
+    return text;
+}
 
 request read_command_line(std::span<const std::string_view> arguments)
 {

@@ -2,7 +2,7 @@
 // (a space may stand for the T), with an optional offset Z, +HH:MM, +HHMM or +HH.
 #pragma once
 
-#include "table/dates.hpp"
+#include "table/values/dates.hpp"
 
 #include <optional>
 #include <string>

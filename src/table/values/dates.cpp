@@ -1,24 +1,11 @@
-#include "table/dates.hpp"
+#include "table/values/dates.hpp"
 
-#include "table/number.hpp"
+#include "table/values/digits.hpp"
+#include "table/values/number.hpp"
 
 namespace table {
 
 namespace {
-
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-// The digits text[at] .. text[at + count - 1] as a number, or -1.
-int digits_at(std::string_view text, std::size_t at, std::size_t count)
-{
-    int value = 0;
-    for (std::size_t i = at; i < at + count; ++i) {
-        if (!is_digit(text[i]))
-            return -1;
-        value = value * 10 + (text[i] - '0');
-    }
-    return value;
-}
 
 struct date_fields {
     int year = -1;
@@ -36,12 +23,6 @@ date_fields fields_of(std::string_view text)
 const char* const month_names[] = {"January",   "February", "March",    "April",
                                    "May",       "June",     "July",     "August",
                                    "September", "October",  "November", "December"};
-
-void put_digits(char* out, int value, int count)
-{
-    for (int i = count - 1; i >= 0; --i, value /= 10)
-        out[i] = static_cast<char>('0' + value % 10);
-}
 
 } // namespace
 
@@ -116,11 +97,11 @@ civil_date date_of(std::int64_t serial)
 
 void put_date(char* out, const civil_date& date)
 {
-    put_digits(out, date.year, 4);
+    put_fixed_digits(out, static_cast<std::uint32_t>(date.year), 4);
     out[4] = '-';
-    put_digits(out + 5, date.month, 2);
+    put_fixed_digits(out + 5, static_cast<std::uint32_t>(date.month), 2);
     out[7] = '-';
-    put_digits(out + 8, date.day, 2);
+    put_fixed_digits(out + 8, static_cast<std::uint32_t>(date.day), 2);
 }
 
 } // namespace table

@@ -1,11 +1,10 @@
-#include "table/writers.hpp"
+#include "table/writers/writers.hpp"
 
-#include "recio/statement.hpp"
 #include "runtime/fp.hpp"
-#include "solar/record_fields.hpp"
-#include "solar/results_layout.hpp"
-#include "table/output.hpp"
-#include "table/timestamps.hpp"
+#include "table/output/output.hpp"
+#include "table/values/digits.hpp"
+#include "table/values/timestamps.hpp"
+#include "table/writers/number_text.hpp"
 
 #include <bit>
 #include <charconv>
@@ -17,123 +16,45 @@ namespace table {
 
 namespace {
 
-bool same_bits(float a, float b)
+// The columns whose value is the same in every row of a day: the site, the surface, the
+// day's geometry, its calendar and its sun times (the surface's tilt and azimuth too,
+// which the geometry takes from the day for every code).
+bool is_daily(column c)
 {
-    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+    switch (c) {
+    case column::code:
+    case column::latitude:
+    case column::day:
+    case column::tilt:
+    case column::azimuth:
+    case column::declination:
+    case column::sunset_hour_angle:
+    case column::day_length:
+    case column::date:
+    case column::equation_of_time:
+    case column::sunrise:
+    case column::sunset:
+    case column::day_hours:
+        return true;
+    default:
+        return false;
+    }
 }
 
-class records_writer final : public row_writer {
-public:
-    explicit records_writer(output& out) : out_(out) {}
-
-    bool wants_position() const override { return false; }
-
-    void begin() override { out_.write(recio::format_record(solar::header_format, {})); }
-
-    // The fields of the day are made once, at its first time.
-    void row(const table_row& row) override
-    {
-        if (!known_ || !same_day(row.input, day_)) {
-            fields_ = solar::make_record_fields(code_name(row.input.code), row.input, row.results);
-            day_ = row.input;
-            known_ = true;
-        } else {
-            solar::set_time_fields(fields_, row.input, row.results);
-        }
-        auto items = solar::record_items(fields_);
-        out_.wrote(data_.edit_into(items, {out_.room(longest_record), longest_record}));
-    }
-
-    void end() override {}
-
-private:
-    static constexpr std::size_t longest_record = 128; // 93 characters and CR LF
-
-    // By the bits, so that a zero's sign counts.
-    static bool same_day(const solar::input_set& a, const solar::input_set& b)
-    {
-        return a.code == b.code && same_bits(a.latitude, b.latitude) &&
-               same_bits(a.day_number, b.day_number) &&
-               same_bits(a.slope_degrees, b.slope_degrees) &&
-               same_bits(a.azimuth_degrees, b.azimuth_degrees) && a.declination == b.declination;
-    }
-
-    solar::record_fields fields_{};
-    solar::input_set day_;
-    bool known_ = false;
-    output& out_;
-    recio::record_format data_{solar::data_format}; // compiled once for every row
-};
-
-// The text of a column's last value: most columns of a table repeat from one row to
-// the next (the site for every row, the declination for every time of a day), and the
-// shortest text of a real costs more than the row's other work.
-class real_text {
-public:
-    std::string_view of(float value)
-    {
-        auto bits = std::bit_cast<std::uint32_t>(value);
-        if (!known_ || bits != bits_) {
-            size_ = static_cast<std::size_t>(std::to_chars(text_, text_ + sizeof text_, value).ptr -
-                                             text_);
-            bits_ = bits;
-            known_ = true;
-        }
-        return {text_, size_};
-    }
-
-private:
-    char text_[24];
-    std::size_t size_ = 0;
-    std::uint32_t bits_ = 0;
-    bool known_ = false;
-};
-
-// The texts of the values a table's times take, kept by their bits: the times of a
-// day come again for every day and code, and most of them find their text here.
-class kept_real_texts {
-public:
-    kept_real_texts() : entries_(std::make_unique<entry[]>(slots)) {}
-
-    std::string_view of(float value)
-    {
-        auto bits = std::bit_cast<std::uint32_t>(value);
-        entry& e = entries_[(bits * 2654435761u) >> (32 - slot_bits)];
-        if (!e.known || e.bits != bits) {
-            char text[24];
-            auto size =
-                static_cast<std::size_t>(std::to_chars(text, text + sizeof text, value).ptr - text);
-            std::memcpy(e.text, text, sizeof e.text);
-            e.size = static_cast<std::uint8_t>(size);
-            e.bits = bits;
-            e.known = true;
-        }
-        return {e.text, e.size};
-    }
-
-private:
-    static constexpr int slot_bits = 12;
-    static constexpr std::size_t slots = std::size_t{1} << slot_bits;
-
-    // A shortest text of a float has at most 15 characters.
-    struct entry {
-        std::uint32_t bits = 0;
-        std::uint8_t size = 0;
-        bool known = false;
-        char text[16] = {};
-    };
-    std::unique_ptr<entry[]> entries_;
-};
-
 // A column of the CSV or JSON form: the prefix of its value (the separator, and in JSON
-// the key), and the text of its last real.
+// the key), the text of its last real, and for a daily column the text of its value
+// in the day's rows.
 struct column_slot {
     static constexpr std::size_t longest_prefix = 24; // ,"sunset_hour_angle": and less
+    static constexpr std::size_t longest_daily = 16;  // "2026-02-03" with its quotes, and less
 
     column what;
     char prefix[longest_prefix];
     std::size_t prefix_size;
-    real_text last;
+    last_float_text last;
+    bool daily;
+    char day_text[longest_daily];
+    std::size_t day_size;
 };
 
 // One line, built in place in the output's buffer.
@@ -162,7 +83,14 @@ public:
         end_ += text.size();
     }
 
-    void whole(std::int32_t value) { end_ = std::to_chars(end_, end_ + 16, value).ptr; }
+    // A text of at most 16 characters kept in a buffer of 16, by a fixed copy.
+    void fixed(const char* text, std::size_t size)
+    {
+        std::memcpy(end_, text, 16);
+        end_ += size;
+    }
+
+    void whole(std::int32_t value) { end_ = whole_text(value, end_); }
 
     void quoted_text(std::string_view text, bool json)
     {
@@ -194,6 +122,7 @@ public:
                 prefix += "\"" + std::string(name_of(c)) + "\":";
             column_slot& slot = slots_.emplace_back();
             slot.what = c;
+            slot.daily = is_daily(c);
             std::memset(slot.prefix, 0, sizeof slot.prefix);
             std::memcpy(slot.prefix, prefix.data(), prefix.size());
             slot.prefix_size = prefix.size();
@@ -226,9 +155,21 @@ public:
         }
         line_builder line(out_.room(longest_));
         char* start = line.end();
+        bool same_day = row.day == day_;
+        day_ = row.day;
         for (column_slot& slot : slots_) {
             line.prefix(slot);
+            if (slot.daily && same_day) {
+                line.fixed(slot.day_text, slot.day_size);
+                continue;
+            }
+            char* value = line.end();
             put(slot, row, line);
+            if (slot.daily) {
+                // The line has room past its end for the fixed copy.
+                std::memcpy(slot.day_text, value, column_slot::longest_daily);
+                slot.day_size = static_cast<std::size_t>(line.end() - value);
+            }
         }
         if (json_)
             line.piece(slots_.empty() ? "{}" : "}");
@@ -337,12 +278,13 @@ private:
     bool north_;
     bool json_;
     std::vector<column_slot> slots_;
-    kept_real_texts times_; // of the time, solar_time and clock_time columns
+    kept_float_texts times_; // of the time, solar_time and clock_time columns
     bool angles_shown_ = false;
     float incidence_ = 0.0f; // the row's, in degrees as shown
     float zenith_ = 0.0f;
     std::size_t longest_ = 0;
     std::string header_;
+    std::uint64_t day_ = 0; // of the last row, 0 before the first
 };
 
 } // namespace
@@ -353,11 +295,6 @@ std::string csv_header_of(const std::vector<column>& columns)
     for (column c : columns)
         header += std::string(header.empty() ? "" : ",") + std::string(name_of(c));
     return header + "\n";
-}
-
-std::unique_ptr<row_writer> make_records_writer(output& out)
-{
-    return std::make_unique<records_writer>(out);
 }
 
 std::unique_ptr<row_writer> make_csv_writer(output& out, const column_options& options)

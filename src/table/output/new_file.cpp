@@ -1,8 +1,8 @@
-#include "table/new_file.hpp"
+#include "table/output/new_file.hpp"
 
-#include "table/errors.hpp"
-#include "table/number.hpp"
-#include "table/signal_cleanup.hpp"
+#include "table/output/signal_cleanup.hpp"
+#include "table/values/errors.hpp"
+#include "table/values/number.hpp"
 
 #include <cerrno>
 #include <climits>

@@ -2,8 +2,8 @@
 // an SVG chart).
 #pragma once
 
-#include "table/columns.hpp"
-#include "table/rows.hpp"
+#include "table/rows/rows.hpp"
+#include "table/writers/columns.hpp"
 
 #include <memory>
 #include <string>

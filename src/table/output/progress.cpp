@@ -1,7 +1,8 @@
-#include "table/progress.hpp"
+#include "table/output/progress.hpp"
 
 #include "platform/fd.hpp"
-#include "table/signal_cleanup.hpp"
+#include "table/output/signal_cleanup.hpp"
+#include "table/values/digits.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -18,7 +19,7 @@ constexpr auto between_updates = std::chrono::milliseconds(250);
 void append_number(std::string& text, std::uint64_t value)
 {
     char digits[24];
-    text.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+    text.append(digits, whole_text(static_cast<std::int64_t>(value), digits));
 }
 
 // "\r", `width` blanks, "\r".

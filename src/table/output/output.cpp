@@ -1,8 +1,9 @@
-#include "table/output.hpp"
+#include "table/output/output.hpp"
 
 #include "platform/fd.hpp"
-#include "table/errors.hpp"
-#include "table/new_file.hpp"
+#include "table/output/new_file.hpp"
+#include "table/values/digits.hpp"
+#include "table/values/errors.hpp"
 
 #include <cerrno>
 #include <climits>
@@ -43,16 +44,15 @@ std::string directory_of(const std::string& path)
 std::optional<int> proc_number(const std::string& path)
 {
     std::size_t start = path.rfind('/') + 1; // npos + 1 is 0
-    std::size_t digits = path.size() - start;
-    if (digits == 0 || digits > 9 ||
-        path.find_first_not_of("0123456789", start) != std::string::npos)
+    std::optional<int> number = digits_value(std::string_view(path).substr(start));
+    if (!number)
         return std::nullopt;
     struct statfs system {};
     std::string directory = directory_of(path);
     if (statfs(directory.empty() ? "." : directory.c_str(), &system) != 0 ||
         system.f_type != PROC_SUPER_MAGIC)
         return std::nullopt;
-    return std::stoi(path.substr(start));
+    return number;
 }
 
 // The descriptor link `path` (in a proc fd directory, number `number`): a descriptor of
@@ -116,12 +116,13 @@ place locate(const std::string& name)
 
 output::output()
     : name_("standard output"), fd_(platform::stdout_fd), quiet_pipe_(true),
-      buffer_(std::make_unique<char[]>(block_size))
+      buffer_(std::make_unique_for_overwrite<char[]>(block_size))
 {
 }
 
 output::output(memory_output memory)
-    : name_("memory"), memory_(&memory.bytes), buffer_(std::make_unique<char[]>(block_size))
+    : name_("memory"), memory_(&memory.bytes),
+      buffer_(std::make_unique_for_overwrite<char[]>(block_size))
 {
 }
 
@@ -146,7 +147,7 @@ output::output(std::string path) : name_(std::move(path))
         fd_ = file_->descriptor();
         break;
     }
-    buffer_ = std::make_unique<char[]>(block_size);
+    buffer_ = std::make_unique_for_overwrite<char[]>(block_size);
 }
 
 output::~output()

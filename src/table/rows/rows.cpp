@@ -1,8 +1,9 @@
-#include "table/rows.hpp"
+#include "table/rows/rows.hpp"
 
 #include "recio/text/convert.hpp"
 #include "runtime/fp.hpp"
-#include "table/progress.hpp"
+#include "table/output/progress.hpp"
+#include "table/values/number.hpp"
 
 #include <charconv>
 #include <cstring>
@@ -22,9 +23,7 @@ double time_value(std::string_view text, bool clock)
 {
     if (!clock)
         return range_value(text);
-    double value = 0.0;
-    std::from_chars(text.data(), text.data() + text.size(), value);
-    return value;
+    return exact_double(text);
 }
 
 std::vector<double> kept_times(const range_axis& axis, bool clock)
@@ -37,6 +36,17 @@ std::vector<double> kept_times(const range_axis& axis, bool clock)
     for (std::uint64_t i = 0; i < axis.count; ++i, walk.advance())
         values.push_back(time_value(walk.text(), clock));
     return values;
+}
+
+template <typename Real> bool same(Real a, Real b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// Whether two input sets make one day (everything but the solar time), by the bits so
+// that a zero's sign counts.
+bool same_day(const solar::input_set& a, const solar::input_set& b)
+{
+    return a.code == b.code && same(a.latitude, b.latitude) && same(a.day_number, b.day_number) &&
+           same(a.slope_degrees, b.slope_degrees) && same(a.azimuth_degrees, b.azimuth_degrees) &&
+           a.declination == b.declination;
 }
 
 // What makes one day of a table: its rows share the geometry's day part, the equation
@@ -52,18 +62,9 @@ struct day_key {
     // By the bits, so that a zero's sign counts.
     bool operator==(const day_key& other) const
     {
-        const solar::input_set& a = input;
-        const solar::input_set& b = other.input;
-        return a.code == b.code && same(a.latitude, b.latitude) &&
-               same(a.day_number, b.day_number) && same(a.slope_degrees, b.slope_degrees) &&
-               same(a.azimuth_degrees, b.azimuth_degrees) && a.declination == b.declination &&
-               same(longitude, other.longitude) && same(utc_offset, other.utc_offset) &&
-               date_serial == other.date_serial && dated == other.dated && clock == other.clock;
-    }
-
-    template <typename Real> static bool same(Real a, Real b)
-    {
-        return std::memcmp(&a, &b, sizeof a) == 0;
+        return same_day(input, other.input) && same(longitude, other.longitude) &&
+               same(utc_offset, other.utc_offset) && date_serial == other.date_serial &&
+               dated == other.dated && clock == other.clock;
     }
 };
 
@@ -81,6 +82,7 @@ public:
         key_ = key;
         known_ = true;
         row_.input = key.input;
+        ++row_.day;
         row_.equation_of_time = day_.equation_of_time;
         row_.dated = key.dated;
         if (key.dated)
@@ -147,19 +149,20 @@ day_key key_of(const row_source& source, solar::tracking code, solar::declinatio
 
 } // namespace
 
-std::string_view code_name(solar::tracking code)
+row_source site_row(const range_table& table)
 {
-    switch (code) {
-    case solar::tracking::ns:
-        return "ns";
-    case solar::tracking::ew:
-        return "ew";
-    case solar::tracking::fix:
-        return "fix";
-    case solar::tracking::unknown:
-        break;
-    }
-    return "";
+    row_source row;
+    row.latitude = table.latitude;
+    row.tilt = table.tilt;
+    row.azimuth = table.azimuth;
+    return row;
+}
+
+void set_row_date(row_source& row, const civil_date& date)
+{
+    row.dated = true;
+    row.date_serial = static_cast<std::int32_t>(serial_of(date));
+    row.day = static_cast<float>(day_of_year(date));
 }
 
 std::uint64_t row_count(const range_table& table)
@@ -188,24 +191,19 @@ void write_rows(const range_table& table, row_writer& writer, progress& shown)
     row_maker maker(writer, shown);
     const time_frame& frame = table.frame;
     const std::vector<double> times = kept_times(table.times, frame.clock);
+    row_source day = site_row(table); // of the rows of each day in turn
+    day.clock = frame.clock;
+    day.longitude = frame.longitude;
+    day.utc_offset = frame.utc_offset;
     writer.begin();
     for (solar::tracking code : table.codes) {
         for (std::uint64_t d = 0; d < table.days.count; ++d) {
             std::int64_t value = table.days.first + static_cast<std::int64_t>(d) * table.days.step;
-            day_key key;
-            key.dated = table.days.dated;
-            int day = static_cast<int>(value);
-            if (key.dated) {
-                key.date_serial = static_cast<std::int32_t>(value);
-                day = day_of_year(date_of(value));
-            }
-            key.input = row_input(code, table.latitude, static_cast<float>(day), 0.0f, table.tilt,
-                                  table.azimuth);
-            key.input.declination = frame.declination;
-            key.clock = frame.clock;
-            key.longitude = frame.longitude;
-            key.utc_offset = frame.utc_offset;
-            maker.set_day(key);
+            if (table.days.dated)
+                set_row_date(day, date_of(value));
+            else
+                day.day = static_cast<float>(value);
+            maker.set_day(key_of(day, code, frame.declination));
             if (!times.empty()) {
                 for (double time : times)
                     maker.put(time);
