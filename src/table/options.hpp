@@ -1,7 +1,7 @@
 // The command line of solar-table: which rows, in which form, to where.
 #pragma once
 
-#include "table/chart_options.hpp"
+#include "table/chart/chart_options.hpp"
 #include "table/columns.hpp"
 #include "table/rows.hpp"
 

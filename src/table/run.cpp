@@ -4,12 +4,12 @@
 #include "runtime/errors.hpp"
 #include "runtime/program.hpp"
 #include "table/at_input.hpp"
+#include "table/chart/chart.hpp"
 #include "table/csv_input.hpp"
 #include "table/errors.hpp"
 #include "table/options.hpp"
 #include "table/output.hpp"
 #include "table/progress.hpp"
-#include "table/svg.hpp"
 #include "table/writers.hpp"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "table/svg_document.hpp"
+#include "table/chart/svg_document.hpp"
 
 #include "table/output.hpp"
 

@@ -1,4 +1,4 @@
-#include "table/chart_curves.hpp"
+#include "table/chart/curves.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,10 +1,10 @@
-#include "table/svg.hpp"
+#include "table/chart/chart.hpp"
 
-#include "table/chart_axes.hpp"
-#include "table/chart_curves.hpp"
+#include "table/chart/axes.hpp"
+#include "table/chart/curves.hpp"
 #include "table/errors.hpp"
-#include "table/sun_path.hpp"
-#include "table/svg_document.hpp"
+#include "table/chart/sun_path.hpp"
+#include "table/chart/svg_document.hpp"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
-#include "table/chart_axes.hpp"
+#include "table/chart/axes.hpp"
 
 #include "table/dates.hpp"
-#include "table/svg_document.hpp"
+#include "table/chart/svg_document.hpp"
 
 #include <array>
 #include <cmath>

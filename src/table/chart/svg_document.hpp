@@ -3,7 +3,7 @@
 // that it is never held whole.
 #pragma once
 
-#include "table/chart_options.hpp"
+#include "table/chart/chart_options.hpp"
 
 #include <string>
 #include <string_view>

@@ -1,10 +1,10 @@
-#include "table/sun_path.hpp"
+#include "table/chart/sun_path.hpp"
 
 #include "runtime/fp.hpp"
 #include "solar/sun.hpp"
-#include "table/chart_axes.hpp"
-#include "table/svg.hpp"
-#include "table/svg_document.hpp"
+#include "table/chart/axes.hpp"
+#include "table/chart/chart.hpp"
+#include "table/chart/svg_document.hpp"
 
 #include <algorithm>
 #include <array>
