@@ -3,10 +3,11 @@
 // hour lines of clock time are the figure-eights the equation of time draws, a southern
 // site runs from east through north, and the sky shaded behind a fixed surface is where
 // solar::compute gives an incidence angle above 90 degrees.
+#include "table/chart/chart.hpp"
+#include "table/chart/sun_path_rows.hpp"
 #include "table/options.hpp"
 #include "table/output.hpp"
 #include "table/progress.hpp"
-#include "table/svg.hpp"
 
 #include "command_line.hpp"
 #include "scratch.hpp"
@@ -40,8 +41,8 @@ struct sun_path {
         {
             table::output out(dir.file("path.svg"));
             table::progress none(0, false, table::progress::clock::now());
-            table::source_table sources = table::sun_path_sources(wanted);
-            auto writer = table::make_svg_writer(out, wanted, {}, sources);
+            table::source_table sources = table::chart::sun_path_sources(wanted);
+            auto writer = table::chart::make_writer(out, wanted, {}, sources);
             table::write_rows(sources, *writer, none);
             out.commit();
         }

@@ -1,10 +1,11 @@
-#include "table/chart/chart.hpp"
+#include "table/chart/day_year.hpp"
 
 #include "table/chart/axes.hpp"
 #include "table/chart/curves.hpp"
-#include "table/errors.hpp"
-#include "table/chart/sun_path.hpp"
+#include "table/chart/page.hpp"
+#include "table/chart/style.hpp"
 #include "table/chart/svg_document.hpp"
+#include "table/errors.hpp"
 
 #include <algorithm>
 #include <array>
@@ -13,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace table {
+namespace table::chart {
 
 namespace {
 
@@ -104,8 +105,7 @@ void check_kind(const request& wanted, const chart_frame& frame)
 
 // The look of each tracking code, the same in both panels and the legend.
 struct code_look {
-    const char* colour;
-    const char* dashes; // empty: solid
+    const style::stroke& line;
     const char* meaning;
 };
 
@@ -113,18 +113,14 @@ code_look look_of(solar::tracking code)
 {
     switch (code) {
     case solar::tracking::ns:
-        return {"#0072b2", "", "ns: north\u2013south axis"};
+        return {style::series[0], "ns: north\u2013south axis"};
     case solar::tracking::ew:
-        return {"#d55e00", "9 4", "ew: east\u2013west axis"};
+        return {style::series[1], "ew: east\u2013west axis"};
     default:
-        return {"#009e73", "2 3 8 3", "fix: fixed surface"};
+        return {style::series[2], "fix: fixed surface"};
     }
 }
 
-constexpr const char* faint_colour = "#8c8c8c";
-constexpr const char* zenith_colour = "#c4c4c4";
-constexpr const char* night_fill = "fill=\"#1b2a4a\" fill-opacity=\"0.10\"";
-constexpr const char* limit_colour = "#b00020";
 constexpr double night_zenith = 90;
 
 // Rb grows without bound as the sun nears the horizon: the axis shows the daytime values
@@ -217,35 +213,33 @@ struct series {
     bool behind = false; // the sun was up and behind the surface
 };
 
-// The page: a title, the angle panel above the Rb panel, the legend at the right.
-struct layout {
-    double width = 0;
-    double height = 0;
-    double plot_left = 80;
-    double plot_right = 0;
-    double legend_left = 0;
-    double angle_top = 90;
-    double angle_bottom = 0;
-    double rb_top = 0;
-    double rb_bottom = 0;
+// The page: a title, the angle panel above the Rb panel, the legend at the right; below
+// them a row for each kind of label of the x axis.
+struct panels {
+    page_layout page;
+    band angles;
+    band rb;
 };
 
-layout layout_of(chart_size size, int label_rows)
+page_layout plot_area_of(chart_size size) { return {size, 80, size.width - 240.0, 90, 0}; }
+
+panels panels_of(chart_size size, int label_rows)
 {
-    layout page;
-    page.width = size.width;
-    page.height = size.height;
-    page.plot_right = size.width - 240;
-    page.legend_left = size.width - 215;
-    page.rb_bottom = size.height - 38 - 16 * label_rows;
+    panels at{plot_area_of(size), {}, {}};
+    at.page.bottom = size.height - 38 - 16 * label_rows;
     double gap = 46;
-    double usable = page.rb_bottom - page.angle_top - gap;
-    page.angle_bottom = page.angle_top + std::round(usable * 0.646);
-    page.rb_top = page.angle_bottom + gap;
-    return page;
+    double usable = at.page.bottom - at.page.top - gap;
+    at.angles = {at.page.top, at.page.top + std::round(usable * 0.646)};
+    at.rb = {at.angles.bottom + gap, at.page.bottom};
+    return at;
 }
 
-int columns_of(chart_size size) { return size.width - 240 - 80; }
+// A pixel column of the plot area each.
+int columns_of(chart_size size)
+{
+    page_layout page = plot_area_of(size);
+    return static_cast<int>(page.right - page.left);
+}
 
 std::string unit_of(across x)
 {
@@ -258,27 +252,6 @@ std::string unit_of(across x)
     default:
         return "days since 1970-01-01";
     }
-}
-
-std::string date_text(const civil_date& date)
-{
-    char text[10];
-    put_date(text, date);
-    return {text, sizeof text};
-}
-
-std::string moment_text(double at)
-{
-    auto day = static_cast<std::int64_t>(std::floor(at));
-    auto minutes = static_cast<int>(std::lround((at - static_cast<double>(day)) * 1440));
-    if (minutes == 1440) {
-        ++day;
-        minutes = 0;
-    }
-    std::string hh = std::to_string(minutes / 60);
-    std::string mm = std::to_string(minutes % 60);
-    return date_text(date_of(day)) + " " + std::string(hh.size() < 2 ? "0" : "") + hh + ":" +
-           std::string(mm.size() < 2 ? "0" : "") + mm;
 }
 
 // The drawing of a day or year chart, once every row is in.
@@ -299,56 +272,66 @@ public:
     };
 
     graph_drawing(svg_document& svg, const facts& f, chart_size size)
-        : svg_(svg), f_(f), size_(size), x_axis_(x_ticks())
+        : svg_(svg), f_(f),
+          x_axis_(x_ticks(f.frame)), x_scale_{f.frame.low, f.frame.high, plot_area_of(size).left,
+                                              plot_area_of(size).right},
+          panels_(panels_of(size, fit_x_labels(x_axis_, x_scale_, plot_area_of(size)))),
+          page_(svg, panels_.page),
+          angles_(angle_range(f.largest_angle >= 0 ? f.largest_angle : 89)), rb_(rb_axis())
     {
-        page_ = layout_of(size, 1);
-        x_scale_ = {f.frame.low, f.frame.high, page_.plot_left, page_.plot_right};
-        thin_tick_labels();
-        keep_fitting_bands();
-        int rows = (x_axis_.bands.empty() ? 0 : 1) + (x_axis_.outer_bands.empty() ? 0 : 1) +
-                   (has_tick_labels() ? 1 : 0);
-        page_ = layout_of(size, std::max(rows, 1));
-        angles_ = angle_range(f.largest_angle >= 0 ? f.largest_angle : 89);
-        rb_ = rb_axis();
         double pad = 0.04 * (angles_.high - angles_.low);
-        angle_scale_ = {angles_.low - pad, angles_.high + pad, page_.angle_bottom, page_.angle_top};
+        angle_scale_ = {angles_.low - pad, angles_.high + pad, panels_.angles.bottom,
+                        panels_.angles.top};
         double rb_pad = 0.1 * (rb_.high - rb_.low);
-        rb_scale_ = {rb_.low - rb_pad, rb_.high + rb_pad, page_.rb_bottom, page_.rb_top};
+        rb_scale_ = {rb_.low - rb_pad, rb_.high + rb_pad, panels_.rb.bottom, panels_.rb.top};
     }
 
     void draw()
     {
-        svg_.open(size_, kind_attributes(), title(), description());
-        draw_clips();
+        page_.open(day_chart() ? "day" : "year", title(), description());
+        page_.clips({{"angle-panel", panels_.angles}, {"rb-panel", panels_.rb}});
         draw_nights();
-        draw_grid();
+        draw_x_axis();
+        page_.y_axis(value_ticks(angles_, "\u00b0"), angle_scale_, "angle");
+        page_.y_axis(value_ticks(rb_, ""), rb_scale_, "rb");
         draw_curves();
         draw_frames();
         draw_titles();
         draw_legend();
-        svg_.close();
+        page_.close();
     }
 
 private:
     bool day_chart() const { return over_time(f_.frame.x); }
 
-    axis_ticks x_ticks() const
+    static axis_ticks x_ticks(const chart_frame& frame)
     {
-        switch (f_.frame.x) {
+        switch (frame.x) {
         case across::solar_time:
         case across::clock_time:
-            return hour_ticks(f_.frame.low, f_.frame.high);
+            return hour_ticks(frame.low, frame.high);
         case across::day_of_year:
-            return day_of_year_ticks(f_.frame.low, f_.frame.high, f_.frame.leap);
+            return day_of_year_ticks(frame.low, frame.high, frame.leap);
         default:
-            return date_ticks(f_.frame.low, f_.frame.high);
+            return date_ticks(frame.low, frame.high);
         }
     }
 
-    bool has_tick_labels() const
+    static bool has_tick_labels(const axis_ticks& axis)
     {
-        return std::any_of(x_axis_.ticks.begin(), x_axis_.ticks.end(),
+        return std::any_of(axis.ticks.begin(), axis.ticks.end(),
                            [](const tick& t) { return !t.label.empty(); });
+    }
+
+    // Thins the x axis's labels and bands to what fits; the rows of labels that are left
+    // (at least one).
+    static int fit_x_labels(axis_ticks& axis, const scale& x, const page_layout& page)
+    {
+        thin_tick_labels(axis, x);
+        keep_fitting_bands(axis, x, page);
+        int rows = (axis.bands.empty() ? 0 : 1) + (axis.outer_bands.empty() ? 0 : 1) +
+                   (has_tick_labels(axis) ? 1 : 0);
+        return std::max(rows, 1);
     }
 
     tick_range rb_axis() const
@@ -359,12 +342,6 @@ private:
             return round_range(0, 1);
         double largest = std::min(f_.rb.largest(), rb_cap_of_median * f_.rb.median());
         return round_range(0, largest);
-    }
-
-    std::string kind_attributes() const
-    {
-        std::string kind = day_chart() ? "day" : "year";
-        return "class=\"chart " + kind + "\" data-chart=\"" + kind + "\"";
     }
 
     std::string place() const
@@ -379,8 +356,8 @@ private:
     // subtitle takes the when.
     bool title_fits() const
     {
-        return text_width("Solar angles at " + place() + ", " + when(), 18) <=
-               page_.width - page_.plot_left - 10;
+        return text_width("Solar angles at " + place() + ", " + when(), style::title_font.size) <=
+               panels_.page.caption_width();
     }
 
     std::string title() const
@@ -430,7 +407,7 @@ private:
         std::string words = title_fits() ? "" : when() + "; ";
         return fitted({words + surface_words(true), words + surface_words(false),
                        title_fits() ? surface_words(false) : when()},
-                      page_.width - page_.plot_left - 10, 13);
+                      panels_.page.caption_width(), style::subtitle_font.size);
     }
 
     std::string x_title() const
@@ -481,82 +458,60 @@ private:
         return words;
     }
 
-    void draw_clips()
-    {
-        svg_.put("<defs>\n<clipPath id=\"angle-panel\">");
-        panel_rect(page_.angle_top, page_.angle_bottom, "");
-        svg_.put("</clipPath>\n<clipPath id=\"rb-panel\">");
-        panel_rect(page_.rb_top, page_.rb_bottom, "");
-        svg_.put("</clipPath>\n</defs>\n");
-    }
-
-    void panel_rect(double top, double bottom, std::string_view attributes)
-    {
-        svg_.rect(page_.plot_left, top, page_.plot_right - page_.plot_left, bottom - top,
-                  attributes);
-    }
-
     void draw_nights()
     {
         svg_.open_group("class=\"nights\"");
+        std::string attributes = "class=\"night\" " + style::shade_attributes(style::night);
         for (auto [from, to] : f_.nights.spans()) {
             double left = x_scale_.at(from);
             double width = std::max(x_scale_.at(to) - left, 0.5);
-            std::string attributes = std::string("class=\"night\" ") + night_fill;
-            svg_.rect(left, page_.angle_top, width, page_.angle_bottom - page_.angle_top,
-                      attributes);
-            svg_.rect(left, page_.rb_top, width, page_.rb_bottom - page_.rb_top, attributes);
+            for (const band& panel : {panels_.angles, panels_.rb})
+                svg_.rect(left, panel.top, width, panel.bottom - panel.top, attributes);
         }
         svg_.close_group();
     }
 
-    void draw_grid()
+    // The x axis: its ticks and grid lines in both panels, then under the lower one a row
+    // of tick labels and a row of each kind of band (months, years).
+    void draw_x_axis()
     {
-        const char* grid = "class=\"grid\" stroke=\"#dddddd\" stroke-width=\"1\"";
-        const char* mark = "stroke=\"#333333\"";
-        const char* tick_mark = "class=\"tick x\" stroke=\"#333333\"";
-        const char* label = "font-size=\"12\" text-anchor=\"middle\" fill=\"#333333\"";
-        double row_y = page_.rb_bottom + 18;
+        std::string mark = style::tick_attributes();
+        std::string lowest_mark = "class=\"tick x\" " + mark;
+        double row_y = panels_.rb.bottom + 18;
         for (const tick& t : x_axis_.ticks) {
             double x = x_scale_.at(t.value);
-            for (auto [top, bottom] : {std::pair{page_.angle_top, page_.angle_bottom},
-                                       std::pair{page_.rb_top, page_.rb_bottom}}) {
-                if (!t.minor)
-                    svg_.line(x, top, x, bottom, grid);
-                svg_.line(x, bottom, x, bottom + (t.minor ? 3 : 5),
-                          bottom == page_.rb_bottom ? tick_mark : mark);
-            }
+            page_.x_tick(x, panels_.angles, t.minor, mark);
+            page_.x_tick(x, panels_.rb, t.minor, lowest_mark);
             if (!t.label.empty())
-                svg_.text(x, row_y, t.label, std::string("class=\"tick-label x\" ") + label);
+                page_.tick_label(x, row_y, t.label, "x");
         }
-        if (has_tick_labels())
+        if (has_tick_labels(x_axis_))
             row_y += 16;
         for (const auto* bands : {&x_axis_.bands, &x_axis_.outer_bands}) {
             if (bands->empty())
                 continue;
-            draw_bands(*bands, row_y, bands == &x_axis_.bands ? "band" : "outer-band");
+            for (const tick& b : *bands)
+                page_.tick_label(x_scale_.at(b.value), row_y, b.label,
+                                 bands == &x_axis_.bands ? "band" : "outer-band");
             row_y += 16;
         }
         x_title_y_ = row_y + 6;
-        value_axis(value_ticks(angles_, "\u00b0"), angle_scale_, "angle", grid);
-        value_axis(value_ticks(rb_, ""), rb_scale_, "rb", grid);
     }
 
     // Tick labels that would run into each other keep only every second, third, ...
-    void thin_tick_labels()
+    static void thin_tick_labels(axis_ticks& axis, const scale& x)
     {
         std::vector<tick*> labelled;
         double widest = 0;
-        for (tick& t : x_axis_.ticks) {
+        for (tick& t : axis.ticks) {
             if (t.label.empty())
                 continue;
             labelled.push_back(&t);
-            widest = std::max(widest, text_width(t.label, 12));
+            widest = std::max(widest, text_width(t.label, style::tick_font.size));
         }
         double spacing = 1e9;
         for (std::size_t i = 1; i < labelled.size(); ++i)
-            spacing = std::min(spacing, x_scale_.at(labelled[i]->value) -
-                                            x_scale_.at(labelled[i - 1]->value));
+            spacing = std::min(spacing, x.at(labelled[i]->value) - x.at(labelled[i - 1]->value));
         auto every = static_cast<std::size_t>(std::ceil((widest + 6) / spacing));
         for (std::size_t i = 0; every > 1 && i < labelled.size(); ++i)
             if (i % every != 0)
@@ -565,70 +520,38 @@ private:
 
     // Labels of months and years, each left out where it does not fit its stretch (the
     // room between the ticks around it).
-    void keep_fitting_bands()
+    static void keep_fitting_bands(axis_ticks& axis, const scale& x, const page_layout& page)
     {
         std::vector<double> edges;
-        for (const tick& t : x_axis_.ticks)
-            edges.push_back(x_scale_.at(t.value));
-        edges.push_back(page_.plot_left);
-        edges.push_back(page_.plot_right);
+        for (const tick& t : axis.ticks)
+            edges.push_back(x.at(t.value));
+        edges.push_back(page.left);
+        edges.push_back(page.right);
         std::sort(edges.begin(), edges.end());
-        for (auto* bands : {&x_axis_.bands, &x_axis_.outer_bands}) {
+        for (auto* bands : {&axis.bands, &axis.outer_bands}) {
             std::vector<tick> kept;
-            for (const tick& band : *bands) {
-                double x = x_scale_.at(band.value);
-                auto right = std::upper_bound(edges.begin(), edges.end(), x);
+            for (const tick& b : *bands) {
+                auto right = std::upper_bound(edges.begin(), edges.end(), x.at(b.value));
                 bool inside = right != edges.end() && right != edges.begin();
                 double room = inside ? *right - *(right - 1) : 0;
-                if (bands == &x_axis_.outer_bands || text_width(band.label, 12) <= room + 2)
-                    kept.push_back(band);
+                if (bands == &axis.outer_bands ||
+                    text_width(b.label, style::tick_font.size) <= room + 2)
+                    kept.push_back(b);
             }
             *bands = std::move(kept);
         }
     }
 
-    void draw_bands(const std::vector<tick>& bands, double y, const std::string& kind)
-    {
-        for (const tick& band : bands)
-            svg_.text(x_scale_.at(band.value), y, band.label,
-                      "class=\"tick-label " + kind +
-                          "\" font-size=\"12\" text-anchor=\"middle\" fill=\"#333333\"");
-    }
-
-    // Grid lines at every tick, labels at least 14 pixels apart (every second, ... tick
-    // on a small chart).
-    void value_axis(const axis_ticks& axis, const scale& s, const std::string& kind,
-                    const char* grid)
-    {
-        double spacing = axis.ticks.size() > 1
-                             ? std::fabs(s.at(axis.ticks[1].value) - s.at(axis.ticks[0].value))
-                             : 1e9;
-        auto every = static_cast<std::size_t>(std::max(1.0, std::ceil(14 / spacing)));
-        for (std::size_t i = 0; i < axis.ticks.size(); ++i) {
-            const tick& t = axis.ticks[i];
-            double y = s.at(t.value);
-            svg_.line(page_.plot_left, y, page_.plot_right, y, grid);
-            svg_.line(page_.plot_left - 5, y, page_.plot_left, y, "stroke=\"#333333\"");
-            if (i % every != 0)
-                continue;
-            svg_.text(page_.plot_left - 8, y + 4, t.label,
-                      "class=\"tick-label " + kind +
-                          "\" font-size=\"12\" text-anchor=\"end\" fill=\"#333333\"");
-        }
-    }
-
     std::string curve_attributes(const std::string& quantity, solar::tracking code, ink how,
-                                 double width, const char* clip) const
+                                 std::string_view width, const char* clip) const
     {
-        code_look look = look_of(code);
+        const style::stroke& look = look_of(code).line;
         bool faint = how == ink::faint;
-        std::string attributes = "class=\"curve " + quantity + (faint ? " faint" : "") + "\" " +
-                                 attribute("data-code", std::string(code_name(code))) +
-                                 " fill=\"none\" stroke=\"" + (faint ? faint_colour : look.colour) +
-                                 "\" stroke-width=\"" + shown(faint ? 1 : width) +
-                                 "\" stroke-linejoin=\"round\"";
-        if (*look.dashes)
-            attributes += std::string(" stroke-dasharray=\"") + look.dashes + "\"";
+        std::string attributes =
+            "class=\"curve " + quantity + (faint ? " faint" : "") + "\" " +
+            attribute("data-code", std::string(code_name(code))) + " fill=\"none\" " +
+            style::stroke_attributes({faint ? style::faint : look.colour, faint ? "1" : width}) +
+            " stroke-linejoin=\"round\"" + style::dash_attributes(look.dashes);
         if (faint)
             attributes += std::string(" clip-path=\"url(#") + clip + ")\"";
         return attributes;
@@ -670,31 +593,31 @@ private:
         };
         // The zenith angle beneath everything, a wide pale band; the faint lines beneath
         // those in colour.
-        std::string zenith = "class=\"curve zenith\" fill=\"none\" stroke=\"" +
-                             std::string(zenith_colour) +
-                             "\" stroke-width=\"6\" stroke-linejoin=\"round\" "
-                             "stroke-linecap=\"round\"";
+        std::string zenith = "class=\"curve zenith\" fill=\"none\" " +
+                             style::stroke_attributes(style::zenith_band) +
+                             " stroke-linejoin=\"round\" stroke-linecap=\"round\"";
         draw_line(f_.zenith, ink::colour, zenith, angle_y);
         if (f_.options.night == night_style::faint) {
-            std::string faint = "class=\"curve zenith faint\" fill=\"none\" stroke=\"" +
-                                std::string(faint_colour) +
-                                "\" stroke-width=\"1\" stroke-dasharray=\"1 3\" "
-                                "clip-path=\"url(#angle-panel)\"";
+            std::string faint = "class=\"curve zenith faint\" fill=\"none\" " +
+                                style::stroke_attributes({style::faint, "1", "1 3"}) +
+                                " clip-path=\"url(#angle-panel)\"";
             draw_line(f_.zenith, ink::faint, faint, angle_y);
             for (const series& line : f_.lines) {
                 draw_line(line.incidence, ink::faint,
-                          curve_attributes("incidence", line.code, ink::faint, 1, "angle-panel"),
+                          curve_attributes("incidence", line.code, ink::faint, "1", "angle-panel"),
                           angle_y);
                 draw_line(line.rb, ink::faint,
-                          curve_attributes("rb", line.code, ink::faint, 1, "rb-panel"), rb_y);
+                          curve_attributes("rb", line.code, ink::faint, "1", "rb-panel"), rb_y);
             }
         }
         for (const series& line : f_.lines)
             draw_line(line.incidence, ink::colour,
-                      curve_attributes("incidence", line.code, ink::colour, 2.2, ""), angle_y);
+                      curve_attributes("incidence", line.code, ink::colour, style::curve_width, ""),
+                      angle_y);
         for (std::size_t i = 0; i < f_.lines.size(); ++i) {
             const series& line = f_.lines[i];
-            draw_line(line.rb, ink::colour, curve_attributes("rb", line.code, ink::colour, 1.8, ""),
+            draw_line(line.rb, ink::colour,
+                      curve_attributes("rb", line.code, ink::colour, style::rb_curve_width, ""),
                       clamped_rb_y);
             draw_markers(line, i);
         }
@@ -757,27 +680,27 @@ private:
             if (markers_[i].below == markers_[i - 1].below)
                 markers_[i].x = std::max(markers_[i].x, markers_[i - 1].x + apart);
         for (std::size_t i = markers_.size(); i-- > 0;) {
-            double room = page_.plot_right - 6;
+            double room = panels_.page.right - 6;
             if (i + 1 < markers_.size() && markers_[i + 1].below == markers_[i].below)
                 room = markers_[i + 1].x - apart;
-            markers_[i].x = std::max(std::min(markers_[i].x, room), page_.plot_left + 6);
+            markers_[i].x = std::max(std::min(markers_[i].x, room), panels_.page.left + 6);
         }
         for (const placed_marker& m : markers_) {
             double edge = rb_scale_.at(m.below ? rb_.low : rb_.high);
-            double tip = m.below ? page_.rb_bottom - 2 : page_.rb_top + 2;
+            double tip = m.below ? panels_.rb.bottom - 2 : panels_.rb.top + 2;
             double base = m.below ? edge + 2 : edge - 2;
             std::string attributes = "class=\"marker rb-beyond\" " +
                                      attribute("data-code", std::string(code_name(m.code))) +
                                      (m.below ? " data-side=\"low\"" : " data-side=\"high\"");
-            triangle(m.x, tip, base, look_of(m.code).colour, attributes);
+            triangle(m.x, tip, base, look_of(m.code).line.colour, attributes);
         }
     }
 
-    void triangle(double middle, double tip, double base, const char* colour,
+    void triangle(double middle, double tip, double base, std::string_view colour,
                   const std::string& attributes)
     {
-        svg_.begin_path(attributes + " stroke=\"#222222\" stroke-width=\"0.7\" fill=\"" + colour +
-                        "\"");
+        svg_.begin_path(attributes + " " + style::stroke_attributes(style::marker_edge) +
+                        " fill=\"" + std::string(colour) + "\"");
         svg_.move_to(middle, tip);
         svg_.line_to(middle - 5, base);
         svg_.line_to(middle + 5, base);
@@ -788,96 +711,64 @@ private:
     // The ends of the Rb axis where a curve leaves it, dashed.
     void draw_limits()
     {
-        std::string edge = "stroke=\"" + std::string(limit_colour) +
-                           "\" stroke-width=\"1\" stroke-dasharray=\"3 3\"";
         for (bool below : {false, true}) {
             if (!(below ? beyond_low_ : beyond_high_))
                 continue;
             double y = rb_scale_.at(below ? rb_.low : rb_.high);
-            svg_.line(page_.plot_left, y, page_.plot_right, y,
+            svg_.line(panels_.page.left, y, panels_.page.right, y,
                       std::string("class=\"rb-limit\" ") +
-                          (below ? "data-side=\"low\" " : "data-side=\"high\" ") + edge);
+                          (below ? "data-side=\"low\" " : "data-side=\"high\" ") +
+                          style::stroke_attributes(style::axis_end));
         }
     }
 
     void draw_frames()
     {
-        for (bool angle : {true, false}) {
-            const scale& y = angle ? angle_scale_ : rb_scale_;
-            std::string attributes = std::string("class=\"plot-area\" data-panel=\"") +
-                                     (angle ? "angles" : "rb") + "\" ";
-            attributes += "data-x-low=\"";
-            attributes += number_text(x_scale_.data_low) + "\" data-x-high=\"" +
-                          number_text(x_scale_.data_high) + "\" data-x-unit=\"" +
-                          unit_of(f_.frame.x) + "\" data-y-low=\"" + number_text(y.data_low) +
-                          "\" data-y-high=\"" + number_text(y.data_high) + "\" data-y-unit=\"" +
-                          (angle ? "degrees" : "Rb") + "\" data-shown-low=\"" +
-                          number_text(angle ? angles_.low : rb_.low) + "\" data-shown-high=\"" +
-                          number_text(angle ? angles_.high : rb_.high) +
-                          "\" fill=\"none\" stroke=\"#333333\" stroke-width=\"1\"";
-            panel_rect(angle ? page_.angle_top : page_.rb_top,
-                       angle ? page_.angle_bottom : page_.rb_bottom, attributes);
-        }
+        frame_data x;
+        x.x_low = x_scale_.data_low;
+        x.x_high = x_scale_.data_high;
+        x.x_unit = unit_of(f_.frame.x);
+        frame_data angles = x;
+        angles.panel = "angles";
+        angles.y_low = angle_scale_.data_low;
+        angles.y_high = angle_scale_.data_high;
+        angles.y_unit = "degrees";
+        angles.shown_y = {angles_.low, angles_.high};
+        page_.frame(panels_.angles, angles);
+        frame_data rb = x;
+        rb.panel = "rb";
+        rb.y_low = rb_scale_.data_low;
+        rb.y_high = rb_scale_.data_high;
+        rb.y_unit = "Rb";
+        rb.shown_y = {rb_.low, rb_.high};
+        page_.frame(panels_.rb, rb);
     }
 
     void draw_titles()
     {
-        const char* heading = "font-size=\"12\" fill=\"#333333\"";
-        svg_.text(page_.plot_left, 32, title(),
-                  "class=\"title\" font-size=\"18\" font-weight=\"bold\" fill=\"#111111\"");
-        svg_.text(page_.plot_left, 54, subtitle(),
-                  "class=\"subtitle\" font-size=\"13\" fill=\"#333333\"");
-        double room = page_.plot_right - page_.plot_left;
-        svg_.text(page_.plot_left, page_.angle_top - 8,
-                  fitted({"Angle of incidence on the surface, and the zenith angle (degrees)",
-                          "Incidence and zenith angles (degrees)", "Angles (degrees)"},
-                         room, 12),
-                  heading);
-        svg_.text(page_.plot_left, page_.rb_top - 8,
-                  fitted({"Rb, beam radiation on the surface over that on a horizontal plane",
-                          "Rb, beam on the surface over that on a horizontal plane", "Rb"},
-                         room, 12),
-                  heading);
-        svg_.text(
-            (page_.plot_left + page_.plot_right) / 2, x_title_y_,
-            fitted({x_title(), x_title().substr(0, x_title().find(" ("))}, room + 100, 13),
-            "class=\"axis-title x\" font-size=\"13\" text-anchor=\"middle\" fill=\"#111111\"");
-        for (bool angle : {true, false}) {
-            double middle = angle ? (page_.angle_top + page_.angle_bottom) / 2
-                                  : (page_.rb_top + page_.rb_bottom) / 2;
-            std::string rotate = "font-size=\"13\" text-anchor=\"middle\" fill=\"#111111\" "
-                                 "transform=\"rotate(-90 30 " +
-                                 number_text(std::round(middle * 10) / 10) + ")\"";
-            svg_.text(30, middle, angle ? "degrees" : "Rb", rotate);
-        }
+        page_.title(32, title());
+        page_.subtitle(54, subtitle());
+        page_.heading(panels_.angles,
+                      {"Angle of incidence on the surface, and the zenith angle (degrees)",
+                       "Incidence and zenith angles (degrees)", "Angles (degrees)"});
+        page_.heading(panels_.rb,
+                      {"Rb, beam radiation on the surface over that on a horizontal plane",
+                       "Rb, beam on the surface over that on a horizontal plane", "Rb"});
+        std::string x = x_title();
+        page_.x_title(x_title_y_, {x, x.substr(0, x.find(" ("))});
+        page_.y_title(30, panels_.angles.middle(), "degrees");
+        page_.y_title(30, panels_.rb.middle(), "Rb");
     }
 
     void draw_legend()
     {
-        svg_.open_group("class=\"legend\"");
-        chart_legend key(svg_, page_.legend_left, page_.angle_top + 8,
-                         page_.width - page_.legend_left - 10);
-        // A code drawn only thin and grey (a polar night) shows so; left out, it is not
-        // listed.
-        for (const series& line : f_.lines) {
-            code_look look = look_of(line.code);
-            bool colour = line.incidence.any(ink::colour);
-            if (!colour && f_.options.night == night_style::hide)
-                continue;
-            std::string attributes = std::string("stroke=\"") +
-                                     (colour ? look.colour : faint_colour) + "\" stroke-width=\"" +
-                                     (colour ? "2.2" : "1") + "\"";
-            if (*look.dashes)
-                attributes += std::string(" stroke-dasharray=\"") + look.dashes + "\"";
-            key.entry(std::string(code_name(line.code)),
-                      std::string(look.meaning) + (colour ? "" : " (thin and grey only)"),
-                      [&](double x, double y) { svg_.line(x, y, x + 28, y, attributes); });
-        }
+        chart_legend key = page_.legend(panels_.angles);
+        code_entries(key);
         if (f_.zenith.any(ink::colour))
             key.entry("zenith", "zenith angle", [&](double x, double y) {
                 svg_.line(x + 3, y, x + 25, y,
-                          std::string("stroke=\"") + zenith_colour +
-                              "\" stroke-width=\"6\" stroke-linecap=\"round\"");
+                          style::stroke_attributes(style::zenith_band) +
+                              " stroke-linecap=\"round\"");
             });
         bool night = !f_.nights.spans().empty();
         bool behind =
@@ -885,40 +776,56 @@ private:
         std::string why = night && behind ? "night, or the sun behind the surface"
                           : night         ? "night"
                                           : "the sun behind the surface";
-        if ((night || behind) && f_.options.night == night_style::faint)
-            key.entry("faint", why + ": thin and grey", [&](double x, double y) {
-                svg_.line(x, y, x + 28, y,
-                          std::string("stroke=\"") + faint_colour + "\" stroke-width=\"1\"");
-            });
+        bool faint = f_.options.night == night_style::faint;
+        if ((night || behind) && faint)
+            key.line_entry("faint", why + ": thin and grey", style::faint_line);
         if (night)
             key.entry("night", "night (zenith angle 90\u00b0 or more): shaded",
-                      [&](double x, double y) { svg_.rect(x, y - 7, 28, 14, night_fill); });
-        if (beyond_low_ || beyond_high_) {
-            key.entry("rb-limit", "end of the Rb axis", [&](double x, double y) {
-                svg_.line(x, y, x + 28, y,
-                          std::string("stroke=\"") + limit_colour +
-                              "\" stroke-width=\"1\" stroke-dasharray=\"3 3\"");
-            });
-            key.entry("rb-beyond", "Rb beyond it, drawn at the end", [&](double x, double y) {
-                double at = x + 5;
-                for (std::size_t i = 0; i < f_.lines.size(); ++i) {
-                    if (!marked_[i])
-                        continue;
-                    triangle(at, y - 5, y + 4, look_of(f_.lines[i].code).colour, "");
-                    at += 11;
-                }
-            });
-        }
+                      [&](double x, double y) {
+                          svg_.rect(x, y - 7, 28, 14, style::shade_attributes(style::night));
+                      });
+        if (beyond_low_ || beyond_high_)
+            rb_limit_entries(key);
         key.note("rb-axis", f_.options.rb_range
                                 ? "The Rb axis is the range given."
                                 : "The Rb axis shows the daytime values up to " +
                                       shown(rb_cap_of_median) + " times their median.");
-        if ((night || behind) && f_.options.night == night_style::hide)
+        if ((night || behind) && !faint)
             key.note("hidden", "Left out: " + why + ".");
         if (!f_.zenith.any(ink::colour))
             key.note("no-sun", "The sun stays below the horizon.");
         coinciding(key);
-        svg_.close_group();
+        key.close();
+    }
+
+    // A code drawn only thin and grey (a polar night) shows so; left out, it is not
+    // listed.
+    void code_entries(chart_legend& key)
+    {
+        for (const series& line : f_.lines) {
+            code_look look = look_of(line.code);
+            bool colour = line.incidence.any(ink::colour);
+            if (!colour && f_.options.night == night_style::hide)
+                continue;
+            key.line_entry(std::string(code_name(line.code)),
+                           std::string(look.meaning) + (colour ? "" : " (thin and grey only)"),
+                           {colour ? look.line.colour : style::faint,
+                            colour ? look.line.width : style::faint_line.width, look.line.dashes});
+        }
+    }
+
+    void rb_limit_entries(chart_legend& key)
+    {
+        key.line_entry("rb-limit", "end of the Rb axis", style::axis_end);
+        key.entry("rb-beyond", "Rb beyond it, drawn at the end", [&](double x, double y) {
+            double at = x + 5;
+            for (std::size_t i = 0; i < f_.lines.size(); ++i) {
+                if (!marked_[i])
+                    continue;
+                triangle(at, y - 5, y + 4, look_of(f_.lines[i].code).line.colour, "");
+                at += 11;
+            }
+        });
     }
 
     // Pairs of curves whose parts in colour are the same throughout, to a tenth of a
@@ -926,9 +833,9 @@ private:
     void coinciding(chart_legend& key)
     {
         double angle_tolerance = 0.1 * (angle_scale_.data_high - angle_scale_.data_low) /
-                                 (page_.angle_bottom - page_.angle_top);
+                                 (panels_.angles.bottom - panels_.angles.top);
         double rb_tolerance =
-            0.1 * (rb_scale_.data_high - rb_scale_.data_low) / (page_.rb_bottom - page_.rb_top);
+            0.1 * (rb_scale_.data_high - rb_scale_.data_low) / (panels_.rb.bottom - panels_.rb.top);
         std::vector<std::string> same;
         for (std::size_t i = 0; i < f_.lines.size(); ++i) {
             std::string a(code_name(f_.lines[i].code));
@@ -953,14 +860,14 @@ private:
 
     svg_document& svg_;
     const facts& f_;
-    chart_size size_;
     axis_ticks x_axis_;
-    layout page_;
+    scale x_scale_;
+    panels panels_;
+    chart_page page_;
     tick_range angles_;
     tick_range rb_;
     scale angle_scale_;
     scale rb_scale_;
-    scale x_scale_;
     double x_title_y_ = 0;
     bool beyond_low_ = false;
     bool beyond_high_ = false;
@@ -1108,11 +1015,10 @@ private:
 
 } // namespace
 
-std::unique_ptr<row_writer> make_svg_writer(output& out, const request& wanted,
-                                            const chart_course& course, const source_table& sources)
+std::unique_ptr<row_writer> make_day_year_writer(output& out, const request& wanted,
+                                                 const chart_course& course,
+                                                 const source_table& sources)
 {
-    if (wanted.chart.kind == chart_kind::sun_path)
-        return make_sun_path_writer(out, wanted);
     // Without a row there is nothing to draw, and an empty output would pass for a chart.
     if (wanted.at && sources.rows.empty())
         refuse((*wanted.at == "-" ? std::string("standard input") : *wanted.at) +
@@ -1122,4 +1028,4 @@ std::unique_ptr<row_writer> make_svg_writer(output& out, const request& wanted,
     return std::make_unique<graph_writer>(out, wanted, frame);
 }
 
-} // namespace table
+} // namespace table::chart

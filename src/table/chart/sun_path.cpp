@@ -3,7 +3,9 @@
 #include "runtime/fp.hpp"
 #include "solar/sun.hpp"
 #include "table/chart/axes.hpp"
-#include "table/chart/chart.hpp"
+#include "table/chart/page.hpp"
+#include "table/chart/style.hpp"
+#include "table/chart/sun_path_rows.hpp"
 #include "table/chart/svg_document.hpp"
 
 #include <algorithm>
@@ -13,111 +15,9 @@
 #include <string>
 #include <vector>
 
-namespace table {
+namespace table::chart {
 
 namespace {
-
-// A day drawn as a curve, or whose whole clock hours draw the hour lines.
-struct path_day {
-    float day = 0; // of the year
-    std::int32_t serial = 0;
-    bool dated = false;
-    std::string label; // "21 Jun", "21 Jan / 21 Nov", "2026-06-21", "day 172"
-    std::string key;   // "06-21", "2026-06-21"; empty for a day without a date
-};
-
-// The 21st of each month, one for each of the seven declination paths (the first of
-// two months that share one, which differ by a fraction of a degree), in a year of 365
-// days.
-std::vector<path_day> default_days()
-{
-    struct month_pair {
-        int month;
-        int other; // 0: none
-    };
-    static constexpr month_pair pairs[] = {{12, 0}, {1, 11}, {2, 10}, {3, 9},
-                                           {4, 8},  {5, 7},  {6, 0}};
-    std::vector<path_day> days;
-    for (const month_pair& pair : pairs) {
-        path_day day;
-        day.day = static_cast<float>(day_of_year({2025, pair.month, 21}));
-        day.label = day_and_month(21, pair.month);
-        if (pair.other != 0)
-            day.label += " / " + day_and_month(21, pair.other);
-        std::string month = std::to_string(pair.month);
-        day.key = (month.size() < 2 ? "0" : "") + month + "-21";
-        days.push_back(day);
-    }
-    return days;
-}
-
-std::string date_text(const civil_date& date)
-{
-    char text[10];
-    put_date(text, date);
-    return {text, sizeof text};
-}
-
-std::vector<path_day> given_days(const day_axis& axis)
-{
-    std::vector<path_day> days;
-    for (std::uint64_t i = 0; i < axis.count; ++i) {
-        std::int64_t value = axis.first + axis.step * static_cast<std::int64_t>(i);
-        path_day day;
-        if (axis.dated) {
-            civil_date date = date_of(value);
-            day.day = static_cast<float>(day_of_year(date));
-            day.serial = static_cast<std::int32_t>(value);
-            day.dated = true;
-            day.label = date_text(date);
-            day.key = day.label;
-        } else {
-            day.day = static_cast<float>(value);
-            day.label = "day " + std::to_string(value);
-        }
-        days.push_back(day);
-    }
-    return days;
-}
-
-std::vector<path_day> path_days(const request& wanted)
-{
-    return wanted.chart.default_days ? default_days() : given_days(wanted.ranges.days);
-}
-
-// With --clock, the days whose whole clock hours draw the hour lines: every fourth day
-// of the year, so that each figure-eight is drawn whole, or the days given.
-std::vector<path_day> hour_days(const request& wanted)
-{
-    if (!wanted.chart.default_days)
-        return path_days(wanted);
-    std::vector<path_day> days;
-    for (int day = 1; day <= 365; day += 4) {
-        path_day d;
-        d.day = static_cast<float>(day);
-        days.push_back(d);
-    }
-    return days;
-}
-
-// Each day's course: solar time 0:24:0.1, converted as the range's values are.
-constexpr std::uint64_t path_rows = 241;
-
-std::vector<double> path_times()
-{
-    range_walk walk({*parse_decimal("0"), *parse_decimal("24"), *parse_decimal("0.1")});
-    std::vector<double> times;
-    for (std::uint64_t i = 0; i < path_rows; ++i, walk.advance())
-        times.push_back(range_value(walk.text()));
-    return times;
-}
-
-solar::tracking path_code(const request& wanted)
-{
-    const auto& codes = wanted.ranges.codes;
-    bool fixed = std::find(codes.begin(), codes.end(), solar::tracking::fix) != codes.end();
-    return fixed ? solar::tracking::fix : codes.front();
-}
 
 bool draws_surface(const request& wanted)
 {
@@ -212,28 +112,6 @@ template <typename Draw> void each_piece(const std::vector<sky_point>& points, D
     finish();
 }
 
-// Colours from the low sun of winter (blue) to the high sun of summer (red).
-std::string ramp_colour(double share)
-{
-    static constexpr std::array<std::array<double, 3>, 3> stops = {
-        {{33, 102, 172}, {142, 68, 173}, {214, 96, 77}}};
-    double at = std::clamp(share, 0.0, 1.0) * 2;
-    auto i = static_cast<std::size_t>(std::min(at, 1.0));
-    double t = at - static_cast<double>(i);
-    char text[8];
-    auto channel = [&](std::size_t c) {
-        return static_cast<int>(std::lround(stops[i][c] + (stops[i + 1][c] - stops[i][c]) * t));
-    };
-    static constexpr char hex[] = "0123456789abcdef";
-    text[0] = '#';
-    for (std::size_t c = 0; c < 3; ++c) {
-        int v = channel(c);
-        text[1 + 2 * c] = hex[v / 16];
-        text[2 + 2 * c] = hex[v % 16];
-    }
-    return {text, 7};
-}
-
 // Labels placed where they overlap none placed before: the first free one of a few
 // places around a point.
 class label_places {
@@ -254,14 +132,6 @@ private:
     std::vector<box> boxes_;
 };
 
-struct page_frame {
-    double left = 70;
-    double right = 0;
-    double top = 86;
-    double bottom = 0;
-    double legend_left = 0;
-};
-
 class sun_path_drawing {
 public:
     struct facts {
@@ -274,23 +144,20 @@ public:
     };
 
     sun_path_drawing(svg_document& svg, const facts& f)
-        : svg_(svg), f_(f), size_(f.wanted.chart.size.value_or(sun_path_size))
+        : svg_(svg), f_(f), page_(svg, layout_of(f.wanted.chart.size.value_or(sun_path_size))),
+          sky_{page_.layout().top, page_.layout().bottom}, reach_(reach())
     {
-        page_.right = size_.width - 230;
-        page_.bottom = size_.height - 78;
-        page_.legend_left = size_.width - 205;
-        reach_ = reach();
-        x_ = {-reach_, reach_, page_.left, page_.right};
-        y_ = {0, 90, page_.bottom, page_.top};
+        x_ = {-reach_, reach_, page_.layout().left, page_.layout().right};
+        y_ = {0, 90, sky_.bottom, sky_.top};
     }
 
     void draw()
     {
-        svg_.open(size_, "class=\"chart sunpath\" data-chart=\"sunpath\"", title(), description());
-        svg_.put("<defs>\n<clipPath id=\"sky\">");
-        sky_rect("");
-        svg_.put("</clipPath>\n</defs>\n");
-        draw_grid();
+        page_.open("sunpath", title(), description());
+        page_.clips({{"sky", sky_}});
+        draw_azimuth_axis();
+        draw_compass();
+        page_.y_axis(value_ticks({0, 90, 15}, "\u00b0"), y_, "altitude");
         if (draws_surface(f_.wanted))
             draw_surface();
         draw_hour_lines();
@@ -298,10 +165,22 @@ public:
         draw_frame();
         draw_titles();
         draw_legend();
-        svg_.close();
+        page_.close();
     }
 
 private:
+    struct day_label {
+        std::string words;
+        std::string colour;
+        const std::vector<sky_point>& curve;
+    };
+
+    // The sky from the horizon to the zenith, the legend at its right.
+    static page_layout layout_of(chart_size size)
+    {
+        return {size, 70, size.width - 230.0, 86, size.height - 78.0};
+    }
+
     // How far the axis reaches each way from its middle: a multiple of 15 degrees from
     // 90 to 180, the least that holds the sun above the horizon.
     double reach() const
@@ -312,12 +191,6 @@ private:
                 if (p.known && p.altitude >= 0)
                     widest = std::max(widest, std::fabs(p.across));
         return std::clamp(std::ceil(widest / 15 - 1e-9) * 15, 90.0, 180.0);
-    }
-
-    void sky_rect(std::string_view attributes)
-    {
-        svg_.rect(page_.left, page_.top, page_.right - page_.left, page_.bottom - page_.top,
-                  attributes);
     }
 
     std::string latitude_text() const
@@ -344,9 +217,8 @@ private:
 
     std::string surface_text() const
     {
-        return "fixed surface: tilt " + shown(f_.wanted.ranges.tilt) + "\u00b0, azimuth " +
-               shown(f_.wanted.ranges.azimuth) +
-               "\u00b0 (0 due south, east negative); the sky behind it shaded";
+        return "fixed surface: " + surface_angles() +
+               " (0 due south, east negative); the sky behind it shaded";
     }
 
     std::string x_title() const
@@ -387,41 +259,42 @@ private:
         return names[i];
     }
 
-    void draw_grid()
+    // Steps of 15 degrees or more along the azimuth, as far apart as `room` pixels.
+    double step_for(double room) const
     {
-        const char* grid = "class=\"grid\" stroke=\"#dddddd\" stroke-width=\"1\"";
-        const char* label = "font-size=\"12\" text-anchor=\"middle\" fill=\"#333333\"";
-        // Steps of 15 degrees or more, as far apart as their labels need.
-        auto step_for = [&](double room) {
-            for (double step : {15.0, 30.0, 45.0, 60.0, 90.0})
-                if (x_.at(step) - x_.at(0) >= room)
-                    return step;
-            return 90.0;
-        };
-        double step = step_for(text_width("\u2212120\u00b0", 12) + 8);
+        for (double step : {15.0, 30.0, 45.0, 60.0, 90.0})
+            if (x_.at(step) - x_.at(0) >= room)
+                return step;
+        return 90.0;
+    }
+
+    // The multiples of `step` within the reach of the axis.
+    std::vector<double> multiples(double step) const
+    {
+        std::vector<double> at;
         for (double across = -std::floor(reach_ / step) * step; across <= reach_ + 1e-9;
-             across += step) {
+             across += step)
+            at.push_back(across);
+        return at;
+    }
+
+    void draw_azimuth_axis()
+    {
+        double step = step_for(text_width("\u2212120\u00b0", style::tick_font.size) + 8);
+        for (double across : multiples(step)) {
             double x = x_.at(across);
-            svg_.line(x, page_.top, x, page_.bottom, grid);
-            svg_.line(x, page_.bottom, x, page_.bottom + 5, "stroke=\"#333333\"");
-            svg_.text(x, page_.bottom + 18, axis_label(across),
-                      std::string("class=\"tick-label x\" ") + label);
+            page_.x_tick(x, sky_, false, style::tick_attributes());
+            page_.tick_label(x, sky_.bottom + 18, axis_label(across), "x");
         }
-        double points = std::max(45.0, step_for(text_width("NW", 12) + 8));
-        points = points > 45 ? 90 : 45;
-        for (double across = -std::floor(reach_ / points) * points; across <= reach_ + 1e-9;
-             across += points)
-            svg_.text(x_.at(across), page_.bottom + 34, compass(across),
-                      "class=\"tick-label compass\" font-size=\"12\" font-weight=\"bold\" "
-                      "text-anchor=\"middle\" fill=\"#111111\"");
-        for (int altitude = 0; altitude <= 90; altitude += 15) {
-            double y = y_.at(altitude);
-            svg_.line(page_.left, y, page_.right, y, grid);
-            svg_.line(page_.left - 5, y, page_.left, y, "stroke=\"#333333\"");
-            svg_.text(page_.left - 8, y + 4, shown(altitude) + "\u00b0",
-                      "class=\"tick-label altitude\" font-size=\"12\" text-anchor=\"end\" "
-                      "fill=\"#333333\"");
-        }
+    }
+
+    // The points of the compass under the degrees, every 45 or 90 degrees.
+    void draw_compass()
+    {
+        double points = std::max(45.0, step_for(text_width("NW", style::tick_font.size) + 8));
+        for (double across : multiples(points > 45 ? 90 : 45))
+            page_.tick_label(x_.at(across), sky_.bottom + 34, compass(across), "compass",
+                             style::compass_font);
     }
 
     void path_of(const std::vector<sky_point>& points, bool closed)
@@ -433,18 +306,15 @@ private:
             svg_.close_subpath();
     }
 
-    // Where the sun is behind the surface, from the geometry: the shaded part of the
-    // sky at each azimuth, sampled every half degree and where the plane of the surface
-    // meets the horizon, and its edge, which is the plane itself.
-    void draw_surface()
+    // The azimuths the shade behind the surface is sampled at: every half degree, and
+    // just either side of where the plane of the surface meets the horizon.
+    std::vector<double> surface_samples() const
     {
-        double tilt = f_.wanted.ranges.tilt;
-        double azimuth = f_.wanted.ranges.azimuth;
         std::vector<double> samples;
         for (double across = -reach_; across <= reach_ + 1e-9; across += 0.5)
             samples.push_back(across);
         for (double side : {-90.0, 90.0}) {
-            double south = azimuth + side;
+            double south = f_.wanted.ranges.azimuth + side;
             south = south > 180 ? south - 360 : south <= -180 ? south + 360 : south;
             double across = across_of(south, f_.southern);
             for (double nudge : {-1e-7, 1e-7})
@@ -452,6 +322,13 @@ private:
                     samples.push_back(across + nudge);
         }
         std::sort(samples.begin(), samples.end());
+        return samples;
+    }
+
+    // The outlines of the sky behind the surface, from the geometry: each the shade's
+    // lower edge from left to right and its upper edge back.
+    std::vector<std::vector<sky_point>> surface_outlines() const
+    {
         std::vector<std::vector<sky_point>> outlines;
         std::vector<sky_point> low;
         std::vector<sky_point> high;
@@ -464,8 +341,9 @@ private:
             low.clear();
             high.clear();
         };
-        for (double across : samples) {
-            altitudes shade = behind_surface(tilt, azimuth, south_azimuth_of(across, f_.southern));
+        for (double across : surface_samples()) {
+            altitudes shade = behind_surface(f_.wanted.ranges.tilt, f_.wanted.ranges.azimuth,
+                                             south_azimuth_of(across, f_.southern));
             if (shade.low > shade.high) {
                 finish();
                 continue;
@@ -474,14 +352,22 @@ private:
             high.push_back({across, shade.high, true});
         }
         finish();
-        svg_.begin_path("class=\"behind-surface\" fill=\"#b00020\" fill-opacity=\"0.10\" "
-                        "stroke=\"none\"");
+        return outlines;
+    }
+
+    // Where the sun is behind the surface shaded, and its edge, which is the plane of
+    // the surface itself.
+    void draw_surface()
+    {
+        std::vector<std::vector<sky_point>> outlines = surface_outlines();
+        svg_.begin_path("class=\"behind-surface\" " + style::shade_attributes(style::alarm) +
+                        " stroke=\"none\"");
         for (const auto& outline : outlines)
             path_of(outline, true);
         svg_.end_path();
         // The edge: the outline but for its stretches along the horizon and the zenith.
-        svg_.begin_path("class=\"curve surface-edge\" fill=\"none\" stroke=\"#b00020\" "
-                        "stroke-width=\"1.6\"");
+        svg_.begin_path("class=\"curve surface-edge\" fill=\"none\" " +
+                        style::stroke_attributes(style::surface_edge));
         for (const auto& outline : outlines)
             edge_of(outline);
         svg_.end_path();
@@ -526,8 +412,8 @@ private:
                 points.push_back(points.front());
             std::string attributes =
                 "class=\"curve hour-line\" data-hour=\"" + std::to_string(hour) +
-                "\" fill=\"none\" stroke=\"#555555\" clip-path=\"url(#sky)\" " +
-                (f_.clock ? "stroke-width=\"1.1\"" : "stroke-width=\"1\" stroke-dasharray=\"4 3\"");
+                "\" fill=\"none\" stroke=\"" + std::string(hour_stroke().colour) +
+                "\" clip-path=\"url(#sky)\" " + style::width_attributes(hour_stroke());
             bool any = false;
             each_piece(points, [&](const std::vector<sky_point>& piece) {
                 if (!any)
@@ -540,6 +426,11 @@ private:
             svg_.end_path();
             hour_labels_.push_back({hour, highest(points)});
         }
+    }
+
+    const style::stroke& hour_stroke() const
+    {
+        return f_.clock ? style::clock_hours : style::solar_hours;
     }
 
     static sky_point highest(const std::vector<sky_point>& points)
@@ -556,14 +447,14 @@ private:
     {
         double sign = f_.southern ? -1 : 1;
         for (const day_curve& curve : f_.curves) {
-            std::string colour = ramp_colour((sign * curve.declination + 23.45) / 46.9);
+            std::string colour = style::ramp((sign * curve.declination + 23.45) / 46.9);
             std::string attributes =
                 "class=\"curve sunpath\" " + attribute("data-day", shown(curve.day.day)) + " ";
             if (!curve.day.key.empty())
                 attributes += attribute("data-date", curve.day.key) + " ";
-            attributes += "fill=\"none\" stroke=\"" + colour +
-                          "\" stroke-width=\"2.2\" stroke-linejoin=\"round\" "
-                          "clip-path=\"url(#sky)\"";
+            attributes += "fill=\"none\" " +
+                          style::stroke_attributes({colour, style::curve_width}) +
+                          " stroke-linejoin=\"round\" clip-path=\"url(#sky)\"";
             bool any = false;
             each_piece(curve.points, [&](const std::vector<sky_point>& piece) {
                 if (!any)
@@ -582,169 +473,154 @@ private:
     }
 
     // The hour labels above the highest point of each line, then each day's label on its
-    // curve (the halo breaks the line there), at the highest point where it fits the
-    // chart and is free of the labels placed before.
+    // curve (the halo breaks the line there).
     void draw_labels()
     {
-        const char* halo = "stroke=\"#ffffff\" stroke-width=\"3\" paint-order=\"stroke\" "
-                           "stroke-linejoin=\"round\"";
-        for (const auto& [hour, at] : hour_labels_) {
-            std::string words = std::to_string(hour);
-            double width = text_width(words, 11);
-            double x = std::clamp(x_.at(at.across), page_.left + width / 2 + 2,
-                                  page_.right - width / 2 - 2);
-            double y = y_.at(at.altitude) - 10;
-            places_.take({x - width / 2 - 2, y - 10, x + width / 2 + 2, y + 3});
-            svg_.text(x, y, words,
-                      "class=\"hour-label\" data-hour=\"" + std::to_string(hour) +
-                          "\" font-size=\"11\" text-anchor=\"middle\" fill=\"#333333\" " + halo);
-        }
-        for (const day_label& label : day_labels_) {
-            double width = text_width(label.words, 11);
-            // On the curve, or else just above it.
-            auto box_at = [&](const sky_point& p, double rise) {
-                double x = x_.at(p.across);
-                double y = y_.at(p.altitude) - rise;
-                return label_places::box{x - width / 2 - 2, y - 7, x + width / 2 + 2, y + 6};
-            };
-            std::vector<sky_point> tries;
-            for (const sky_point& p : label.curve)
-                if (p.known && p.altitude >= 0)
-                    tries.push_back(p);
-            std::stable_sort(
-                tries.begin(), tries.end(),
-                [](const sky_point& a, const sky_point& b) { return a.altitude > b.altitude; });
-            label_places::box chosen = box_at(tries.front(), 0);
-            bool found = false;
-            for (double rise : {0.0, 9.0}) {
-                for (const sky_point& p : tries) {
-                    label_places::box b = box_at(p, rise);
-                    if (b.left >= page_.left && b.right <= page_.right && b.top >= page_.top &&
-                        b.bottom <= page_.bottom && places_.free(b)) {
-                        chosen = b;
-                        found = true;
-                        break;
-                    }
-                }
-                if (found)
-                    break;
+        for (const auto& [hour, at] : hour_labels_)
+            draw_hour_label(hour, at);
+        for (const day_label& label : day_labels_)
+            draw_day_label(label);
+    }
+
+    void draw_hour_label(std::size_t hour, const sky_point& at)
+    {
+        const page_layout& page = page_.layout();
+        std::string words = std::to_string(hour);
+        double width = text_width(words, style::hour_font.size);
+        double x =
+            std::clamp(x_.at(at.across), page.left + width / 2 + 2, page.right - width / 2 - 2);
+        double y = y_.at(at.altitude) - 10;
+        places_.take({x - width / 2 - 2, y - 10, x + width / 2 + 2, y + 3});
+        std::string halo = style::stroke_attributes({style::page, "3"}) +
+                           " paint-order=\"stroke\" stroke-linejoin=\"round\"";
+        svg_.text(x, y, words,
+                  "class=\"hour-label\" data-hour=\"" + std::to_string(hour) + "\" " +
+                      style::font_attributes(style::hour_font) + " " + halo);
+    }
+
+    // A day's label at the highest point of its curve where it fits the chart and is
+    // free of the labels placed before, on the curve or else just above it.
+    label_places::box day_label_box(const day_label& label) const
+    {
+        double width = text_width(label.words, style::day_font.size);
+        auto box_at = [&](const sky_point& p, double rise) {
+            double x = x_.at(p.across);
+            double y = y_.at(p.altitude) - rise;
+            return label_places::box{x - width / 2 - 2, y - 7, x + width / 2 + 2, y + 6};
+        };
+        std::vector<sky_point> tries;
+        for (const sky_point& p : label.curve)
+            if (p.known && p.altitude >= 0)
+                tries.push_back(p);
+        std::stable_sort(tries.begin(), tries.end(), [](const sky_point& a, const sky_point& b) {
+            return a.altitude > b.altitude;
+        });
+        const page_layout& page = page_.layout();
+        for (double rise : {0.0, 9.0}) {
+            for (const sky_point& p : tries) {
+                label_places::box b = box_at(p, rise);
+                if (b.left >= page.left && b.right <= page.right && b.top >= page.top &&
+                    b.bottom <= page.bottom && places_.free(b))
+                    return b;
             }
-            places_.take(chosen);
-            svg_.rect(chosen.left, chosen.top, chosen.right - chosen.left,
-                      chosen.bottom - chosen.top,
-                      "class=\"label-back\" fill=\"#ffffff\" fill-opacity=\"0.85\" rx=\"2\"");
-            svg_.text((chosen.left + chosen.right) / 2, chosen.top + 11, label.words,
-                      "class=\"day-label\" font-size=\"11\" font-weight=\"bold\" "
-                      "text-anchor=\"middle\" fill=\"" +
-                          label.colour + "\"");
         }
+        return box_at(tries.front(), 0);
+    }
+
+    void draw_day_label(const day_label& label)
+    {
+        label_places::box chosen = day_label_box(label);
+        places_.take(chosen);
+        svg_.rect(chosen.left, chosen.top, chosen.right - chosen.left, chosen.bottom - chosen.top,
+                  "class=\"label-back\" fill=\"" + std::string(style::page) +
+                      "\" fill-opacity=\"0.85\" rx=\"2\"");
+        style::font type = style::day_font;
+        type.colour = label.colour;
+        svg_.text((chosen.left + chosen.right) / 2, chosen.top + 11, label.words,
+                  "class=\"day-label\" " + style::font_attributes(type));
     }
 
     void draw_frame()
     {
-        std::string attributes =
-            "class=\"plot-area\" data-panel=\"sky\" data-x-low=\"" + number_text(-reach_) +
-            "\" data-x-high=\"" + number_text(reach_) + "\" data-x-unit=\"" +
-            (f_.southern ? "degrees from due north, east negative"
-                         : "degrees from due south, east negative") +
-            "\" data-y-low=\"0\" data-y-high=\"90\" data-y-unit=\"degrees of altitude\" "
-            "fill=\"none\" stroke=\"#333333\" stroke-width=\"1\"";
-        sky_rect(attributes);
+        page_.frame(sky_, {"sky", -reach_, reach_,
+                           f_.southern ? "degrees from due north, east negative"
+                                       : "degrees from due south, east negative",
+                           0, 90, "degrees of altitude", std::nullopt});
+    }
+
+    std::string surface_angles() const
+    {
+        return "tilt " + shown(f_.wanted.ranges.tilt) + "\u00b0, azimuth " +
+               shown(f_.wanted.ranges.azimuth) + "\u00b0";
     }
 
     void draw_titles()
     {
-        double room = size_.width - page_.left - 10;
-        svg_.text(page_.left, 30, fitted({title(), "Sun path at " + latitude_text()}, room, 18),
-                  "class=\"title\" font-size=\"18\" font-weight=\"bold\" fill=\"#111111\"");
+        double room = page_.layout().caption_width();
+        page_.title(
+            30, fitted({title(), "Sun path at " + latitude_text()}, room, style::title_font.size));
         std::string hours = f_.clock ? "hour lines in clock time" : "hour lines in solar time";
-        svg_.text(page_.left, 50,
-                  fitted({"The sun's altitude against its azimuth; " + hours_text(),
-                          "The sun's altitude against its azimuth; " + hours, hours},
-                         room, 13),
-                  "class=\"subtitle\" font-size=\"13\" fill=\"#333333\"");
+        page_.subtitle(50, fitted({"The sun's altitude against its azimuth; " + hours_text(),
+                                   "The sun's altitude against its azimuth; " + hours, hours},
+                                  room, style::subtitle_font.size));
         if (draws_surface(f_.wanted))
-            svg_.text(
-                page_.left, 68,
-                fitted({surface_text(),
-                        "fixed surface: tilt " + shown(f_.wanted.ranges.tilt) + "\u00b0, azimuth " +
-                            shown(f_.wanted.ranges.azimuth) + "\u00b0; the sky behind it shaded",
-                        "tilt " + shown(f_.wanted.ranges.tilt) + "\u00b0, azimuth " +
-                            shown(f_.wanted.ranges.azimuth) + "\u00b0"},
-                       room, 13),
-                "class=\"subtitle\" font-size=\"13\" fill=\"#333333\"");
+            page_.subtitle(
+                68, fitted({surface_text(),
+                            "fixed surface: " + surface_angles() + "; the sky behind it shaded",
+                            surface_angles()},
+                           room, style::subtitle_font.size));
         std::string axis = f_.wanted.azimuth_north ? "compass bearing (degrees)"
                                                    : "azimuth (degrees from due south)";
-        svg_.text((page_.left + page_.right) / 2, page_.bottom + 58,
-                  fitted({x_title(), axis}, page_.right - page_.left + 100, 13),
-                  "class=\"axis-title x\" font-size=\"13\" text-anchor=\"middle\" "
-                  "fill=\"#111111\"");
-        double middle = (page_.top + page_.bottom) / 2;
-        svg_.text(24, middle, "altitude (degrees)",
-                  "font-size=\"13\" text-anchor=\"middle\" fill=\"#111111\" transform=\"rotate(-90 "
-                  "24 " +
-                      number_text(std::round(middle * 10) / 10) + ")\"");
+        page_.x_title(sky_.bottom + 58, {x_title(), axis});
+        page_.y_title(24, sky_.middle(), "altitude (degrees)");
     }
 
     void draw_legend()
     {
-        svg_.open_group("class=\"legend\"");
-        chart_legend key(svg_, page_.legend_left, page_.top + 8,
-                         size_.width - page_.legend_left - 10);
+        chart_legend key = page_.legend(sky_);
         if (!day_labels_.empty())
-            key.entry("day-path",
-                      f_.wanted.chart.default_days
-                          ? "the sun's path on the 21st of the month, labelled with the dates"
-                          : "the sun's path on each day, labelled",
-                      [&](double x, double y) {
-                          svg_.line(x, y, x + 28, y,
-                                    "stroke=\"" + ramp_colour(0.5) + "\" stroke-width=\"2.2\"");
-                      });
+            key.line_entry("day-path",
+                           f_.wanted.chart.default_days
+                               ? "the sun's path on the 21st of the month, labelled with the dates"
+                               : "the sun's path on each day, labelled",
+                           {style::ramp(0.5), style::curve_width});
         if (!hour_labels_.empty())
-            key.entry("hour-line",
-                      f_.clock ? "the sun at each whole hour of clock time, labelled with the hour"
+            key.line_entry("hour-line",
+                           f_.clock
+                               ? "the sun at each whole hour of clock time, labelled with the hour"
                                : "the sun at each whole hour of solar time, labelled with the hour",
-                      [&](double x, double y) {
-                          svg_.line(x, y, x + 28, y,
-                                    f_.clock ? "stroke=\"#555555\" stroke-width=\"1.1\""
-                                             : "stroke=\"#555555\" stroke-width=\"1\" "
-                                               "stroke-dasharray=\"4 3\"");
-                      });
+                           hour_stroke());
         if (draws_surface(f_.wanted)) {
             key.entry("behind", "the sun behind the surface (incidence above 90\u00b0)",
                       [&](double x, double y) {
-                          svg_.rect(x, y - 7, 28, 14, "fill=\"#b00020\" fill-opacity=\"0.10\"");
+                          svg_.rect(x, y - 7, 28, 14, style::shade_attributes(style::alarm));
                       });
-            key.entry("surface-edge", "incidence 90\u00b0: the plane of the surface",
-                      [&](double x, double y) {
-                          svg_.line(x, y, x + 28, y, "stroke=\"#b00020\" stroke-width=\"1.6\"");
-                      });
+            key.line_entry("surface-edge", "incidence 90\u00b0: the plane of the surface",
+                           style::surface_edge);
         }
-        if (!below_.empty()) {
-            std::string words = "Not drawn, as the sun stays below the horizon: ";
-            // Each date kept on one line.
-            for (std::size_t i = 0; i < below_.size(); ++i) {
-                std::string label = below_[i];
-                for (std::size_t at = label.find(' '); at != std::string::npos;
-                     at = label.find(' ', at))
-                    label.replace(at, 1, "\u00a0");
-                words += (i == 0 ? "" : ", ") + label;
-            }
-            key.note("below", words + ".");
-        }
-        svg_.close_group();
+        if (!below_.empty())
+            key.note("below", below_words());
+        key.close();
     }
 
-    struct day_label {
-        std::string words;
-        std::string colour;
-        const std::vector<sky_point>& curve;
-    };
+    std::string below_words() const
+    {
+        std::string words = "Not drawn, as the sun stays below the horizon: ";
+        // Each date kept on one line.
+        for (std::size_t i = 0; i < below_.size(); ++i) {
+            std::string label = below_[i];
+            for (std::size_t at = label.find(' '); at != std::string::npos;
+                 at = label.find(' ', at))
+                label.replace(at, 1, "\u00a0");
+            words += (i == 0 ? "" : ", ") + label;
+        }
+        return words + ".";
+    }
 
     svg_document& svg_;
     const facts& f_;
-    chart_size size_;
-    page_frame page_;
+    chart_page page_;
+    band sky_;
     double reach_ = 180;
     scale x_;
     scale y_;
@@ -813,45 +689,9 @@ private:
 
 } // namespace
 
-source_table sun_path_sources(const request& wanted)
-{
-    const range_table& site = wanted.ranges;
-    source_table table;
-    table.declination = site.frame.declination;
-    solar::tracking code = path_code(wanted);
-    auto source_of = [&](const path_day& day, double time) {
-        row_source source;
-        source.time = time;
-        source.latitude = site.latitude;
-        source.day = day.day;
-        source.tilt = site.tilt;
-        source.azimuth = site.azimuth;
-        source.date_serial = day.serial;
-        source.dated = day.dated;
-        source.code = code;
-        return source;
-    };
-    std::vector<double> times = path_times();
-    for (const path_day& day : path_days(wanted))
-        for (double time : times)
-            table.rows.push_back(source_of(day, time));
-    if (!site.frame.clock)
-        return table;
-    for (const path_day& day : hour_days(wanted)) {
-        for (int hour = 0; hour < 24; ++hour) {
-            row_source source = source_of(day, hour);
-            source.clock = true;
-            source.longitude = *wanted.longitude;
-            source.utc_offset = *wanted.utc_offset;
-            table.rows.push_back(source);
-        }
-    }
-    return table;
-}
-
 std::unique_ptr<row_writer> make_sun_path_writer(output& out, const request& wanted)
 {
     return std::make_unique<sun_path_writer>(out, wanted);
 }
 
-} // namespace table
+} // namespace table::chart
