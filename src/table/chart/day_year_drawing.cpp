@@ -359,7 +359,8 @@ private:
         std::string attributes =
             "class=\"curve " + quantity + (faint ? " faint" : "") + "\" " +
             attribute("data-code", std::string(code_name(code))) + " fill=\"none\" " +
-            style::stroke_attributes({faint ? style::faint : look.colour, faint ? "1" : width}) +
+            style::stroke_attributes(
+                {faint ? style::faint : look.colour, faint ? style::faint_line.width : width}) +
             " stroke-linejoin=\"round\"" + style::dash_attributes(look.dashes);
         if (faint)
             attributes += std::string(" clip-path=\"url(#") + clip + ")\"";
@@ -393,45 +394,52 @@ private:
         svg_.end_path();
     }
 
+    double angle_y(double degrees) const { return angle_scale_.at(degrees); }
+    double rb_y(double rb) const { return rb_scale_.at(rb); }
+
+    // The zenith angle beneath everything, a wide pale band; the faint lines beneath
+    // those in colour; Rb in colour held within its axis, with markers where it leaves.
     void draw_curves()
     {
-        auto angle_y = [this](double degrees) { return angle_scale_.at(degrees); };
-        auto rb_y = [this](double rb) { return rb_scale_.at(rb); };
-        auto clamped_rb_y = [this](double rb) {
-            return rb_scale_.at(std::clamp(rb, rb_.low, rb_.high));
-        };
-        // The zenith angle beneath everything, a wide pale band; the faint lines beneath
-        // those in colour.
+        auto angle = [this](double degrees) { return angle_y(degrees); };
         std::string zenith = "class=\"curve zenith\" fill=\"none\" " +
                              style::stroke_attributes(style::zenith_band) +
                              " stroke-linejoin=\"round\" stroke-linecap=\"round\"";
-        draw_line(f_.zenith, ink::colour, zenith, angle_y);
-        if (f_.options.night == night_style::faint) {
-            std::string faint = "class=\"curve zenith faint\" fill=\"none\" " +
-                                style::stroke_attributes({style::faint, "1", "1 3"}) +
-                                " clip-path=\"url(#angle-panel)\"";
-            draw_line(f_.zenith, ink::faint, faint, angle_y);
-            for (const series& line : f_.lines) {
-                draw_line(line.incidence, ink::faint,
-                          curve_attributes("incidence", line.code, ink::faint, "1", "angle-panel"),
-                          angle_y);
-                draw_line(line.rb, ink::faint,
-                          curve_attributes("rb", line.code, ink::faint, "1", "rb-panel"), rb_y);
-            }
-        }
+        draw_line(f_.zenith, ink::colour, zenith, angle);
+        if (f_.options.night == night_style::faint)
+            draw_faint_curves();
         for (const series& line : f_.lines)
             draw_line(line.incidence, ink::colour,
                       curve_attributes("incidence", line.code, ink::colour, style::curve_width, ""),
-                      angle_y);
+                      angle);
+        auto clamped_rb = [this](double rb) { return rb_y(std::clamp(rb, rb_.low, rb_.high)); };
         for (std::size_t i = 0; i < f_.lines.size(); ++i) {
             const series& line = f_.lines[i];
             draw_line(line.rb, ink::colour,
                       curve_attributes("rb", line.code, ink::colour, style::rb_curve_width, ""),
-                      clamped_rb_y);
+                      clamped_rb);
             draw_markers(line, i);
         }
         draw_marker_row();
         draw_limits();
+    }
+
+    void draw_faint_curves()
+    {
+        auto angle = [this](double degrees) { return angle_y(degrees); };
+        auto rb = [this](double value) { return rb_y(value); };
+        std::string_view width = style::faint_line.width;
+        std::string zenith = "class=\"curve zenith faint\" fill=\"none\" " +
+                             style::stroke_attributes(style::faint_zenith) +
+                             " clip-path=\"url(#angle-panel)\"";
+        draw_line(f_.zenith, ink::faint, zenith, angle);
+        for (const series& line : f_.lines) {
+            draw_line(line.incidence, ink::faint,
+                      curve_attributes("incidence", line.code, ink::faint, width, "angle-panel"),
+                      angle);
+            draw_line(line.rb, ink::faint,
+                      curve_attributes("rb", line.code, ink::faint, width, "rb-panel"), rb);
+        }
     }
 
     // Each stretch of Rb in colour beyond an end of its axis gets a triangle in the
@@ -586,10 +594,7 @@ private:
         if ((night || behind) && faint)
             key.line_entry("faint", why + ": thin and grey", style::faint_line);
         if (night)
-            key.entry("night", "night (zenith angle 90\u00b0 or more): shaded",
-                      [&](double x, double y) {
-                          svg_.rect(x, y - 7, 28, 14, style::shade_attributes(style::night));
-                      });
+            key.shade_entry("night", "night (zenith angle 90\u00b0 or more): shaded", style::night);
         if (beyond_low_ || beyond_high_)
             rb_limit_entries(key);
         key.note("rb-axis", f_.options.rb_range

@@ -34,6 +34,14 @@ void chart_legend::line_entry(const std::string& key, const std::string& words,
           [&](double x, double y) { svg_.line(x, y, x + 28, y, style::stroke_attributes(line)); });
 }
 
+void chart_legend::shade_entry(const std::string& key, const std::string& words,
+                               std::string_view colour)
+{
+    entry(key, words, [&](double x, double y) {
+        svg_.rect(x, y - 7, 28, 14, style::shade_attributes(colour));
+    });
+}
+
 void chart_legend::note(const std::string& key, const std::string& words)
 {
     open_entry("legend-note", key);

@@ -71,6 +71,8 @@ public:
     }
     // A swatch of a line drawn as `line`.
     void line_entry(const std::string& key, const std::string& words, const style::stroke& line);
+    // A swatch of an area shaded in `colour`.
+    void shade_entry(const std::string& key, const std::string& words, std::string_view colour);
 
     void note(const std::string& key, const std::string& words);
     void gap(double pixels) { y_ += pixels; }

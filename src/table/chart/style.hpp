@@ -11,16 +11,17 @@ namespace table::chart::style {
 
 // Colours.
 inline constexpr std::string_view page = "#ffffff";
-inline constexpr std::string_view ink = "#111111";         // titles, axis titles, legend
-inline constexpr std::string_view soft_ink = "#333333";    // subtitles, ticks, frames
-inline constexpr std::string_view grid_colour = "#dddddd"; // grid lines
-inline constexpr std::string_view faint = "#8c8c8c";       // night, the sun behind a surface
-inline constexpr std::string_view zenith = "#c4c4c4";      // the zenith angle's band
-inline constexpr std::string_view night = "#1b2a4a";       // the shade of night
-inline constexpr std::string_view alarm = "#b00020";       // ends of an axis, the sky behind
-inline constexpr std::string_view hour_line = "#555555";   // the sun path's hour lines
-inline constexpr std::string_view outline = "#222222";     // round a marker
-inline constexpr std::string_view shade_opacity = "0.10";  // a shaded stretch of a panel
+inline constexpr std::string_view ink = "#111111";             // titles, axis titles, legend
+inline constexpr std::string_view soft_ink = "#333333";        // subtitles, ticks, frames
+inline constexpr std::string_view grid_colour = "#dddddd";     // grid lines
+inline constexpr std::string_view faint = "#8c8c8c";           // night, the sun behind a surface
+inline constexpr std::string_view zenith = "#c4c4c4";          // the zenith angle's band
+inline constexpr std::string_view night = "#1b2a4a";           // the shade of night
+inline constexpr std::string_view alarm = "#b00020";           // ends of an axis, the sky behind
+inline constexpr std::string_view hour_line = "#555555";       // the sun path's hour lines
+inline constexpr std::string_view outline = "#222222";         // round a marker
+inline constexpr std::string_view shade_opacity = "0.10";      // a shaded stretch of a panel
+inline constexpr std::string_view label_back_opacity = "0.85"; // behind a label on a curve
 
 // A colour of the ramp from the low sun of winter (blue, 0) to the high sun of summer
 // (red, 1), "#rrggbb"; a colour scale for whatever runs from low to high.
@@ -48,11 +49,13 @@ inline constexpr stroke grid{grid_colour, "1"};
 inline constexpr stroke frame{soft_ink, "1"};
 inline constexpr stroke axis_end{alarm, "1", "3 3"};
 inline constexpr stroke faint_line{faint, "1"};
+inline constexpr stroke faint_zenith{faint, "1", "1 3"};
 inline constexpr stroke zenith_band{zenith, "6"};
 inline constexpr stroke surface_edge{alarm, "1.6"};
 inline constexpr stroke solar_hours{hour_line, "1", "4 3"};
 inline constexpr stroke clock_hours{hour_line, "1.1"};
 inline constexpr stroke marker_edge{outline, "0.7"};
+inline constexpr stroke halo{page, "3"}; // round a label, breaking the lines under it
 // The series of a chart, each in a colour and dashes of its own that a reader tells
 // apart also without colour (the Okabe-Ito blue, vermilion and bluish green).
 inline constexpr stroke series[] = {

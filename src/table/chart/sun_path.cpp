@@ -491,7 +491,7 @@ private:
             std::clamp(x_.at(at.across), page.left + width / 2 + 2, page.right - width / 2 - 2);
         double y = y_.at(at.altitude) - 10;
         places_.take({x - width / 2 - 2, y - 10, x + width / 2 + 2, y + 3});
-        std::string halo = style::stroke_attributes({style::page, "3"}) +
+        std::string halo = style::stroke_attributes(style::halo) +
                            " paint-order=\"stroke\" stroke-linejoin=\"round\"";
         svg_.text(x, y, words,
                   "class=\"hour-label\" data-hour=\"" + std::to_string(hour) + "\" " +
@@ -532,8 +532,8 @@ private:
         label_places::box chosen = day_label_box(label);
         places_.take(chosen);
         svg_.rect(chosen.left, chosen.top, chosen.right - chosen.left, chosen.bottom - chosen.top,
-                  "class=\"label-back\" fill=\"" + std::string(style::page) +
-                      "\" fill-opacity=\"0.85\" rx=\"2\"");
+                  "class=\"label-back\" fill=\"" + std::string(style::page) + "\" fill-opacity=\"" +
+                      std::string(style::label_back_opacity) + "\" rx=\"2\"");
         style::font type = style::day_font;
         type.colour = label.colour;
         svg_.text((chosen.left + chosen.right) / 2, chosen.top + 11, label.words,
@@ -591,10 +591,8 @@ private:
                                : "the sun at each whole hour of solar time, labelled with the hour",
                            hour_stroke());
         if (draws_surface(f_.wanted)) {
-            key.entry("behind", "the sun behind the surface (incidence above 90\u00b0)",
-                      [&](double x, double y) {
-                          svg_.rect(x, y - 7, 28, 14, style::shade_attributes(style::alarm));
-                      });
+            key.shade_entry("behind", "the sun behind the surface (incidence above 90\u00b0)",
+                            style::alarm);
             key.line_entry("surface-edge", "incidence 90\u00b0: the plane of the surface",
                            style::surface_edge);
         }
