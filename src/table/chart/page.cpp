@@ -56,6 +56,12 @@ void chart_legend::note(const std::string& key, const std::string& words)
 
 void chart_legend::close() { svg_.close_group(); }
 
+chart_page::chart_page(svg_document& svg, const page_layout& layout)
+    : svg_(svg), layout_(layout), grid_("class=\"grid\" " + style::stroke_attributes(style::grid)),
+      tick_type_(style::font_attributes(style::tick_font))
+{
+}
+
 void chart_page::open(std::string_view kind, std::string_view title, std::string_view description)
 {
     std::string attributes =
@@ -130,21 +136,34 @@ void chart_page::y_title(double x, double middle, std::string_view words)
 void chart_page::x_tick(double x, const band& panel, bool minor, std::string_view mark)
 {
     if (!minor)
-        svg_.line(x, panel.top, x, panel.bottom,
-                  "class=\"grid\" " + style::stroke_attributes(style::grid));
+        svg_.line(x, panel.top, x, panel.bottom, grid_);
     svg_.line(x, panel.bottom, x, panel.bottom + (minor ? 3 : 5), mark);
+}
+
+void chart_page::tick_label(double x, double y, std::string_view words, std::string_view kind)
+{
+    text_line(x, y, words, kind, tick_type_);
 }
 
 void chart_page::tick_label(double x, double y, std::string_view words, std::string_view kind,
                             const style::font& type)
 {
-    svg_.text(x, y, words,
-              "class=\"tick-label " + std::string(kind) + "\" " + style::font_attributes(type));
+    text_line(x, y, words, kind, style::font_attributes(type));
+}
+
+void chart_page::text_line(double x, double y, std::string_view words, std::string_view kind,
+                           std::string_view type)
+{
+    std::string attributes = "class=\"tick-label ";
+    attributes += kind;
+    attributes += "\" ";
+    attributes += type;
+    svg_.text(x, y, words, attributes);
 }
 
 void chart_page::y_axis(const axis_ticks& axis, const scale& y, std::string_view kind)
 {
-    std::string grid = "class=\"grid\" " + style::stroke_attributes(style::grid);
+    std::string type = style::font_attributes(style::value_tick_font);
     double spacing = axis.ticks.size() > 1
                          ? std::fabs(y.at(axis.ticks[1].value) - y.at(axis.ticks[0].value))
                          : 1e9;
@@ -152,10 +171,10 @@ void chart_page::y_axis(const axis_ticks& axis, const scale& y, std::string_view
     for (std::size_t i = 0; i < axis.ticks.size(); ++i) {
         const tick& t = axis.ticks[i];
         double at = y.at(t.value);
-        svg_.line(layout_.left, at, layout_.right, at, grid);
+        svg_.line(layout_.left, at, layout_.right, at, grid_);
         svg_.line(layout_.left - 5, at, layout_.left, at, style::tick_attributes());
         if (i % every == 0)
-            tick_label(layout_.left - 8, at + 4, t.label, kind, style::value_tick_font);
+            text_line(layout_.left - 8, at + 4, t.label, kind, type);
     }
 }
 

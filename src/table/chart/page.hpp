@@ -1,9 +1,12 @@
 // The page every chart is drawn on: its size, the plot area and the legend column at
 // its right, the captions above, the frames of the panels with the data ranges a
 // reader maps points back with, the axes' grid, ticks and titles, and the legend. A
-// drawing (the day and year chart, the sun path) lays its panels out within the plot
-// area and draws its data; what it shares with the others comes from here, in the look
-// of style.hpp.
+// drawing lays its panels out within the plot area (the day and year chart two, one
+// above the other; the sun path one, the sky) and draws its data; what it shares with
+// the others comes from here, in the look of style.hpp. A chart to come takes the same
+// parts: monthly sums as bars in one panel over x_tick and tick_label, a carpet or an
+// orientation heat map with its colour scale from style::ramp as a legend entry and its
+// contour lines as strokes, a horizon on the sun path as one more shaded layer of it.
 #pragma once
 
 #include "table/chart/axes.hpp"
@@ -91,7 +94,7 @@ private:
 
 class chart_page {
 public:
-    chart_page(svg_document& svg, const page_layout& layout) : svg_(svg), layout_(layout) {}
+    chart_page(svg_document& svg, const page_layout& layout);
 
     const page_layout& layout() const { return layout_; }
     double plot_width() const { return layout_.right - layout_.left; }
@@ -124,8 +127,10 @@ public:
     // A vertical grid line over `panel` (none for a minor tick) and its tick mark below.
     void x_tick(double x, const band& panel, bool minor, std::string_view mark);
     // A tick's label, of class "tick-label `kind`".
+    void tick_label(double x, double y, std::string_view words, std::string_view kind);
+    // The same in another font than the ticks'.
     void tick_label(double x, double y, std::string_view words, std::string_view kind,
-                    const style::font& type = style::tick_font);
+                    const style::font& type);
     // A y axis at the left of the plot area: a grid line at each tick, labels at least
     // 14 pixels apart (every second, ... tick on a small chart).
     void y_axis(const axis_ticks& axis, const scale& y, std::string_view kind);
@@ -134,8 +139,14 @@ public:
     chart_legend legend(const band& panel);
 
 private:
+    void text_line(double x, double y, std::string_view words, std::string_view kind,
+                   std::string_view type);
+
     svg_document& svg_;
     page_layout layout_;
+    // What every grid line and tick label carries, made once.
+    std::string grid_;
+    std::string tick_type_;
 };
 
 } // namespace table::chart
