@@ -37,7 +37,7 @@ inline bool over_time(across x) { return x == across::solar_time || x == across:
 
 // Rb grows without bound as the sun nears the horizon: the axis shows the daytime values
 // up to this many times their median.
-constexpr double rb_cap_of_median = 3;
+inline constexpr double rb_cap_of_median = 3;
 
 // The daytime values of Rb: their largest and, from a histogram of bins 1 % wide
 // (Rb from 1e-4 to 1e6), their median.
@@ -139,7 +139,7 @@ struct day_year_facts {
     double longitude;
 };
 
-// A pixel column of the plot area each.
+// The pixel columns of the plot area, in each of which a curve keeps a few points.
 int columns_of(chart_size size);
 
 void draw_day_year(svg_document& svg, const day_year_facts& facts, chart_size size);

@@ -298,9 +298,10 @@ private:
             low.clear();
             high.clear();
         };
+        double tilt = f_.wanted.ranges.tilt;
+        double azimuth = f_.wanted.ranges.azimuth;
         for (double across : surface_samples()) {
-            altitudes shade = behind_surface(f_.wanted.ranges.tilt, f_.wanted.ranges.azimuth,
-                                             south_azimuth_of(across, f_.southern));
+            altitudes shade = behind_surface(tilt, azimuth, south_azimuth_of(across, f_.southern));
             if (shade.low > shade.high) {
                 finish();
                 continue;
