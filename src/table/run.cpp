@@ -3,12 +3,13 @@
 #include "platform/fd.hpp"
 #include "runtime/errors.hpp"
 #include "runtime/program.hpp"
+#include "table/chart/chart.hpp"
+#include "table/chart/sun_path_rows.hpp"
 #include "table/cli/options.hpp"
 #include "table/inputs/at_input.hpp"
 #include "table/inputs/csv_input.hpp"
 #include "table/output/output.hpp"
 #include "table/output/progress.hpp"
-#include "table/svg.hpp"
 #include "table/values/errors.hpp"
 #include "table/writers/writers.hpp"
 
@@ -114,7 +115,7 @@ std::unique_ptr<row_writer> make_writer(const request& wanted, output& out,
     case output_format::json:
         return make_json_writer(out, columns);
     case output_format::svg:
-        return make_svg_writer(out, wanted, course, sources);
+        return chart::make_writer(out, wanted, course, sources);
     case output_format::records:
         break;
     }
@@ -158,7 +159,7 @@ file_rows read_file_rows(const request& wanted, const run_streams& streams)
         read.sources.rows = read_at(wanted, streams);
         read.sources.codes = wanted.ranges.codes;
     } else if (wanted.chart.kind == chart_kind::sun_path) {
-        read.sources = sun_path_sources(wanted);
+        read.sources = chart::sun_path_sources(wanted);
         read.from_file = true;
     }
     return read;

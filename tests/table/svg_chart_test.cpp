@@ -3,10 +3,10 @@
 // drawn in colour, the Rb axis covers the daytime values, the legend lists what is
 // drawn, the year axis has its months, and a curve of many rows keeps a few points per
 // pixel column and the same picture.
+#include "table/chart/chart.hpp"
 #include "table/cli/options.hpp"
 #include "table/output/output.hpp"
 #include "table/output/progress.hpp"
-#include "table/svg.hpp"
 
 #include "command_line.hpp"
 #include "scratch.hpp"
@@ -52,7 +52,7 @@ std::string chart_of(const table::request& wanted)
     {
         table::output out(dir.file("chart.svg"));
         table::progress none(0, false, table::progress::clock::now());
-        auto writer = table::make_svg_writer(out, wanted, {}, {});
+        auto writer = table::chart::make_writer(out, wanted, {}, {});
         table::write_rows(wanted.ranges, *writer, none);
         out.commit();
     }

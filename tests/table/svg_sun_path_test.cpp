@@ -3,10 +3,11 @@
 // hour lines of clock time are the figure-eights the equation of time draws, a southern
 // site runs from east through north, and the sky shaded behind a fixed surface is where
 // solar::compute gives an incidence angle above 90 degrees.
+#include "table/chart/chart.hpp"
+#include "table/chart/sun_path_rows.hpp"
 #include "table/cli/options.hpp"
 #include "table/output/output.hpp"
 #include "table/output/progress.hpp"
-#include "table/svg.hpp"
 
 #include "command_line.hpp"
 #include "scratch.hpp"
@@ -40,8 +41,8 @@ struct sun_path {
         {
             table::output out(dir.file("path.svg"));
             table::progress none(0, false, table::progress::clock::now());
-            table::source_table sources = table::sun_path_sources(wanted);
-            auto writer = table::make_svg_writer(out, wanted, {}, sources);
+            table::source_table sources = table::chart::sun_path_sources(wanted);
+            auto writer = table::chart::make_writer(out, wanted, {}, sources);
             table::write_rows(sources, *writer, none);
             out.commit();
         }
@@ -364,6 +365,44 @@ TEST(svg_sun_path, the_days_given_are_drawn_each_labelled_with_its_date)
     EXPECT_EQ(numbers, (std::vector<std::string>{"100", "200", "300"}));
     EXPECT_EQ(texts(days, "day-label"),
               (std::vector<std::string>{"day 100", "day 200", "day 300"}));
+}
+
+// "#rrggbb" as its red and blue channels.
+std::pair<int, int> red_and_blue(const std::string& colour)
+{
+    return {std::stoi(colour.substr(1, 2), nullptr, 16),
+            std::stoi(colour.substr(5, 2), nullptr, 16)};
+}
+
+TEST(svg_sun_path, a_days_colour_runs_from_blue_for_the_low_sun_to_red_for_the_high_and_labels_it)
+{
+    // The summer solstice of each hemisphere first, its winter one last.
+    const std::pair<const char*, std::vector<const char*>> sites[] = {
+        {"-l 43", {"06-21", "05-21", "04-21", "03-21", "02-21", "01-21", "12-21"}},
+        {"-l -34", {"12-21", "01-21", "02-21", "03-21", "04-21", "05-21", "06-21"}},
+    };
+    for (const auto& [line, summer_first] : sites) {
+        SCOPED_TRACE(line);
+        sun_path chart(line);
+        std::vector<std::string> colours;
+        for (const char* date : summer_first) {
+            auto paths = with_classes(*chart.root, "curve sunpath", {{"data-date", date}});
+            ASSERT_EQ(paths.size(), 1u) << date;
+            colours.push_back((*paths.front())["stroke"]);
+        }
+        // Redder with each day of a higher sun.
+        for (std::size_t i = 1; i < colours.size(); ++i)
+            EXPECT_LT(red_and_blue(colours[i]).first, red_and_blue(colours[i - 1]).first)
+                << summer_first[i];
+        auto [summer_red, summer_blue] = red_and_blue(colours.front());
+        auto [winter_red, winter_blue] = red_and_blue(colours.back());
+        EXPECT_GT(summer_red, summer_blue);
+        EXPECT_LT(winter_red, winter_blue);
+        std::set<std::string> label_colours;
+        for (const element* label : with_classes(*chart.root, "day-label", {}))
+            label_colours.insert((*label)["fill"]);
+        EXPECT_EQ(label_colours, std::set<std::string>(colours.begin(), colours.end()));
+    }
 }
 
 } // namespace

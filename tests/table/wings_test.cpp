@@ -25,14 +25,8 @@ constexpr int top = static_cast<int>(wing_order.size());
 int rank_of(const std::string& path)
 {
     std::size_t slash = path.find('/');
-    if (slash == std::string::npos) {
-        // The chart's files that still stand at the top of the folder.
-        for (std::string_view prefix : {"svg", "sun_path", "chart_"})
-            if (path.starts_with(prefix))
-                return static_cast<int>(std::find(wing_order.begin(), wing_order.end(), "chart") -
-                                        wing_order.begin());
+    if (slash == std::string::npos)
         return top;
-    }
     auto wing = std::find(wing_order.begin(), wing_order.end(), path.substr(0, slash));
     return wing == wing_order.end() ? -1 : static_cast<int>(wing - wing_order.begin());
 }
@@ -90,14 +84,14 @@ TEST(Wings, AnArrowUpAndAFolderOutOfTheOrderAreFound)
     };
     write("values/a.hpp", "#include \"table/values/b.hpp\"\n#include \"table/cli/options.hpp\"\n");
     write("rows/r.cpp", "#include \"table/output/output.hpp\"\n#include \"solar/sun.hpp\"\n");
-    write("chart_x.cpp", "#include \"table/run.hpp\"\n");
-    write("run.cpp", "#include \"table/cli/options.hpp\"\n#include \"table/svg.hpp\"\n");
+    write("chart/x.cpp", "#include \"table/run.hpp\"\n");
+    write("run.cpp", "#include \"table/cli/options.hpp\"\n#include \"table/chart/chart.hpp\"\n");
     write("misc/m.hpp", "\n");
     int files = 0;
     std::vector<std::string> faults = faults_in(root, files);
     fs::remove_all(root);
     EXPECT_EQ(files, 5);
-    EXPECT_EQ(faults, (std::vector<std::string>{"chart_x.cpp includes table/run.hpp",
+    EXPECT_EQ(faults, (std::vector<std::string>{"chart/x.cpp includes table/run.hpp",
                                                 "misc/m.hpp: its folder is not a wing of the order",
                                                 "values/a.hpp includes table/cli/options.hpp"}));
 }

@@ -1,7 +1,7 @@
 // The command line of solar-table: which rows, in which form, to where.
 #pragma once
 
-#include "table/chart_request.hpp"
+#include "table/chart/chart_request.hpp"
 #include "table/writers/columns.hpp"
 
 #include <optional>

@@ -1,18 +1,20 @@
 // The sun path diagram: the sun's altitude against its azimuth, one curve a day, hour
 // lines across the days, and for a fixed surface the line where the incidence angle is
-// 90 degrees with the sky behind the surface shaded. (sun_path_sources, in svg.hpp,
-// gives its rows.)
+// 90 degrees with the sky behind the surface shaded. Its rows come from
+// sun_path_rows.hpp.
 #pragma once
 
-#include "table/chart_request.hpp"
+#include "table/chart/chart_request.hpp"
 #include "table/rows/rows.hpp"
 
 #include <memory>
 
 namespace table {
-
 class output;
+}
+
+namespace table::chart {
 
 std::unique_ptr<row_writer> make_sun_path_writer(output& out, const chart_request& wanted);
 
-} // namespace table
+} // namespace table::chart

@@ -1,5 +1,6 @@
 // What the command line asks of a chart (-f svg): its kind, how night is drawn, the
-// range of its Rb axis and its size.
+// range of its Rb axis and its size. The command line fills it; chart.hpp hands the
+// rows to the drawing of its kind.
 #pragma once
 
 #include <optional>

@@ -1,6 +1,6 @@
-#include "table/chart_axes.hpp"
+#include "table/chart/axes.hpp"
 
-#include "table/svg_document.hpp"
+#include "table/chart/svg_document.hpp"
 #include "table/values/dates.hpp"
 
 #include <array>
@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <span>
 
-namespace table {
+namespace table::chart {
 
 namespace {
 
@@ -56,12 +56,6 @@ void add_band(std::vector<tick>& bands, double from, double to, double low, doub
     double right = std::min(to, high);
     if (right > left)
         bands.push_back({(left + right) / 2, std::move(label)});
-}
-
-std::string two_digits(int value)
-{
-    return std::string(1, static_cast<char>('0' + value / 10)) +
-           static_cast<char>('0' + value % 10);
 }
 
 std::string date_label(const civil_date& date) { return day_and_month(date.day, date.month); }
@@ -146,6 +140,31 @@ const char* month_name(int month)
 std::string day_and_month(int day, int month)
 {
     return std::to_string(day) + " " + month_name(month);
+}
+
+std::string two_digits(int value)
+{
+    return std::string(1, static_cast<char>('0' + value / 10)) +
+           static_cast<char>('0' + value % 10);
+}
+
+std::string date_text(const civil_date& date)
+{
+    char text[10];
+    put_date(text, date);
+    return {text, sizeof text};
+}
+
+std::string moment_text(double at)
+{
+    auto day = static_cast<std::int64_t>(std::floor(at));
+    auto minutes = static_cast<int>(std::lround((at - static_cast<double>(day)) * 1440));
+    if (minutes == 1440) {
+        ++day;
+        minutes = 0;
+    }
+    return date_text(date_of(day)) + " " + two_digits(minutes / 60) + ":" +
+           two_digits(minutes % 60);
 }
 
 std::string offset_text(double hours)
@@ -233,4 +252,4 @@ axis_ticks date_ticks(double low, double high)
     return years_of_dates(low, high);
 }
 
-} // namespace table
+} // namespace table::chart

@@ -1,11 +1,12 @@
-#include "table/svg_document.hpp"
+#include "table/chart/svg_document.hpp"
 
+#include "table/chart/style.hpp"
 #include "table/output/output.hpp"
 
 #include <charconv>
 #include <cmath>
 
-namespace table {
+namespace table::chart {
 
 namespace {
 
@@ -125,7 +126,7 @@ void svg_document::open(chart_size size, std::string_view attributes, std::strin
     put("</title>\n<desc>");
     put(escaped(description));
     put("</desc>\n");
-    rect(0, 0, size.width, size.height, "fill=\"#ffffff\"");
+    rect(0, 0, size.width, size.height, "fill=\"" + std::string(style::page) + "\"");
 }
 
 void svg_document::close()
@@ -241,15 +242,4 @@ void svg_document::close_subpath() { put("Z"); }
 
 void svg_document::end_path() { put("\"/>\n"); }
 
-void chart_legend::note(const std::string& key, const std::string& words)
-{
-    svg_.open_group("class=\"legend-note\" " + attribute("data-entry", key));
-    for (const std::string& line : wrapped(words, width_, 11)) {
-        svg_.text(left_, y_ + 4, line, "font-size=\"11\" fill=\"#333333\"");
-        y_ += 14;
-    }
-    y_ += 6;
-    svg_.close_group();
-}
-
-} // namespace table
+} // namespace table::chart

@@ -2,10 +2,12 @@
 // hours, days of the year, dates, angles and Rb, with their labels.
 #pragma once
 
+#include "table/values/dates.hpp"
+
 #include <string>
 #include <vector>
 
-namespace table {
+namespace table::chart {
 
 // A linear mapping of data values onto the page: data_low lands on page_low.
 struct scale {
@@ -74,7 +76,16 @@ const char* month_name(int month);
 // "27 Feb".
 std::string day_and_month(int day, int month);
 
+// 0 to 99 as two digits: "07".
+std::string two_digits(int value);
+
+// "2026-06-21".
+std::string date_text(const civil_date& date);
+
+// Days since 1970-01-01 with the fraction of a day, to the minute: "2026-06-21 06:30".
+std::string moment_text(double at);
+
 // A standard time as "UTC", "UTC+5:30" or "UTC\u22126".
 std::string offset_text(double hours_ahead);
 
-} // namespace table
+} // namespace table::chart

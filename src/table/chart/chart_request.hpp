@@ -2,7 +2,7 @@
 // companions ask of it.
 #pragma once
 
-#include "table/chart_options.hpp"
+#include "table/chart/chart_options.hpp"
 #include "table/rows/table_request.hpp"
 
 namespace table {

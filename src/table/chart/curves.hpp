@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace table {
+namespace table::chart {
 
 struct curve_point {
     double x = 0; // data units of the varying input
@@ -91,4 +91,4 @@ private:
     std::vector<std::uint8_t> inks_; // per column, the inks that had points
 };
 
-} // namespace table
+} // namespace table::chart

@@ -1,9 +1,9 @@
-#include "table/chart_curves.hpp"
+#include "table/chart/curves.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-namespace table {
+namespace table::chart {
 
 column_curve::column_curve(int columns, double low, double high)
     : columns_(std::max(columns, 1)), low_(low),
@@ -123,4 +123,4 @@ bool chart_curve::matches(const chart_curve& other, double tolerance) const
     return colour_.matches(other.colour_, tolerance);
 }
 
-} // namespace table
+} // namespace table::chart

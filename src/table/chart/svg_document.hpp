@@ -3,15 +3,17 @@
 // that it is never held whole.
 #pragma once
 
-#include "table/chart_options.hpp"
+#include "table/chart/chart_options.hpp"
 
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace table {
-
 class output;
+}
+
+namespace table::chart {
 
 // A value for a person: the shortest text of the single value, with a real minus sign.
 std::string shown(double value);
@@ -76,37 +78,4 @@ private:
     std::string text_;
 };
 
-// A legend, entry under entry from its top: each with its swatch drawn as the chart
-// draws what it names, and notes of text alone.
-class chart_legend {
-public:
-    chart_legend(svg_document& svg, double left, double top, double width)
-        : svg_(svg), left_(left), y_(top), width_(width)
-    {
-    }
-
-    // `swatch(x, y)` draws the entry's sample in the 28 pixels from x, centred on y.
-    template <typename Swatch>
-    void entry(const std::string& key, const std::string& words, Swatch swatch)
-    {
-        svg_.open_group("class=\"legend-entry\" " + attribute("data-entry", key));
-        swatch(left_, y_);
-        for (const std::string& line : wrapped(words, width_ - 36, 12)) {
-            svg_.text(left_ + 36, y_ + 4, line, "font-size=\"12\" fill=\"#111111\"");
-            y_ += 15;
-        }
-        y_ += 7;
-        svg_.close_group();
-    }
-
-    void note(const std::string& key, const std::string& words);
-    void gap(double pixels) { y_ += pixels; }
-
-private:
-    svg_document& svg_;
-    double left_;
-    double y_;
-    double width_;
-};
-
-} // namespace table
+} // namespace table::chart
