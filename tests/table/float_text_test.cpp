@@ -20,8 +20,8 @@ std::string library_text(float value)
     return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
 }
 
-// The text, after checking that float_text stays within its bound and writes nothing
-// past the end it returns.
+// The text, after checking that float_text keeps to its bound: no more characters than
+// it, and no byte written past it.
 std::string written(float value)
 {
     char area[table::float_text_max + 8];
@@ -30,7 +30,7 @@ std::string written(float value)
     auto length = end - area;
     EXPECT_GT(length, 0);
     EXPECT_LE(length, table::float_text_max);
-    for (char* rest = end; rest < area + sizeof area; ++rest)
+    for (char* rest = area + table::float_text_max; rest < area + sizeof area; ++rest)
         EXPECT_EQ(*rest, '#');
     return std::string(area, static_cast<std::size_t>(length));
 }

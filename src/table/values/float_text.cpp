@@ -203,25 +203,50 @@ decimal shortest(std::uint64_t c, int q, bool irregular)
     return {take_s ? s : s + 1, k};
 }
 
-decimal without_trailing_zeros(decimal d)
+// The digits of n < 10^8, eight of them with leading zeros, one to a byte (the first at
+// the lowest address), as numbers 0 to 9: halves of four digits, then of two, then one,
+// each split by a multiplication in every lane at once. 10486 / 2^20 divides any number
+// below 10^4 by 100 and 103 / 2^10 any below 100 by 10, both exactly after the floor.
+std::uint64_t eight_digits(std::uint64_t n)
 {
-    if (d.digits % 100000000 == 0) {
-        d.digits /= 100000000;
-        d.exponent += 8;
+    std::uint64_t x = n / 10000 | (n % 10000) << 32;
+    std::uint64_t hundreds = (x * 10486) >> 20 & 0x0000007f0000007f;
+    x = hundreds | (x - hundreds * 100) << 16;
+    std::uint64_t tens = (x * 103) >> 10 & 0x000f000f000f000f;
+    return tens | (x - tens * 10) << 8;
+}
+
+constexpr std::uint64_t ascii_zeros = 0x3030303030303030;
+
+// The significant digits of d, left-aligned in `text` as characters (16 bytes, the
+// rest filler); d.exponent becomes that of the last of them. Returns their count.
+int significant_digits(decimal& d, char* text)
+{
+    std::uint64_t word;
+    int count;
+    if (d.digits < 100000000) {
+        word = eight_digits(d.digits);
+        int leading = std::countr_zero(word) / 8;
+        int trailing = std::countl_zero(word) / 8;
+        count = 8 - leading - trailing;
+        d.exponent += trailing;
+        word >>= 8 * leading;
+        std::memcpy(text, &word, 8);
+    } else {
+        // Nine digits, the first a 1: every candidate is below 10 x 2^24.
+        word = eight_digits(d.digits - 100000000);
+        int trailing = std::countl_zero(word) / 8;
+        count = 9 - trailing;
+        d.exponent += trailing;
+        text[0] = 1;
+        std::memcpy(text + 1, &word, 8);
     }
-    if (d.digits % 10000 == 0) {
-        d.digits /= 10000;
-        d.exponent += 4;
-    }
-    if (d.digits % 100 == 0) {
-        d.digits /= 100;
-        d.exponent += 2;
-    }
-    if (d.digits % 10 == 0) {
-        d.digits /= 10;
-        d.exponent += 1;
-    }
-    return d;
+    std::uint64_t characters;
+    std::memcpy(&characters, text, 8);
+    characters += ascii_zeros;
+    std::memcpy(text, &characters, 8);
+    text[8] = static_cast<char>(text[8] + '0');
+    return count;
 }
 
 int digit_count(std::uint64_t n)
@@ -257,48 +282,44 @@ void write_digits(std::uint64_t n, char* end)
     }
 }
 
-char* scientific(decimal d, int count, char* out)
+// The layouts copy whole words of `text` and may leave filler past the end they return,
+// never past out + 21 (the sign's byte and these 21 are within float_text_max).
+char* scientific(const char* text, int count, int exponent, char* out)
 {
-    // The digits one place to the right, then the first moved before the point.
-    write_digits(d.digits, out + 1 + count);
-    out[0] = out[1];
-    char* end = out + 1;
-    if (count > 1) {
-        out[1] = '.';
-        end = out + 1 + count;
-    }
-    int exponent = d.exponent + count - 1;
-    *end++ = 'e';
-    *end++ = exponent < 0 ? '-' : '+';
-    std::memcpy(
-        end, &digit_pairs[static_cast<std::size_t>(2 * (exponent < 0 ? -exponent : exponent))], 2);
-    return end + 2;
+    out[0] = text[0];
+    out[1] = '.';
+    std::memcpy(out + 2, text + 1, 8);
+    char* end = out + (count > 1 ? count + 1 : 1);
+    char tail[4] = {'e', exponent < 0 ? '-' : '+'};
+    std::memcpy(tail + 2,
+                &digit_pairs[static_cast<std::size_t>(2 * (exponent < 0 ? -exponent : exponent))],
+                2);
+    std::memcpy(end, tail, 4);
+    return end + 4;
 }
 
-// d: the shortest decimal of c x 2^q.
-char* fixed(decimal d, int count, std::uint64_t c, int q, char* out)
+char* fixed(const char* text, int count, int point, char* out)
 {
-    int point = d.exponent + count; // digits before the point
-    if (point >= count) {
-        // A whole number is written with all its digits, not the shortest ones and zeros.
-        // It is below 10^15 here, so 2^-23 <= 2^q < 2^50.
-        std::uint64_t whole = q >= 0 ? c << q : c >> -q;
-        int length = digit_count(whole);
-        write_digits(whole, out + length);
-        return out + length;
-    }
     if (point > 0) {
-        write_digits(d.digits, out + 1 + count);
-        std::memmove(out, out + 1, static_cast<std::size_t>(point));
+        std::memcpy(out, text, 8);
         out[point] = '.';
-        return out + 1 + count;
+        std::memcpy(out + point + 1, text + point, 8);
+        return out + count + 1;
     }
-    out[0] = '0';
-    out[1] = '.';
-    std::memset(out + 2, '0', static_cast<std::size_t>(-point));
-    char* end = out + 2 - point + count;
-    write_digits(d.digits, end);
-    return end;
+    // At most three zeros after the point: more would make scientific notation shorter.
+    std::memcpy(out, "0.000000", 8);
+    std::memcpy(out + 2 - point, text, 16);
+    return out + 2 - point + count;
+}
+
+// A whole number is written with all its digits, not the shortest ones and zeros. It is
+// below 10^15 here, so 2^-23 <= 2^q < 2^50.
+char* whole_number(std::uint64_t c, int q, char* out)
+{
+    std::uint64_t whole = q >= 0 ? c << q : c >> -q;
+    int length = digit_count(whole);
+    write_digits(whole, out + length);
+    return out + length;
 }
 
 } // namespace
@@ -326,15 +347,16 @@ char* float_text(float value, char* out)
     // the only one there is the value itself.
     bool small_whole = q <= 0 && q > -24 && (c & ((std::uint64_t{1} << -q) - 1)) == 0;
     decimal d = small_whole ? decimal{c >> -q, 0} : shortest(c, q, fraction == 0 && biased > 1);
-    d = without_trailing_zeros(d);
-
-    int count = digit_count(d.digits);
-    int point = d.exponent + count;
+    char text[16] = {};
+    int count = significant_digits(d, text);
+    int point = d.exponent + count; // digits before the point
     int fixed_length = point >= count ? point : point > 0 ? count + 1 : count + 2 - point;
     int scientific_length = count + (count > 1 ? 1 : 0) + 4; // exponents have two digits
     if (fixed_length > scientific_length)
-        return scientific(d, count, out);
-    return fixed(d, count, c, q, out);
+        return scientific(text, count, point - 1, out);
+    if (point >= count)
+        return whole_number(c, q, out);
+    return fixed(text, count, point, out);
 }
 
 } // namespace table
