@@ -312,11 +312,16 @@ char* fixed(const char* text, int count, int point, char* out)
     return out + 2 - point + count;
 }
 
-// A whole number is written with all its digits, not the shortest ones and zeros. It is
-// below 10^15 here, so 2^-23 <= 2^q < 2^50.
-char* whole_number(std::uint64_t c, int q, char* out)
+// A whole number is written with all its digits, not the shortest ones and zeros. Below
+// 2^24 (q <= 0) those are the same; above, the number is below 10^15 here, so 2^q < 2^50.
+char* whole_number(const char* text, int count, int point, std::uint64_t c, int q, char* out)
 {
-    std::uint64_t whole = q >= 0 ? c << q : c >> -q;
+    if (q <= 0) {
+        std::memcpy(out, text, 8);
+        std::memcpy(out + count, "00000000", 8);
+        return out + point;
+    }
+    std::uint64_t whole = c << q;
     int length = digit_count(whole);
     write_digits(whole, out + length);
     return out + length;
@@ -355,7 +360,7 @@ char* float_text(float value, char* out)
     if (fixed_length > scientific_length)
         return scientific(text, count, point - 1, out);
     if (point >= count)
-        return whole_number(c, q, out);
+        return whole_number(text, count, point, c, q, out);
     return fixed(text, count, point, out);
 }
 
