@@ -60,6 +60,12 @@ TEST(float_text, edge_cases_and_table_values_as_to_chars_writes_them)
         SCOPED_TRACE(hex(std::bit_cast<std::uint32_t>(value)));
         EXPECT_EQ(written(value), library_text(value));
     }
+    // The smallest subnormals, whose intervals hold decimals of one or two digits only.
+    for (std::uint32_t bits = 1; bits < 256; ++bits) {
+        auto value = std::bit_cast<float>(bits);
+        SCOPED_TRACE(hex(bits));
+        EXPECT_EQ(written(value), library_text(value));
+    }
     // Every power of two: the irregular intervals of the significand 1.
     for (std::uint32_t biased = 0; biased < 0xff; ++biased) {
         auto value = std::bit_cast<float>(biased << 23);
