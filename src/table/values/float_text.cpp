@@ -218,6 +218,9 @@ std::uint64_t eight_digits(std::uint64_t n)
 
 constexpr std::uint64_t ascii_zeros = 0x3030303030303030;
 
+// The words of digits are stored as they are, first digit first in memory.
+static_assert(std::endian::native == std::endian::little);
+
 // The significant digits of d, left-aligned in `text` as characters (16 bytes, the
 // rest filler); d.exponent becomes that of the last of them. Returns their count.
 int significant_digits(decimal& d, char* text)
@@ -233,7 +236,7 @@ int significant_digits(decimal& d, char* text)
         word >>= 8 * leading;
         std::memcpy(text, &word, 8);
     } else {
-        // Nine digits, the first a 1: every candidate is below 10 x 2^24.
+        // Nine digits, the first a 1: every candidate is below 10 x 2^24 < 2 x 10^8.
         word = eight_digits(d.digits - 100000000);
         int trailing = std::countl_zero(word) / 8;
         count = 9 - trailing;
