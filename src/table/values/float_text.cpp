@@ -43,34 +43,6 @@ constexpr wide times_ten(const wide& x)
     return product;
 }
 
-constexpr wide doubled(const wide& x)
-{
-    wide twice;
-    for (int i = 3; i >= 0; --i)
-        twice.word[i] = (x.word[i] << 1) | (i > 0 ? x.word[i - 1] >> 63 : 0);
-    return twice;
-}
-
-constexpr bool at_least(const wide& a, const wide& b)
-{
-    for (int i = 3; i >= 0; --i)
-        if (a.word[i] != b.word[i])
-            return a.word[i] > b.word[i];
-    return true;
-}
-
-constexpr wide minus(const wide& a, const wide& b)
-{
-    wide difference;
-    std::uint64_t borrow = 0;
-    for (int i = 0; i < 4; ++i) {
-        std::uint64_t part = a.word[i] - b.word[i] - borrow;
-        borrow = (a.word[i] < b.word[i] || (a.word[i] == b.word[i] && borrow)) ? 1 : 0;
-        difference.word[i] = part;
-    }
-    return difference;
-}
-
 constexpr wide power_of_ten(int n)
 {
     wide x;
@@ -102,16 +74,21 @@ constexpr power power_entry(int p)
         exponent = length - 128;
     } else {
         // 2^n / 10^-p by long division, n chosen so that the quotient has 128 bits; the
-        // remainder is never 0 (no power of 5 divides a power of 2), so add one.
-        wide divisor = power_of_ten(-p);
-        int n = 127 + bit_length(divisor);
-        wide remainder;
+        // remainder is never 0 (no power of 5 divides a power of 2), so add one. 10^-p is
+        // below 10^32 < 2^107, so the remainder fits in 128 bits.
+        uint128 divisor = 1;
+        for (int i = 0; i < -p; ++i)
+            divisor *= 10;
+        auto high = static_cast<std::uint64_t>(divisor >> 64);
+        int length = high != 0 ? 64 + std::bit_width(high)
+                               : std::bit_width(static_cast<std::uint64_t>(divisor));
+        int n = 127 + length;
+        uint128 remainder = 0;
         for (int bit = n; bit >= 0; --bit) {
-            remainder = doubled(remainder);
-            remainder.word[0] |= bit == n ? 1 : 0;
+            remainder = remainder << 1 | (bit == n ? 1 : 0);
             significand <<= 1;
-            if (at_least(remainder, divisor)) {
-                remainder = minus(remainder, divisor);
+            if (remainder >= divisor) {
+                remainder -= divisor;
                 significand |= 1;
             }
         }
