@@ -150,7 +150,7 @@ void reader::read_epw_header(std::string_view first)
     }
     split_fields(line, fields_);
     std::optional<int> per_hour = fields_.size() > 2 ? whole_number(fields_[2]) : std::nullopt;
-    if (!per_hour || !divides_the_hour(60 / std::max(*per_hour, 1)) || 60 % *per_hour != 0)
+    if (!per_hour || !divides_the_hour(*per_hour))
         fail("DATA PERIODS giving the records per hour (1 to 60, dividing the hour)");
     interval_minutes_ = 60 / *per_hour;
     least_fields_ = 35;
