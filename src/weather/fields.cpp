@@ -1,47 +1,114 @@
 #include "weather/fields.hpp"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace weather {
 
-bool split_fields(std::string_view line, std::vector<std::string_view>& fields)
+namespace {
+
+// The bytes equal to `c` among the 8 bytes at `word`, as the top bit of each such byte:
+// such a byte is 0 after the exclusive or, and only a 0 byte keeps its top bit clear
+// in ((x & 0x7f..) + 0x7f..) | x, with no carry between bytes.
+std::uint64_t bytes_equal(std::uint64_t word, char c)
 {
-    fields.clear();
-    const char* at = line.data();
-    const char* end = at + line.size();
+    constexpr std::uint64_t low7 = 0x7f7f7f7f7f7f7f7fu;
+    std::uint64_t x = word ^ (0x0101010101010101u * static_cast<unsigned char>(c));
+    return ~(((x & low7) + low7) | x | low7);
+}
+
+// The 8 bytes at `at`, the first lowest; those past `end` are read as 0, which is
+// neither a comma nor a quote mark.
+std::uint64_t word_at(const char* at, const char* end)
+{
+    std::uint64_t word = 0;
+    if (end - at >= 8)
+        std::memcpy(&word, at, 8);
+    else
+        std::memcpy(&word, at, static_cast<std::size_t>(end - at));
+    if constexpr (std::endian::native == std::endian::big)
+        word = __builtin_bswap64(word);
+    return word;
+}
+
+// A quoted field from its opening quote at `at`: the field at `out`, and `at` moved past
+// the comma that ends it (nullptr when the line ends); false when the quote is not
+// closed.
+bool quoted_field(const char*& at, const char* end, std::string_view* out)
+{
+    const char* open = ++at;
+    // The closing quote is one not doubled.
     for (;;) {
+        const char* quote = static_cast<const char*>(std::memchr(at, '"', end - at));
+        if (!quote)
+            return false;
+        at = quote + 1;
         if (at < end && *at == '"') {
-            const char* open = ++at;
-            // The closing quote is one not doubled.
-            for (;;) {
-                const char* quote = static_cast<const char*>(std::memchr(at, '"', end - at));
-                if (!quote)
-                    return false;
-                at = quote + 1;
-                if (at < end && *at == '"') {
-                    ++at;
-                    continue;
-                }
-                fields.emplace_back(open, static_cast<std::size_t>(quote - open));
-                break;
-            }
-            // Text between the closing quote and the comma belongs to no field.
-            const char* comma = static_cast<const char*>(std::memchr(at, ',', end - at));
-            if (!comma)
-                return true;
-            at = comma + 1;
+            ++at;
             continue;
         }
-        const char* comma = static_cast<const char*>(std::memchr(at, ',', end - at));
-        if (!comma) {
-            fields.emplace_back(at, static_cast<std::size_t>(end - at));
-            return true;
-        }
-        fields.emplace_back(at, static_cast<std::size_t>(comma - at));
-        at = comma + 1;
+        *out = std::string_view(open, static_cast<std::size_t>(quote - open));
+        break;
     }
+    // Text between the closing quote and the comma belongs to no field.
+    const char* comma = static_cast<const char*>(std::memchr(at, ',', end - at));
+    at = comma ? comma + 1 : nullptr;
+    return true;
+}
+
+} // namespace
+
+bool field_list::split(std::string_view line)
+{
+    if (store_.size() < line.size() + 1)
+        store_.resize(line.size() + 1);
+    std::string_view* out = store_.data();
+    const char* end = line.data() + line.size();
+    const char* start = line.data(); // of the field being split off
+    count_ = 0;
+    for (;;) {
+        if (start < end && *start == '"') {
+            if (!quoted_field(start, end, out++))
+                return false;
+            if (!start)
+                break;
+            continue;
+        }
+        // Eight bytes at a time, every comma among them ending a field, until a field
+        // opens with a quote or the line ends. A word without quote marks needs no look
+        // at the byte after each comma.
+        bool quote = false;
+        for (const char* at = start; !quote; at += 8) {
+            if (at >= end) {
+                *out++ = std::string_view(start, static_cast<std::size_t>(end - start));
+                count_ = static_cast<std::size_t>(out - store_.data());
+                return true;
+            }
+            std::uint64_t word = word_at(at, end);
+            std::uint64_t commas = bytes_equal(word, ',');
+            // A field may open with a quote mark only where the word holds one, or
+            // in the next word after a comma in this one's last byte.
+            if (!bytes_equal(word, '"') && !(commas >> 63)) {
+                for (; commas; commas &= commas - 1) {
+                    const char* comma = at + std::countr_zero(commas) / 8;
+                    *out++ = std::string_view(start, static_cast<std::size_t>(comma - start));
+                    start = comma + 1;
+                }
+                continue;
+            }
+            for (; commas && !quote; commas &= commas - 1) {
+                const char* comma = at + std::countr_zero(commas) / 8;
+                *out++ = std::string_view(start, static_cast<std::size_t>(comma - start));
+                start = comma + 1;
+                quote = start < end && *start == '"';
+            }
+        }
+    }
+    count_ = static_cast<std::size_t>(out - store_.data());
+    return true;
 }
 
 std::string unquoted(std::string_view field)
@@ -69,10 +136,37 @@ std::optional<double> decimal(std::string_view field)
     field = trimmed(field);
     if (field.empty())
         return std::nullopt;
+    // Most fields are a few digits with a point: as a whole number of at most 15 digits
+    // and a power of ten of at most 22, both are doubles exactly, and one division
+    // rounds their quotient once, as the decimal itself rounds (Clinger's fast path).
+    // Every other text goes to from_chars.
+    const char* at = field.data();
+    const char* end = at + field.size();
+    bool negative = *at == '-';
+    at += negative;
+    std::uint64_t digits = 0;
+    const char* first = at;
+    while (at < end && static_cast<unsigned char>(*at - '0') < 10)
+        digits = digits * 10 + static_cast<unsigned char>(*at++ - '0');
+    std::size_t whole = static_cast<std::size_t>(at - first);
+    std::size_t fraction = 0;
+    bool point = at < end && *at == '.';
+    if (point) {
+        const char* after = ++at;
+        while (at < end && static_cast<unsigned char>(*at - '0') < 10)
+            digits = digits * 10 + static_cast<unsigned char>(*at++ - '0');
+        fraction = static_cast<std::size_t>(at - after);
+    }
+    if (at == end && whole > 0 && (!point || fraction > 0) && whole + fraction <= 15) {
+        static constexpr double powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                            1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        double value = static_cast<double>(digits) / powers[fraction];
+        return negative ? -value : value;
+    }
     // from_chars reads "inf", "nan" and exponents; only finite numbers are values.
     double value = 0;
-    auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
-    if (error != std::errc() || end != field.data() + field.size() || !std::isfinite(value))
+    auto [stop, error] = std::from_chars(field.data(), end, value);
+    if (error != std::errc() || stop != end || !std::isfinite(value))
         return std::nullopt;
     return value;
 }
@@ -80,14 +174,17 @@ std::optional<double> decimal(std::string_view field)
 std::optional<int> whole_number(std::string_view field)
 {
     field = trimmed(field);
-    std::size_t digits = field.size() - (field.substr(0, 1) == "-" ? 1 : 0);
-    if (digits == 0 || digits > 9)
+    bool negative = !field.empty() && field.front() == '-';
+    field.remove_prefix(negative);
+    if (field.empty() || field.size() > 9)
         return std::nullopt;
     int value = 0;
-    auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
-    if (error != std::errc() || end != field.data() + field.size())
-        return std::nullopt;
-    return value;
+    for (char c : field) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    return negative ? -value : value;
 }
 
 } // namespace weather

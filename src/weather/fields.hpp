@@ -8,10 +8,25 @@
 
 namespace weather {
 
-// Splits `line` at its commas into `fields` (emptied first). A field opening with a
+// The fields of one comma-separated line, split at its commas. A field opening with a
 // double quote runs to the closing quote, commas and all, and is given without its
-// quotes ("" inside stays as written). False when a quote is not closed.
-bool split_fields(std::string_view line, std::vector<std::string_view>& fields);
+// quotes ("" inside stays as written). The views are into the line.
+class field_list {
+public:
+    // False when a quote is not closed.
+    bool split(std::string_view line);
+
+    std::size_t size() const { return count_; }
+    std::string_view operator[](std::size_t i) const { return store_[i]; }
+    const std::string_view* begin() const { return store_.data(); }
+    const std::string_view* end() const { return store_.data() + count_; }
+
+private:
+    // Room for as many fields as the longest line so far can hold (one more than its
+    // bytes): it only grows, so that no line pays for clearing it.
+    std::vector<std::string_view> store_;
+    std::size_t count_ = 0;
+};
 
 // A quoted field's text with each "" made one ".
 std::string unquoted(std::string_view field);

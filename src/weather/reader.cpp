@@ -131,7 +131,7 @@ void reader::read_epw_header(std::string_view first)
     // different years, so every EPW is ordered on month, day and time alone.
     typical_year_ = true;
     label_ = label_position::end;
-    split_fields(first, fields_);
+    fields_.split(first);
     if (fields_.size() < 10)
         fail("LOCATION with 10 fields (city, state, country, source, WMO, latitude, "
              "longitude, time zone, elevation), found " +
@@ -148,7 +148,7 @@ void reader::read_epw_header(std::string_view first)
         if (!starts_with_ignoring_case(line, keyword))
             fail("the EPW header line " + std::string(keyword) + ", found " + quoted(line));
     }
-    split_fields(line, fields_);
+    fields_.split(line);
     std::optional<int> per_hour = fields_.size() > 2 ? whole_number(fields_[2]) : std::nullopt;
     if (!per_hour || !divides_the_hour(*per_hour))
         fail("DATA PERIODS giving the records per hour (1 to 60, dividing the hour)");
@@ -162,7 +162,7 @@ void reader::read_tmy3_header(std::string_view first, std::string_view second)
     typical_year_ = true;
     label_ = label_position::end;
     // Line 1 has seven fields; providers may write a free text after them.
-    if (!split_fields(first, fields_) || fields_.size() < 7)
+    if (!fields_.split(first) || fields_.size() < 7)
         fail_at(1, "a TMY3 first line of 7 fields (station, name, state, time zone, latitude, "
                    "longitude, elevation)");
     site_.name = unquoted(trimmed(fields_[1]));
@@ -220,7 +220,7 @@ void reader::read_nsrdb_header(std::string_view first)
     read_names(first);
     std::vector<std::string> names = std::move(names_);
     std::string values = header_line("the NSRDB metadata values on line 2");
-    if (!split_fields(values, fields_))
+    if (!fields_.split(values))
         fail("a closing quote");
     auto given = [&](std::string_view name) -> std::string_view {
         std::optional<std::size_t> column = column_named(names, name);
@@ -284,7 +284,7 @@ void reader::read_nsrdb_columns(std::string_view names)
 // last one named (empty names after it are trailing commas).
 void reader::read_names(std::string_view line)
 {
-    if (!split_fields(line, fields_))
+    if (!fields_.split(line))
         fail("a closing quote");
     names_.clear();
     least_fields_ = 0;
@@ -328,7 +328,7 @@ int day_of_typical_year(int month, int day)
 
 void reader::split_record(std::string_view line)
 {
-    if (!split_fields(line, fields_))
+    if (!fields_.split(line))
         fail("a closing quote");
     if (fields_.size() < least_fields_)
         fail(std::to_string(least_fields_) + " fields, found " + std::to_string(fields_.size()));
@@ -339,10 +339,10 @@ void reader::split_record(std::string_view line)
 std::optional<double> reader::number_in(std::optional<std::size_t> column,
                                         std::string_view what) const
 {
-    if (!column || *column >= fields_.size() || trimmed(fields_[*column]).empty())
+    if (!column || *column >= fields_.size())
         return std::nullopt;
     std::optional<double> value = decimal(fields_[*column]);
-    if (!value)
+    if (!value && !trimmed(fields_[*column]).empty())
         fail("a number for " + std::string(what) + ", found " + quoted(fields_[*column]));
     return value;
 }

@@ -4,6 +4,7 @@
 // "FILE:LINE: expected ...", for the caller to print and exit 2.
 #pragma once
 
+#include "weather/fields.hpp"
 #include "weather/lines.hpp"
 
 #include <cstddef>
@@ -105,7 +106,7 @@ private:
     column_set columns_;
     std::vector<std::string> names_; // the column names of a delimited file
     std::size_t least_fields_ = 0;   // the fields a delimited record must have
-    std::vector<std::string_view> fields_;
+    field_list fields_;
     int interval_minutes_ = 60;
     label_position label_ = label_position::end;
     bool typical_year_ = false;
