@@ -69,6 +69,8 @@ bool field_list::split(std::string_view line)
     const char* end = line.data() + line.size();
     const char* start = line.data(); // of the field being split off
     count_ = 0;
+    // Only a line with quote marks needs a look at the byte after each comma.
+    bool quotes = std::memchr(line.data(), '"', line.size()) != nullptr;
     for (;;) {
         if (start < end && *start == '"') {
             if (!quoted_field(start, end, out++))
@@ -78,8 +80,7 @@ bool field_list::split(std::string_view line)
             continue;
         }
         // Eight bytes at a time, every comma among them ending a field, until a field
-        // opens with a quote or the line ends. A word without quote marks needs no look
-        // at the byte after each comma.
+        // opens with a quote or the line ends.
         bool quote = false;
         for (const char* at = start; !quote; at += 8) {
             if (at >= end) {
@@ -87,11 +88,8 @@ bool field_list::split(std::string_view line)
                 count_ = static_cast<std::size_t>(out - store_.data());
                 return true;
             }
-            std::uint64_t word = word_at(at, end);
-            std::uint64_t commas = bytes_equal(word, ',');
-            // A field may open with a quote mark only where the word holds one, or
-            // in the next word after a comma in this one's last byte.
-            if (!bytes_equal(word, '"') && !(commas >> 63)) {
+            std::uint64_t commas = bytes_equal(word_at(at, end), ',');
+            if (!quotes) {
                 for (; commas; commas &= commas - 1) {
                     const char* comma = at + std::countr_zero(commas) / 8;
                     *out++ = std::string_view(start, static_cast<std::size_t>(comma - start));
