@@ -152,20 +152,24 @@ TEST(WeatherFormats, EpwHeaderSpellingsAndFractionalZonesAreRead)
 }
 
 // TMY3 writers differ: 24:00 closing a date or 00:00 opening the next (at the year's
-// end too, in a typical year), free text after line 1's seven fields, empty fields,
-// -9900 for missing, columns in another order.
+// end too, in a typical year), a leap day in a year without one, free text after line 1's seven
+// fields, empty fields, -9900 for missing, columns in another order.
 TEST(WeatherFormats, TmyThreeMidnightFreeTextAndColumnsByName)
 {
     std::string names = "Date (MM/DD/YYYY),Time (HH:MM),DHI (W/m^2),Alb (unitless),"
                         "GHI (W/m^2),DNI (W/m^2),Pressure (mbar),Dry-bulb (C)\n";
     std::string text = "703165,\"SAND POINT\",AK,-9.0,55.317,-160.517,7,from another provider\n" +
                        names +
+                       "02/29/1997,01:00,0,0.2,0,0,1012,-3.5\n"
                        "12/30/1998,23:00,10,0.2,20,30,1012,-3.5\n"
                        "12/31/1998,00:00,-9900,,21,,1013,\n"
                        "12/31/1998,23:00,11,0.3,22,-9900,1011,-4.0\n"
                        "01/01/1998,00:00,12,0.3,23,33,1010,-4.5\n";
     weather_test::whole_file whole = read_text(text);
-    ASSERT_EQ(whole.records.size(), 4u);
+    ASSERT_EQ(whole.records.size(), 5u);
+    // A typical year's leap day stands as written, whatever its year.
+    EXPECT_EQ(label_of(whole.records[0]), "1997-02-29 01:00");
+    whole.records.erase(whole.records.begin());
     EXPECT_EQ(label_of(whole.records[1]), "1998-12-31 00:00");
     EXPECT_EQ(label_of(whole.records[3]), "1998-01-01 00:00");
     const weather::record& first = whole.records[0];
