@@ -111,13 +111,10 @@ TEST(WeatherStreaming, OneMinuteYearReadsInFlatMemory)
     std::filesystem::path directory =
         std::filesystem::temp_directory_path() / ("weather-test-" + std::to_string(::getpid()));
     std::filesystem::create_directories(directory);
-    counted_read day = read_counting(one_minute_file(directory / "day.csv", 1440));
     counted_read year = read_counting(one_minute_file(directory / "year.csv", 525600));
     std::filesystem::remove_all(directory);
-    EXPECT_EQ(day.records, 1440);
     EXPECT_EQ(year.records, 525600);
-    EXPECT_EQ(year.allocations, day.allocations);
-    EXPECT_LE(year.allocations, 4u);
+    EXPECT_EQ(year.allocations, 0u);
 }
 
 } // namespace
