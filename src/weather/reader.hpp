@@ -40,8 +40,11 @@ struct record {
     int hour = 0;
     int minute = 0;
     std::optional<double> utc_offset; // hours, of the label
-    int interval_minutes = 60;
+    int interval_minutes = 60;        // divides the hour
     label_position label = label_position::end;
+    // The years are the file's own and ordered on month, day and time alone: a typical
+    // year, whose months come from different years (every EPW, whose year the format
+    // calls informational, TMY2, TMY3, and an NSRDB file stamping HH:30 of each hour).
     bool typical_year = false;
     // W/m² (the same number as Wh/m² for an hourly record); absent where the file
     // marks the value missing or leaves it empty.
@@ -54,7 +57,9 @@ struct record {
 };
 
 // The streaming reader: the header is read by open, the records by next, one line
-// buffer of bounded size for the whole file.
+// buffer of bounded size for the whole file. Both throw read_error. An NSRDB file's
+// first two records are read at once, for the step between them, so that a fault of
+// the second is told when the first is asked for.
 class reader {
 public:
     reader(byte_source& in, std::string file_name);
