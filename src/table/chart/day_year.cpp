@@ -14,39 +14,23 @@ namespace {
 
 constexpr double night_zenith = 90;
 
-double first_value(const decimal_range& range) { return range_value(decimal_text(range.from)); }
-double last_value(const decimal_range& range) { return range_value(decimal_text(range.to)); }
-
 chart_frame frame_of(const chart_request& wanted, const chart_course& course,
                      const source_table& sources)
 {
     chart_frame frame;
     bool clock = wanted.ranges.frame.clock;
-    if (wanted.at) {
+    // A CSV input's course was found as its rows were read.
+    chart_course along = wanted.at      ? moments_of(sources)
+                         : wanted.input ? course
+                                        : course_of(wanted.ranges);
+    if (wanted.at)
         frame.x = across::moment;
-        bool first = true;
-        for (const row_source& row : sources.rows) {
-            double at = row.date_serial + row.time / 24;
-            frame.low = first ? at : std::min(frame.low, at);
-            frame.high = first ? at : std::max(frame.high, at);
-            first = false;
-        }
-    } else if (wanted.input) {
-        frame.x = course.over_time ? (clock ? across::clock_time : across::solar_time)
-                                   : across::day_of_year;
-        frame.low = course.x_low;
-        frame.high = course.x_high;
-    } else if (wanted.ranges.times.count > 1) {
+    else if (along.over_time)
         frame.x = clock ? across::clock_time : across::solar_time;
-        frame.low = first_value(wanted.ranges.times.range);
-        frame.high = last_value(wanted.ranges.times.range);
-    } else {
-        const day_axis& days = wanted.ranges.days;
-        auto last = days.first + days.step * static_cast<std::int64_t>(days.count - 1);
-        frame.x = days.dated ? across::date : across::day_of_year;
-        frame.low = static_cast<double>(days.first);
-        frame.high = static_cast<double>(last);
-    }
+    else
+        frame.x = !wanted.input && wanted.ranges.days.dated ? across::date : across::day_of_year;
+    frame.low = along.x_low;
+    frame.high = along.x_high;
     frame.leap = frame.x == across::day_of_year && frame.high >= 366;
     if (!(frame.high > frame.low))
         frame.high = frame.low + 1;
