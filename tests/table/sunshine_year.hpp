@@ -37,8 +37,8 @@ inline std::vector<table::chart::sunshine_record> clear_sky_year(const clear_sky
         for (int k = 0; k < 24 * site.per_hour; ++k) {
             double start = k * interval;
             double omega = to_radians((start + interval / 2 - 12) * 15);
-            double cos_zenith = std::sin(phi) * std::sin(delta) +
-                                std::cos(phi) * std::cos(delta) * std::cos(omega);
+            double cos_zenith =
+                std::sin(phi) * std::sin(delta) + std::cos(phi) * std::cos(delta) * std::cos(omega);
             double dni = cos_zenith > 0.01 ? 900 * std::exp(-0.12 / cos_zenith) : 0;
             double dhi = cos_zenith > 0 ? 110 * std::sqrt(cos_zenith) : 0;
             double ghi = dni * std::max(cos_zenith, 0.0) + dhi;

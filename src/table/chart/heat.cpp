@@ -14,7 +14,13 @@ int colour_scale::steps() const
 
 int colour_scale::step_of(double value) const
 {
+    // Held to the edges the key shows (low + i * step), which a division alone can miss
+    // by a rounding.
     double at = std::floor((value - labelled.low) / step());
+    if (value < labelled.low + at * step())
+        at -= 1;
+    else if (value >= labelled.low + (at + 1) * step())
+        at += 1;
     return static_cast<int>(std::clamp(at, 0.0, static_cast<double>(steps() - 1)));
 }
 
@@ -47,10 +53,10 @@ void draw_scale_key(svg_document& svg, chart_legend& key, const colour_scale& sc
         double bottom = y + steps * step_height;
         for (int i = 0; i < steps; ++i) {
             double low = scale.labelled.low + i * scale.step();
-            std::string attributes = "class=\"scale-step\" " +
-                                     attribute("data-low", number_text(low)) + " " +
-                                     attribute("data-high", number_text(low + scale.step())) +
-                                     " fill=\"" + scale.colour(i) + "\"";
+            double high = scale.labelled.low + (i + 1) * scale.step();
+            std::string attributes =
+                "class=\"scale-step\" " + attribute("data-low", number_text(low)) + " " +
+                attribute("data-high", number_text(high)) + " fill=\"" + scale.colour(i) + "\"";
             svg.rect(x, bottom - (i + 1) * step_height, 28, step_height, attributes);
         }
         std::string value_type = style::font_attributes(style::note_font);

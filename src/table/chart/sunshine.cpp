@@ -5,8 +5,10 @@
 #include "table/chart/orientation_drawing.hpp"
 #include "table/dates.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <utility>
 
 namespace table::chart {
@@ -61,8 +63,7 @@ private:
 class carpet_writer final : public row_writer {
 public:
     carpet_writer(output& out, const chart_options& options, sunshine_input input)
-        : out_(out), size_(options.size.value_or(carpet_size)), input_(std::move(input)),
-          grid_(std::max(1, static_cast<int>(std::lround(24 / input_.interval))))
+        : out_(out), size_(options.size.value_or(carpet_size)), input_(std::move(input))
     {
     }
 
@@ -74,25 +75,31 @@ public:
         sunshine_record r = input_.read(row);
         if (r.surface != 0)
             return;
+        // A cell for each record of a day, at the file's interval.
+        if (!grid_)
+            grid_.emplace(std::clamp(static_cast<int>(std::lround(24 / r.interval)), 1, 1440));
+        carpet_grid& grid = *grid_;
         int day = day_of_year({2024, r.month, r.day}) - 1;
-        grid_.sun_times(day, r.sunrise, r.sunset);
+        grid.sun_times(day, r.sunrise, r.sunset);
         if (!r.has_data)
             return;
-        int slot = static_cast<int>(std::floor(r.hour / 24 * grid_.slots() + 1e-6));
-        grid_.add(day, std::min(std::max(slot, 0), grid_.slots() - 1), r.value, r.shaded);
+        int slot = static_cast<int>(std::floor(r.hour / 24 * grid.slots() + 1e-6));
+        grid.add(day, std::clamp(slot, 0, grid.slots() - 1), r.value, r.shaded);
     }
 
     void end() override
     {
+        if (!grid_)
+            grid_.emplace(24);
         svg_document svg(out_);
-        draw_carpet(svg, {input_.place, input_.period, input_.column, "W/m\u00b2", grid_}, size_);
+        draw_carpet(svg, {input_.place, input_.period, input_.column, "W/m\u00b2", *grid_}, size_);
     }
 
 private:
     output& out_;
     chart_size size_;
     sunshine_input input_;
-    carpet_grid grid_;
+    std::optional<carpet_grid> grid_;
 };
 
 class orientation_writer final : public row_writer {

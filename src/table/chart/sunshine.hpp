@@ -31,7 +31,7 @@ struct sunshine_record {
     int month = 1;         // 1 to 12
     int day = 1;           // of the month; 29 February is a day of its own
     double hour = 0;       // where the record's interval starts, hours of its day [0, 24)
-    double interval = 1;   // the record's length in hours
+    double interval = 1;   // the record's length in hours (the carpet's cells from the first)
     double ghi = 0;        // W/m²
     double value = 0;      // W/m² of the charted column (poa_global unless another is asked)
     // Sunrise and sunset that day in the hours of `hour`; NaN where there is none.
@@ -51,7 +51,6 @@ struct sunshine_input {
     std::string place;                 // "latitude 52.3°, longitude 4.77°"
     std::string period;                // "2023", "a typical year"
     std::string column = "poa_global"; // the carpet's
-    double interval = 1;               // the file's records, in hours
     bool azimuth_north = false;        // the sweep's azimuths are compass bearings
 };
 
