@@ -35,14 +35,15 @@ table::request request_of(const std::string& line)
 }
 
 struct sun_path {
-    explicit sun_path(const std::string& line) : wanted(request_of(line))
+    explicit sun_path(const std::string& line, table::chart::chart_extras extras = {})
+        : wanted(request_of(line))
     {
         table_test::scratch dir;
         {
             table::output out(dir.file("path.svg"));
             table::progress none(0, false, table::progress::clock::now());
             table::source_table sources = table::chart::sun_path_sources(wanted);
-            auto writer = table::chart::make_writer(out, wanted, {}, sources);
+            auto writer = table::chart::make_writer(out, wanted, {}, sources, extras);
             table::write_rows(sources, *writer, none);
             out.commit();
         }
@@ -403,6 +404,53 @@ TEST(svg_sun_path, a_days_colour_runs_from_blue_for_the_low_sun_to_red_for_the_h
             label_colours.insert((*label)["fill"]);
         EXPECT_EQ(label_colours, std::set<std::string>(colours.begin(), colours.end()));
     }
+}
+
+TEST(svg_sun_path, the_sites_horizon_is_a_silhouette_under_the_paths_at_the_skylines_elevation)
+{
+    // A skyline as compass bearings: 20 degrees high in the east, 4 in the west, 16 due
+    // north and 10 due south.
+    std::vector<table::chart::horizon_point> skyline = {{0, 16}, {90, 20}, {180, 10}, {270, 4}};
+    // East stands at -90 on either hemisphere's axis, west at 90, and the middle is
+    // south (north of the equator) or north (south of it); between them the skyline is
+    // linear in the bearing.
+    struct site {
+        const char* line;
+        double middle, east_of_middle, west_of_middle;
+    };
+    for (const site& s : {site{"-l 52", 10, 15, 7}, site{"-l -34", 16, 18, 10},
+                          site{"-l 52 --azimuth-origin=north", 10, 15, 7}}) {
+        SCOPED_TRACE(s.line);
+        sun_path chart(s.line, {skyline});
+        auto shapes = chart.curves("horizon", {});
+        ASSERT_EQ(shapes.size(), 1u);
+        const auto& outline = shapes.front();
+        // Closed below the horizon line, from the axis's left end to its right.
+        EXPECT_EQ(outline.front().x, outline.back().x);
+        EXPECT_NEAR(outline.front().x, chart.sky->x_low, 1e-6);
+        EXPECT_LE(outline.front().y, 1e-6);
+        auto edges = chart.curves("horizon-edge", {});
+        ASSERT_EQ(edges.size(), 1u);
+        auto elevation_at = [&](double across) {
+            for (std::size_t i = 0; i + 1 < edges.front().size(); ++i) {
+                const point& a = edges.front()[i];
+                const point& b = edges.front()[i + 1];
+                if (a.x <= across && across <= b.x)
+                    return a.y + (b.y - a.y) * (across - a.x) / (b.x - a.x);
+            }
+            return -1000.0;
+        };
+        double tolerance = 2 * chart.sky->y_pixel();
+        EXPECT_NEAR(elevation_at(-90), 20, tolerance);
+        EXPECT_NEAR(elevation_at(0), s.middle, tolerance);
+        EXPECT_NEAR(elevation_at(90), 4, tolerance);
+        EXPECT_NEAR(elevation_at(-45), s.east_of_middle, tolerance);
+        EXPECT_NEAR(elevation_at(45), s.west_of_middle, tolerance);
+        EXPECT_EQ(svg_reading::legend_entries(*chart.root).count("horizon"), 1u);
+    }
+    sun_path bare("-l 52");
+    EXPECT_TRUE(with_classes(*bare.root, "horizon").empty());
+    EXPECT_EQ(svg_reading::legend_entries(*bare.root).count("horizon"), 0u);
 }
 
 } // namespace

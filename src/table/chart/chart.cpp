@@ -3,14 +3,17 @@
 #include "table/chart/day_year.hpp"
 #include "table/chart/sun_path.hpp"
 
+#include <utility>
+
 namespace table::chart {
 
 std::unique_ptr<row_writer> make_writer(output& out, const request& wanted,
-                                        const chart_course& course, const source_table& sources)
+                                        const chart_course& course, const source_table& sources,
+                                        chart_extras extras)
 {
     switch (wanted.chart.kind) {
     case chart_kind::sun_path:
-        return make_sun_path_writer(out, wanted);
+        return make_sun_path_writer(out, wanted, std::move(extras.horizon));
     case chart_kind::automatic:
     case chart_kind::day:
     case chart_kind::year:

@@ -11,6 +11,7 @@
 // points back to degrees.
 #pragma once
 
+#include "table/chart/horizon.hpp"
 #include "table/csv_input.hpp"
 #include "table/options.hpp"
 #include "table/rows.hpp"
@@ -23,10 +24,16 @@ class output;
 
 namespace table::chart {
 
+// What a chart may show beyond its rows: the site's horizon (the sun path draws it).
+struct chart_extras {
+    std::vector<horizon_point> horizon;
+};
+
 // The writer of the chart `wanted` asks for. `course` is what a CSV input's rows showed
-// (with -i), `sources` the rows of --at timestamps (which give the chart its range).
-// Throws usage_error where the input does not have what --chart asks for.
+// (with -i), `sources` the rows of -i or of --at timestamps (which give the chart its
+// range). Throws usage_error where the input does not have what --chart asks for.
 std::unique_ptr<row_writer> make_writer(output& out, const request& wanted,
-                                        const chart_course& course, const source_table& sources);
+                                        const chart_course& course, const source_table& sources,
+                                        chart_extras extras = {});
 
 } // namespace table::chart

@@ -4,6 +4,7 @@
 // sun_path_rows.hpp.
 #pragma once
 
+#include "table/chart/horizon.hpp"
 #include "table/options.hpp"
 #include "table/rows.hpp"
 
@@ -15,6 +16,8 @@ class output;
 
 namespace table::chart {
 
-std::unique_ptr<row_writer> make_sun_path_writer(output& out, const request& wanted);
+// `horizon`: none, or the site's skyline, drawn under the paths.
+std::unique_ptr<row_writer> make_sun_path_writer(output& out, const request& wanted,
+                                                 std::vector<horizon_point> horizon);
 
 } // namespace table::chart

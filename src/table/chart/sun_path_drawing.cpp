@@ -117,6 +117,8 @@ public:
         page_.y_axis(value_ticks({0, 90, 15}, "\u00b0"), y_, "altitude");
         if (draws_surface(f_.wanted))
             draw_surface();
+        if (!f_.horizon.empty())
+            draw_horizon();
         draw_hour_lines();
         draw_curves();
         draw_frame();
@@ -367,6 +369,43 @@ private:
         }
     }
 
+    // The site's skyline as a silhouette from the bottom of the sky up to it, sampled
+    // every half degree across the axis and at each of its points.
+    void draw_horizon()
+    {
+        std::vector<double> samples;
+        for (double across = -reach_; across <= reach_ + 1e-9; across += 0.5)
+            samples.push_back(across);
+        for (const horizon_point& p : f_.horizon) {
+            // (A bearing of 0 to 360 less 180 is its azimuth from due south.)
+            double across = across_of(p.bearing - 180, f_.southern);
+            if (std::fabs(across) < reach_)
+                samples.push_back(across);
+        }
+        std::sort(samples.begin(), samples.end());
+        double lowest = 0;
+        std::vector<sky_point> line;
+        for (double across : samples) {
+            double bearing = solar::bearing_from_south(south_azimuth_of(across, f_.southern));
+            double elevation = horizon_elevation(f_.horizon, bearing);
+            lowest = std::min(lowest, elevation);
+            line.push_back({across, elevation, true});
+        }
+        svg_.begin_path("class=\"horizon\" fill=\"" + std::string(style::ground) +
+                        "\" fill-opacity=\"" + std::string(style::ground_opacity) +
+                        "\" stroke=\"none\" clip-path=\"url(#sky)\"");
+        svg_.move_to(x_.at(-reach_), y_.at(lowest));
+        for (const sky_point& p : line)
+            svg_.line_to(x_.at(p.across), y_.at(p.altitude));
+        svg_.line_to(x_.at(reach_), y_.at(lowest));
+        svg_.close_subpath();
+        svg_.end_path();
+        svg_.begin_path("class=\"horizon-edge\" fill=\"none\" clip-path=\"url(#sky)\" " +
+                        style::stroke_attributes(style::horizon_edge));
+        path_of(line, false);
+        svg_.end_path();
+    }
+
     // Each hour line: the points in order of declination (solar time) or of the day
     // (clock time, round the year), labelled at its highest point.
     void draw_hour_lines()
@@ -551,6 +590,12 @@ private:
             key.line_entry("surface-edge", "incidence 90\u00b0: the plane of the surface",
                            style::surface_edge);
         }
+        if (!f_.horizon.empty())
+            key.entry("horizon", "the site's horizon", [&](double x, double y) {
+                svg_.rect(x, y - 7, 28, 14,
+                          "fill=\"" + std::string(style::ground) + "\" fill-opacity=\"" +
+                              std::string(style::ground_opacity) + "\"");
+            });
         if (!below_.empty())
             key.note("below", below_words());
         key.close();
