@@ -453,4 +453,84 @@ TEST(svg_sun_path, the_sites_horizon_is_a_silhouette_under_the_paths_at_the_skyl
     EXPECT_EQ(svg_reading::legend_entries(*bare.root).count("horizon"), 0u);
 }
 
+// The words of the legend's notes.
+std::string note_of(const sun_path& chart)
+{
+    std::string note;
+    for (const element* e : with_classes(*chart.root, "legend-note"))
+        for (const auto& child : e->children)
+            note += child->text + " ";
+    return note;
+}
+
+TEST(svg_sun_path, at_a_pole_a_day_of_sun_is_a_level_line_at_its_altitude_not_a_day_below)
+{
+    // The sun circles the sky at the declination's altitude; its azimuth is undefined.
+    struct pole {
+        const char* line;
+        const char* summer; // the solstice with the sun up
+        const char* winter; // and the one without
+        double sign;
+    };
+    for (const pole& p :
+         {pole{"-l 90", "06-21", "12-21", 1}, pole{"-l 89.99995", "06-21", "12-21", 1},
+          pole{"-l -90", "12-21", "06-21", -1}}) {
+        SCOPED_TRACE(p.line);
+        sun_path chart(p.line);
+        auto summer =
+            with_classes(*chart.root, "curve sunpath level-course", {{"data-date", p.summer}});
+        ASSERT_EQ(summer.size(), 1u);
+        double day = (*summer.front()).number("data-day");
+        double altitude = p.sign * cooper(day);
+        EXPECT_NEAR((*summer.front()).number("data-altitude"), altitude, 0.01);
+        auto lines = chart.curves("curve sunpath level-course", {{"data-date", p.summer}});
+        ASSERT_EQ(lines.size(), 1u);
+        // Level, across the whole axis.
+        EXPECT_NEAR(lines.front().front().x, chart.sky->x_low, 1e-6);
+        EXPECT_NEAR(lines.front().back().x, chart.sky->x_high, 1e-6);
+        for (const point& at : lines.front())
+            EXPECT_NEAR(at.y, altitude, chart.sky->y_pixel());
+        std::string note = note_of(chart);
+        EXPECT_EQ(note.find(std::string("21\u00a0") + (p.sign > 0 ? "Jun" : "Dec")),
+                  std::string::npos)
+            << note;
+        EXPECT_NE(note.find(std::string("21\u00a0") + (p.sign > 0 ? "Dec" : "Jun")),
+                  std::string::npos)
+            << note;
+        EXPECT_TRUE(
+            with_classes(*chart.root, "curve sunpath level-course", {{"data-date", p.winter}})
+                .empty());
+        EXPECT_EQ(svg_reading::legend_entries(*chart.root).count("level-course"), 1u);
+        EXPECT_EQ(svg_reading::legend_entries(*chart.root).count("day-path"), 0u);
+        auto labels = texts(chart, "day-label");
+        EXPECT_NE(std::find_if(labels.begin(), labels.end(),
+                               [&](const std::string& l) {
+                                   return l.find(" all day") != std::string::npos;
+                               }),
+                  labels.end());
+    }
+    // Off the pole the paths are the sun's own.
+    EXPECT_TRUE(with_classes(*sun_path("-l 89").root, "level-course").empty());
+}
+
+TEST(svg_sun_path, the_surfaces_azimuth_is_given_in_the_convention_of_the_axis)
+{
+    auto subtitles = [](const sun_path& chart) {
+        std::string words;
+        for (const element* e : with_classes(*chart.root, "subtitle"))
+            words += e->text + "\n";
+        return words;
+    };
+    sun_path compass("-l 43 --azimuth-origin=north --tilt 90 --azimuth 135");
+    std::string words = subtitles(compass);
+    EXPECT_NE(words.find("azimuth 135\u00b0 (a compass bearing: 0 north, 90 east)"),
+              std::string::npos)
+        << words;
+    EXPECT_EQ(words.find("due south"), std::string::npos) << words;
+    sun_path south("-l 43 --tilt 90 --azimuth -45");
+    words = subtitles(south);
+    EXPECT_NE(words.find("azimuth \u221245\u00b0 (0 due south, east negative)"), std::string::npos)
+        << words;
+}
+
 } // namespace

@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -176,8 +178,10 @@ private:
 
     std::string surface_text() const
     {
-        return "fixed surface: " + surface_angles() +
-               " (0 due south, east negative); the sky behind it shaded";
+        // The surface's azimuth in the convention of the axis under it.
+        std::string convention = f_.wanted.azimuth_north ? " (a compass bearing: 0 north, 90 east)"
+                                                         : " (0 due south, east negative)";
+        return "fixed surface: " + surface_angles() + convention + "; the sky behind it shaded";
     }
 
     std::string x_title() const
@@ -458,12 +462,54 @@ private:
             attributes += "fill=\"none\" " +
                           style::stroke_attributes({colour, style::curve_width}) +
                           " stroke-linejoin=\"round\" clip-path=\"url(#sky)\"";
-            if (draw_pieces(curve.points, attributes))
+            if (draw_pieces(curve.points, attributes)) {
                 day_labels_.push_back({curve.day.label, colour, curve.points});
+                paths_drawn_ = true;
+            } else if (std::optional<double> altitude = level_altitude(curve.points))
+                draw_level_course(curve, *altitude, colour);
             else
                 below_.push_back(curve.day.label);
         }
         draw_labels();
+    }
+
+    // At a pole the sun's azimuth is undefined (every way is south, or north) and it
+    // circles the sky at one altitude all day: a day whose sun is up with no azimuth
+    // known, at the mean of its altitudes (they differ by the declination's change in a
+    // day, a few ten-thousandths of a degree).
+    static std::optional<double> level_altitude(const std::vector<sky_point>& points)
+    {
+        double sum = 0;
+        std::size_t count = 0;
+        for (const sky_point& p : points) {
+            if (p.known || p.altitude < 0)
+                continue;
+            sum += p.altitude;
+            ++count;
+        }
+        if (count == 0)
+            return std::nullopt;
+        return sum / static_cast<double>(count);
+    }
+
+    // The level course across the whole axis, dashed, labelled as a day's path is.
+    void draw_level_course(const day_curve& curve, double altitude, const std::string& colour)
+    {
+        std::vector<sky_point>& level = level_courses_.emplace_back();
+        for (double across : multiples(15))
+            level.push_back({across, altitude, true});
+        std::string attributes =
+            "class=\"curve sunpath level-course\" " + attribute("data-day", shown(curve.day.day)) +
+            " " + (curve.day.key.empty() ? "" : attribute("data-date", curve.day.key) + " ") +
+            attribute("data-altitude", number_text(altitude)) + " fill=\"none\" " +
+            style::stroke_attributes({colour, style::pole_line.width, style::pole_line.dashes}) +
+            " clip-path=\"url(#sky)\"";
+        svg_.begin_path(attributes);
+        path_of(level, false);
+        svg_.end_path();
+        day_labels_.push_back(
+            {curve.day.label + ": " + shown(std::round(altitude * 10) / 10) + "\u00b0 all day",
+             colour, level});
     }
 
     // The hour labels above the highest point of each line, then each day's label on its
@@ -544,8 +590,11 @@ private:
 
     std::string surface_angles() const
     {
-        return "tilt " + shown(f_.wanted.ranges.tilt) + "\u00b0, azimuth " +
-               shown(f_.wanted.ranges.azimuth) + "\u00b0";
+        double azimuth = f_.wanted.ranges.azimuth;
+        if (f_.wanted.azimuth_north)
+            azimuth = solar::bearing_from_south(azimuth);
+        return "tilt " + shown(f_.wanted.ranges.tilt) + "\u00b0, azimuth " + shown(azimuth) +
+               "\u00b0";
     }
 
     void draw_titles()
@@ -572,7 +621,7 @@ private:
     void draw_legend()
     {
         chart_legend key = page_.legend(sky_);
-        if (!day_labels_.empty())
+        if (paths_drawn_)
             key.line_entry("day-path",
                            f_.wanted.chart.default_days
                                ? "the sun's path on the 21st of the month, labelled with the dates"
@@ -596,6 +645,11 @@ private:
                           "fill=\"" + std::string(style::ground) + "\" fill-opacity=\"" +
                               std::string(style::ground_opacity) + "\"");
             });
+        if (!level_courses_.empty())
+            key.line_entry("level-course",
+                           "at the pole the sun's azimuth is undefined and its altitude the same "
+                           "all day: a level line at that altitude",
+                           {style::ramp(0.5), style::pole_line.width, style::pole_line.dashes});
         if (!below_.empty())
             key.note("below", below_words());
         key.close();
@@ -625,6 +679,8 @@ private:
     std::vector<std::pair<std::size_t, sky_point>> hour_labels_;
     std::vector<day_label> day_labels_;
     std::vector<std::string> below_;
+    std::deque<std::vector<sky_point>> level_courses_; // the labels refer to them
+    bool paths_drawn_ = false;
     label_places places_;
 };
 
