@@ -4,9 +4,12 @@
 // angle of incidence. Enough to give each chart the shape of a real year.
 #pragma once
 
+#include "table/chart/chart.hpp"
 #include "table/chart/sunshine.hpp"
 #include "table/dates.hpp"
 #include "table/output.hpp"
+
+#include "command_line.hpp"
 
 #include <cmath>
 #include <numbers>
@@ -74,7 +77,8 @@ inline std::vector<table::chart::sunshine_record> clear_sky_year(const clear_sky
     return records;
 }
 
-// The chart `kind` of `records`, each read in for one row.
+// The chart `kind` of `records` through the charts' entry, each record read in for one
+// row.
 inline std::string sunshine_chart(table::chart::sunshine_kind kind,
                                   const std::vector<table::chart::sunshine_record>& records,
                                   table::chart::sunshine_input input)
@@ -84,7 +88,10 @@ inline std::string sunshine_chart(table::chart::sunshine_kind kind,
         table::output out(table::memory_output{bytes});
         std::size_t next = 0;
         input.read = [&](const table::table_row&) { return records[next++]; };
-        auto writer = table::chart::make_sunshine_writer(out, {}, kind, std::move(input));
+        table::request wanted = request_of("-l 0 -d 1 --times 0:24:1 -f svg");
+        table::chart::chart_extras extras;
+        extras.sunshine_chart = {kind, std::move(input)};
+        auto writer = table::chart::make_writer(out, wanted, {}, {}, std::move(extras));
         writer->begin();
         table::table_row row;
         for (std::size_t i = 0; i < records.size(); ++i)

@@ -421,7 +421,9 @@ TEST(svg_sun_path, the_sites_horizon_is_a_silhouette_under_the_paths_at_the_skyl
     for (const site& s : {site{"-l 52", 10, 15, 7}, site{"-l -34", 16, 18, 10},
                           site{"-l 52 --azimuth-origin=north", 10, 15, 7}}) {
         SCOPED_TRACE(s.line);
-        sun_path chart(s.line, {skyline});
+        table::chart::chart_extras extras;
+        extras.horizon = skyline;
+        sun_path chart(s.line, extras);
         auto shapes = chart.curves("horizon", {});
         ASSERT_EQ(shapes.size(), 1u);
         const auto& outline = shapes.front();

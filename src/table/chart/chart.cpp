@@ -11,6 +11,9 @@ std::unique_ptr<row_writer> make_writer(output& out, const request& wanted,
                                         const chart_course& course, const source_table& sources,
                                         chart_extras extras)
 {
+    if (extras.sunshine_chart)
+        return make_sunshine_writer(out, wanted.chart, extras.sunshine_chart->kind,
+                                    std::move(extras.sunshine_chart->input));
     switch (wanted.chart.kind) {
     case chart_kind::sun_path:
         return make_sun_path_writer(out, wanted, std::move(extras.horizon));

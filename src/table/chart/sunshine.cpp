@@ -92,7 +92,7 @@ public:
         if (!grid_)
             grid_.emplace(24);
         svg_document svg(out_);
-        draw_carpet(svg, {input_.place, input_.period, input_.column, "W/m\u00b2", *grid_}, size_);
+        draw_carpet(svg, {input_.place, input_.period, input_.column, input_.unit, *grid_}, size_);
     }
 
 private:

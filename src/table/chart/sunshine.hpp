@@ -50,8 +50,9 @@ struct sunshine_input {
     std::vector<std::string> surfaces; // their names in the legend: "fix, tilt 30°, azimuth 0°"
     std::string place;                 // "latitude 52.3°, longitude 4.77°"
     std::string period;                // "2023", "a typical year"
-    std::string column = "poa_global"; // the carpet's
-    bool azimuth_north = false;        // the sweep's azimuths are compass bearings
+    std::string column = "poa_global"; // the carpet's, and its unit
+    std::string unit = "W/m\u00b2";
+    bool azimuth_north = false; // the sweep's azimuths are compass bearings
 };
 
 std::unique_ptr<row_writer> make_sunshine_writer(output& out, const chart_options& options,
