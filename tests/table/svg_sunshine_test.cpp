@@ -158,6 +158,18 @@ std::string step_colour(const element& root, double value)
                                                      : (*steps.back())["fill"];
 }
 
+// The fill of the swatch of a legend entry.
+std::string swatch_of(const element& root, const std::string& entry)
+{
+    auto entries = with_classes(root, "legend-entry", {{"data-entry", entry}});
+    if (entries.size() != 1)
+        return "(no entry " + entry + ")";
+    for (const auto& child : entries.front()->children)
+        if (child->name == "rect")
+            return (*child)["fill"];
+    return "(no swatch)";
+}
+
 TEST(svg_carpet, each_cell_takes_the_colour_of_its_records_step_and_the_sun_times_are_drawn)
 {
     auto records = table_test::clear_sky_year({52, {{35, 0}}, 1});
@@ -181,10 +193,14 @@ TEST(svg_carpet, each_cell_takes_the_colour_of_its_records_step_and_the_sun_time
             << "day " << day << " hour " << r.hour << " value " << r.value;
         EXPECT_LE(r.value, top);
     }
-    EXPECT_EQ(cell_at(*carpet.root, 173, 12.5), nullptr);
+    const element* missing = cell_at(*carpet.root, 173, 12.5);
+    ASSERT_NE(missing, nullptr);
+    EXPECT_EQ((*missing)["data-missing"], "1");
+    EXPECT_EQ((*missing)["fill"], swatch_of(*carpet.root, "no-data"));
     const element* shaded = cell_at(*carpet.root, 11, 11.5);
     ASSERT_NE(shaded, nullptr);
     EXPECT_EQ((*shaded)["data-shaded"], "1");
+    EXPECT_EQ((*shaded)["fill"], swatch_of(*carpet.root, "shaded"));
     EXPECT_NE((*shaded)["fill"], step_colour(*carpet.root, records[10 * 24 + 11].value));
     EXPECT_EQ(svg_reading::legend_entries(*carpet.root),
               (std::set<std::string>{"colour-scale", "sun-times", "shaded", "no-data"}));
@@ -225,7 +241,7 @@ TEST(svg_carpet, a_minute_year_draws_a_bounded_grid_and_a_leap_day_its_own_colum
     const element* leap_cell = cell_at(*carpet.root, 60, 12.05);
     ASSERT_NE(leap_cell, nullptr);
     EXPECT_EQ((*leap_cell)["fill"], step_colour(*carpet.root, leap.value));
-    EXPECT_EQ(cell_at(*carpet.root, 60, 6.05), nullptr);
+    EXPECT_EQ((*cell_at(*carpet.root, 60, 6.05))["data-missing"], "1");
 }
 
 // A sweep whose sum peaks at tilt 40, azimuth 10 and falls off as an ellipse.

@@ -146,8 +146,7 @@ private:
                     continue;
                 shaded_seen_ = shaded_seen_ || shown == shaded_cell;
                 gaps_seen_ = gaps_seen_ || shown == no_cell;
-                if (shown != no_cell)
-                    draw_run(start, column, row * hours, std::min(24.0, (row + 1) * hours), shown);
+                draw_run(start, column, row * hours, std::min(24.0, (row + 1) * hours), shown);
                 start = column;
                 shown = cell;
             }
@@ -169,6 +168,8 @@ private:
             " fill=\"" + fill_of(cell) + "\"";
         if (cell == shaded_cell)
             attributes += " data-shaded=\"1\"";
+        if (cell == no_cell)
+            attributes += " data-missing=\"1\"";
         svg_.rect(left, top, right - left, bottom - top, attributes);
     }
 

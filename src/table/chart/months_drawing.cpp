@@ -71,7 +71,8 @@ private:
         double most = *std::max_element(f_.ghi.kwh.begin(), f_.ghi.kwh.end());
         for (const month_sums& s : f_.surfaces)
             most = std::max(most, *std::max_element(s.kwh.begin(), s.kwh.end()));
-        return most;
+        // An axis of at least 1 kWh/m², also for a year without sun.
+        return std::max(most, 1.0);
     }
 
     void draw_month_axis()

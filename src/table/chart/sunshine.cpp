@@ -4,6 +4,7 @@
 #include "table/chart/months_drawing.hpp"
 #include "table/chart/orientation_drawing.hpp"
 #include "table/dates.hpp"
+#include "table/errors.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -121,6 +122,9 @@ public:
 
     void end() override
     {
+        if (sums_.empty())
+            refuse("--chart=orientation: no surface to compare; it draws a sweep of "
+                   "--tilts and --azimuths");
         orientation_facts facts{input_.place, input_.period, input_.azimuth_north, {}};
         for (const auto& [at, kwh] : sums_)
             facts.cells.push_back({at.first, at.second, kwh});
