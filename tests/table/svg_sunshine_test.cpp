@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
@@ -52,6 +53,28 @@ std::vector<double> numbers_in(const std::string& text)
     for (double v; in >> v;)
         values.push_back(v);
     return values;
+}
+
+// Whether `step` is 1, 2 or 5 times a power of ten.
+bool one_two_five(double step)
+{
+    double power = std::pow(10.0, std::floor(std::log10(step) + 1e-12));
+    double factor = step / power;
+    return std::fabs(factor - 1) < 1e-9 || std::fabs(factor - 2) < 1e-9 ||
+           std::fabs(factor - 5) < 1e-9;
+}
+
+// The steps between the labels of class `classes`, read as numbers.
+std::vector<double> label_steps(const element& root, const std::string& classes)
+{
+    std::vector<double> values;
+    for (const element* e : with_classes(root, classes))
+        values.push_back(std::stod(e->text));
+    std::sort(values.begin(), values.end());
+    std::vector<double> steps;
+    for (std::size_t i = 1; i < values.size(); ++i)
+        steps.push_back(values[i] - values[i - 1]);
+    return steps;
 }
 
 // The year's sums by surface and month, and the horizontal's, added up here.
@@ -117,6 +140,10 @@ TEST(svg_months, each_bar_stands_as_high_as_its_months_sum_and_the_legend_gives_
             highest = std::max(highest, v);
     EXPECT_GE(plot.y_high, highest);
     EXPECT_LT(plot.y_high, highest * 1.5);
+    std::vector<double> steps = label_steps(*months.root, "tick-label energy");
+    ASSERT_GE(steps.size(), 3u);
+    for (double step : steps)
+        EXPECT_TRUE(one_two_five(step)) << step;
 }
 
 TEST(svg_months, records_shorter_than_an_hour_are_weighted_by_their_interval)
@@ -285,6 +312,11 @@ TEST(svg_orientation, the_best_surface_is_marked_with_its_sum_and_each_cell_is_t
     ASSERT_EQ(labels.size(), 1u);
     EXPECT_EQ(labels.front()->text,
               "best: tilt 40\u00b0, azimuth 10\u00b0, 1000\u00a0kWh/m\u00b2 a year");
+
+    std::vector<double> steps = label_steps(*sweep.root, "scale-label");
+    ASSERT_GE(steps.size(), 2u);
+    for (double step : steps)
+        EXPECT_TRUE(one_two_five(step)) << step;
 
     auto cells = with_classes(*sweep.root, "cell");
     EXPECT_EQ(cells.size(), 10u * 19u);

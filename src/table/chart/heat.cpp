@@ -29,7 +29,7 @@ std::string colour_scale::colour(int step) const { return style::ramp((step + 0.
 colour_scale colour_scale_for(double low, double high)
 {
     colour_scale scale;
-    scale.labelled = round_range(low, std::max(high, low + 1e-9));
+    scale.labelled = round_range(low, std::max(high, low + 1e-9), round_steps::one_two_five);
     int labels = static_cast<int>(
         std::lround((scale.labelled.high - scale.labelled.low) / scale.labelled.step));
     // Four steps to a label of at most five, five to one of six, two to one of more.

@@ -27,7 +27,8 @@ class months_drawing {
 public:
     months_drawing(svg_document& svg, const months_facts& f, chart_size size)
         : svg_(svg), f_(f), page_(svg, {size, 80, size.width - 230.0, 86, size.height - 70.0}),
-          plot_{page_.layout().top, page_.layout().bottom}, range_(round_range(0, largest()))
+          plot_{page_.layout().top, page_.layout().bottom},
+          range_(round_range(0, largest(), round_steps::one_two_five))
     {
         x_ = {0, 12, page_.layout().left, page_.layout().right};
         y_ = {range_.low, range_.high, plot_.bottom, plot_.top};
