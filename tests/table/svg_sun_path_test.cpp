@@ -487,7 +487,9 @@ TEST(svg_sun_path, at_a_pole_a_day_of_sun_is_a_level_line_at_its_altitude_not_a_
         EXPECT_NEAR((*summer.front()).number("data-altitude"), altitude, 0.01);
         auto lines = chart.curves("curve sunpath level-course", {{"data-date", p.summer}});
         ASSERT_EQ(lines.size(), 1u);
-        // Level, across the whole axis.
+        // Level, all round the sky.
+        EXPECT_EQ(chart.sky->x_low, -180);
+        EXPECT_EQ(chart.sky->x_high, 180);
         EXPECT_NEAR(lines.front().front().x, chart.sky->x_low, 1e-6);
         EXPECT_NEAR(lines.front().back().x, chart.sky->x_high, 1e-6);
         for (const point& at : lines.front())

@@ -143,14 +143,18 @@ private:
     }
 
     // How far the axis reaches each way from its middle: a multiple of 15 degrees from
-    // 90 to 180, the least that holds the sun above the horizon.
+    // 90 to 180, the least that holds the sun above the horizon (all round at a pole,
+    // where it circles the sky).
     double reach() const
     {
         double widest = 0;
-        for (const day_curve& curve : f_.curves)
+        for (const day_curve& curve : f_.curves) {
+            if (level_altitude(curve.points))
+                widest = 180;
             for (const sky_point& p : curve.points)
                 if (p.known && p.altitude >= 0)
                     widest = std::max(widest, std::fabs(p.across));
+        }
         return std::clamp(std::ceil(widest / 15 - 1e-9) * 15, 90.0, 180.0);
     }
 
