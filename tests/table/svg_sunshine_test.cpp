@@ -6,6 +6,7 @@
 // sweep's values cross their level.
 #include "table/chart/sunshine.hpp"
 
+#include "scratch.hpp"
 #include "sunshine_year.hpp"
 #include "svg_reading.hpp"
 
@@ -14,6 +15,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -377,6 +380,51 @@ TEST(svg_orientation, contour_lines_run_where_the_sums_cross_their_level_closed_
     // The bowl's inner levels go round its top, the outer ones meet the sweep's edge.
     EXPECT_GE(closed, 1u);
     EXPECT_GE(open, 1u);
+}
+
+bool have(const char* tool)
+{
+    std::string command = "command -v ";
+    command += tool;
+    command += " >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+}
+
+TEST(svg_sunshine, each_chart_is_well_formed_and_renders_at_its_size)
+{
+    for (const auto& [tool, package] :
+         {std::pair{"xmllint", "libxml2-utils"}, std::pair{"rsvg-convert", "librsvg2-bin"}})
+        if (!have(tool))
+            GTEST_SKIP() << tool << " is not installed (Debian package " << package
+                         << "): the charts are checked with xmllint and rsvg-convert";
+    auto year = table_test::clear_sky_year({-34, {{30, 180}, {90, 90}}, 2});
+    auto sweep = bowl_sweep(10);
+    const std::pair<sunshine_kind, const std::vector<sunshine_record>*> charts[] = {
+        {sunshine_kind::months, &year},
+        {sunshine_kind::carpet, &year},
+        {sunshine_kind::orientation, &sweep}};
+    const std::pair<int, int> sizes[] = {{1000, 600}, {1000, 640}, {1000, 680}};
+    for (std::size_t i = 0; i < std::size(charts); ++i) {
+        SCOPED_TRACE(i);
+        table_test::scratch dir;
+        {
+            std::ofstream out(dir.file("chart.svg"), std::ios::binary);
+            out << table_test::sunshine_chart(charts[i].first, *charts[i].second, {});
+        }
+        std::string command = "cd '";
+        command += dir.path.string();
+        command += "' && xmllint --noout chart.svg && rsvg-convert chart.svg -o chart.png";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        std::string png = table_test::contents(dir.file("chart.png"));
+        ASSERT_GT(png.size(), 24u);
+        auto word = [&](std::size_t at) {
+            int value = 0;
+            for (std::size_t k = 0; k < 4; ++k)
+                value = value << 8 | static_cast<unsigned char>(png[at + k]);
+            return value;
+        };
+        EXPECT_EQ(std::pair(word(16), word(20)), sizes[i]);
+    }
 }
 
 } // namespace

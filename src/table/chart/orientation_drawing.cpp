@@ -103,7 +103,7 @@ private:
         // (which of them the centre decides).
         auto cut = [&](int corner) {
             add(edges[static_cast<std::size_t>((corner + 3) % 4)],
-                edges[static_cast<std::size_t>(corner)], x, y);
+                edges[static_cast<std::size_t>(corner)]);
         };
         switch (kind) {
         case 0:
@@ -128,10 +128,10 @@ private:
             if (here != next)
                 crossed[n++] = edges[static_cast<std::size_t>(i)];
         }
-        add(crossed[0], crossed[1], x, y);
+        add(crossed[0], crossed[1]);
     }
 
-    void add(edge a, edge b, std::size_t, std::size_t)
+    void add(edge a, edge b)
     {
         ends_[a].push_back(segments_.size());
         ends_[b].push_back(segments_.size());
@@ -386,9 +386,13 @@ private:
     std::string levels_text() const
     {
         std::string words;
-        for (std::size_t i = 0; i < levels_.size(); ++i)
-            words += (i == 0 ? "" : ", ") + shown(levels_[i]);
-        return words + "\u00a0kWh/m\u00b2";
+        for (double level : levels_) {
+            if (!words.empty())
+                words += ", ";
+            words += shown(level);
+        }
+        words += "\u00a0kWh/m\u00b2";
+        return words;
     }
 
     void draw_legend()
