@@ -33,7 +33,9 @@ struct sunshine_record {
     double hour = 0;       // where the record's interval starts, hours of its day [0, 24)
     double interval = 1;   // the record's length in hours (the carpet's cells from the first)
     double ghi = 0;        // W/m²
-    double value = 0;      // W/m² of the charted column (poa_global unless another is asked)
+    // W/m²: poa_global for the months and the orientation, which sum it; the carpet's
+    // column (sunshine_input::column) for the carpet.
+    double value = 0;
     // Sunrise and sunset that day in the hours of `hour`; NaN where there is none.
     double sunrise = std::numeric_limits<double>::quiet_NaN();
     double sunset = std::numeric_limits<double>::quiet_NaN();
