@@ -11,9 +11,17 @@
 
 namespace table::chart {
 
+namespace {
+
+// At most this many rows of cells a day are drawn.
+constexpr int most_rows = 144;
+
+} // namespace
+
 carpet_grid::carpet_grid(int slots)
-    : slots_(slots), values_(static_cast<std::size_t>(calendar_days * slots), 0.0f),
-      known_(values_.size(), 0), shaded_(values_.size(), 0)
+    : slots_(slots), group_((slots + most_rows - 1) / most_rows),
+      rows_((slots + group_ - 1) / group_), hours_(24.0 / slots * group_),
+      cells_(static_cast<std::size_t>(calendar_days * rows_))
 {
     sunrise_.fill(std::numeric_limits<double>::quiet_NaN());
     sunset_.fill(std::numeric_limits<double>::quiet_NaN());
@@ -21,10 +29,10 @@ carpet_grid::carpet_grid(int slots)
 
 void carpet_grid::add(int day, int slot, double value, bool shaded)
 {
-    std::size_t at = index(day, slot);
-    values_[at] = static_cast<float>(value);
-    known_[at] = 1;
-    shaded_[at] = shaded ? 1 : 0;
+    cell& c = cells_[index(day, slot / group_)];
+    c.sum += value;
+    c.count += 1;
+    c.shaded += shaded ? 1 : 0;
     leap_day_ = leap_day_ || day == 59;
     low_ = low_ > high_ ? value : std::min(low_, value);
     high_ = std::max(high_, value);
@@ -38,10 +46,6 @@ void carpet_grid::sun_times(int day, double sunrise, double sunset)
 
 namespace {
 
-// At most this many rows of cells a day are drawn: finer records are averaged into them
-// (the page has no more pixels for them), which bounds the drawing's size.
-constexpr int most_rows = 144;
-
 // What a cell shows: no record, the sun behind the horizon, or a step of the scale.
 constexpr int no_cell = -1;
 constexpr int shaded_cell = -2;
@@ -53,8 +57,7 @@ public:
           page_(svg, {size, 70, size.width - 230.0, 86, size.height - 78.0}),
           plot_{page_.layout().top, page_.layout().bottom},
           days_(g_.leap_day() ? calendar_days : calendar_days - 1),
-          scale_(colour_scale_for(std::min(0.0, g_.low()), std::max(g_.high(), 1.0))),
-          group_((g_.slots() + most_rows - 1) / most_rows)
+          scale_(colour_scale_for(std::min(0.0, g_.low()), std::max(g_.high(), 1.0)))
     {
         x_ = {1, days_ + 1.0, page_.layout().left, page_.layout().right};
         y_ = {0, 24, plot_.bottom, plot_.top};
@@ -99,26 +102,15 @@ private:
     // The day of the leap calendar a drawn column shows, from 0.
     int day_of(int column) const { return !g_.leap_day() && column >= 59 ? column + 1 : column; }
 
-    // What the cell of `row` (a group of records) on `day` shows: the mean of its
-    // records, grey when most of them have the sun behind the horizon.
+    // What the cell of `row` on `day` shows: the mean of its records, grey when most of
+    // them have the sun behind the horizon.
     int cell_of(int day, int row) const
     {
-        double sum = 0;
-        int known = 0;
-        int shaded = 0;
-        int end = std::min(g_.slots(), (row + 1) * group_);
-        for (int slot = row * group_; slot < end; ++slot) {
-            if (!g_.has(day, slot))
-                continue;
-            sum += g_.value(day, slot);
-            ++known;
-            shaded += g_.shaded(day, slot) ? 1 : 0;
-        }
-        if (known == 0)
+        if (!g_.has(day, row))
             return no_cell;
-        if (2 * shaded > known)
+        if (g_.shaded(day, row))
             return shaded_cell;
-        return scale_.step_of(sum / known);
+        return scale_.step_of(g_.mean(day, row));
     }
 
     std::string fill_of(int cell) const
@@ -135,9 +127,8 @@ private:
     {
         svg_.open_group(
             "class=\"cells\" clip-path=\"url(#carpet)\" shape-rendering=\"crispEdges\"");
-        int rows = (g_.slots() + group_ - 1) / group_;
-        double hours = 24.0 / g_.slots() * group_;
-        for (int row = 0; row < rows; ++row) {
+        double hours = g_.row_hours();
+        for (int row = 0; row < g_.rows(); ++row) {
             int start = 0;
             int shown = cell_of(day_of(0), row);
             for (int column = 1; column <= days_; ++column) {
@@ -227,7 +218,6 @@ private:
     band plot_;
     int days_;
     colour_scale scale_;
-    int group_;
     bool shaded_seen_ = false;
     bool gaps_seen_ = false;
     scale x_;
