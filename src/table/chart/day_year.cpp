@@ -66,13 +66,33 @@ double x_of(const chart_frame& frame, const table_row& row)
     return 0;
 }
 
+// The longitude the title names: the command line's, or with -i the rows' own (a row
+// without a longitude column takes the command line's as it is read).
+std::pair<double, double> longitudes_of(const chart_request& wanted, const source_table& sources)
+{
+    double given = wanted.longitude.value_or(0);
+    if (!wanted.input)
+        return {given, given};
+    std::optional<std::pair<double, double>> range;
+    for (const row_source& row : sources.rows) {
+        if (!row.clock)
+            continue;
+        if (!range)
+            range.emplace(row.longitude, row.longitude);
+        range->first = std::min(range->first, row.longitude);
+        range->second = std::max(range->second, row.longitude);
+    }
+    return range.value_or(std::pair{given, given});
+}
+
 class graph_writer final : public row_writer {
 public:
-    graph_writer(output& out, const chart_request& wanted, const chart_frame& frame)
+    graph_writer(output& out, const chart_request& wanted, const chart_frame& frame,
+                 std::pair<double, double> longitudes)
         : out_(out), options_(wanted.chart), frame_(frame),
           size_(wanted.chart.size.value_or(day_chart_size)), columns_(columns_of(size_)),
           zenith_(columns_, frame.low, frame.high, keeps_faint()),
-          nights_((frame.high - frame.low) / columns_), longitude_(wanted.longitude.value_or(0))
+          nights_((frame.high - frame.low) / columns_), longitudes_(longitudes)
     {
         lines_.reserve(3);
     }
@@ -117,8 +137,8 @@ public:
         if (zenith_last_ && !zenith_last_->up)
             nights_.end(zenith_last_->x);
         svg_document svg(out_);
-        day_year_facts facts{frame_,         options_, lines_, zenith_,    nights_,   rb_,
-                             largest_angle_, *first_,  fixed_, first_row_, longitude_};
+        day_year_facts facts{frame_,         options_, lines_, zenith_,    nights_,    rb_,
+                             largest_angle_, *first_,  fixed_, first_row_, longitudes_};
         draw_day_year(svg, facts, size_);
     }
 
@@ -195,7 +215,7 @@ private:
     std::optional<solar::input_set> first_;
     table_row first_row_;
     std::optional<solar::input_set> fixed_;
-    double longitude_;
+    std::pair<double, double> longitudes_;
 };
 
 } // namespace
@@ -210,7 +230,7 @@ std::unique_ptr<row_writer> make_day_year_writer(output& out, const chart_reques
                ": no timestamp, so no chart to draw");
     chart_frame frame = frame_of(wanted, course, sources);
     check_kind(wanted, frame);
-    return std::make_unique<graph_writer>(out, wanted, frame);
+    return std::make_unique<graph_writer>(out, wanted, frame, longitudes_of(wanted, sources));
 }
 
 } // namespace table::chart

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "table/chart/chart_request.hpp"
+#include "table/chart/horizon.hpp"
 #include "table/rows/rows.hpp"
 
 #include <memory>
@@ -15,6 +16,8 @@ class output;
 
 namespace table::chart {
 
-std::unique_ptr<row_writer> make_sun_path_writer(output& out, const chart_request& wanted);
+// `horizon`: none, or the site's skyline, drawn under the paths.
+std::unique_ptr<row_writer> make_sun_path_writer(output& out, const chart_request& wanted,
+                                                 std::vector<horizon_point> horizon);
 
 } // namespace table::chart
