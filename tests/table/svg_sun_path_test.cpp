@@ -410,7 +410,7 @@ TEST(svg_sun_path, the_sites_horizon_is_a_silhouette_under_the_paths_at_the_skyl
 {
     // A skyline as compass bearings: 20 degrees high in the east, 4 in the west, 16 due
     // north and 10 due south.
-    std::vector<table::chart::horizon_point> skyline = {{0, 16}, {90, 20}, {180, 10}, {270, 4}};
+    irradiance::horizon_profile skyline{{{0, 16}, {90, 20}, {180, 10}, {270, 4}}, {}};
     // East stands at -90 on either hemisphere's axis, west at 90, and the middle is
     // south (north of the equator) or north (south of it); between them the skyline is
     // linear in the bearing.

@@ -2,9 +2,9 @@
 // no external files or fonts). This is the charts' one entry: it hands the rows to the
 // drawing --chart names, each a file of its own on the page of page.hpp and knowing
 // nothing of the others: the day and year chart (day_year.hpp), the sun path
-// (sun_path.hpp, its rows from sun_path_rows.hpp, the site's horizon from horizon.hpp),
-// and a weather file's monthly sums, carpet and orientation (sunshine.hpp). A new chart
-// is one more drawing and one more case here.
+// (sun_path.hpp, its rows from sun_path_rows.hpp, the site's horizon an
+// irradiance::horizon_profile), and a weather file's monthly sums, carpet and orientation
+// (sunshine.hpp). A new chart is one more drawing and one more case here.
 //
 // The day and year chart keeps per pixel column at most four points of a curve (see
 // curves.hpp), the carpet a fixed grid of a year's days by a day's records; the sun
@@ -13,8 +13,8 @@
 // that a reader can find each curve and map its points back to data.
 #pragma once
 
+#include "irradiance/horizon.hpp"
 #include "table/chart/chart_request.hpp"
-#include "table/chart/horizon.hpp"
 #include "table/chart/sunshine.hpp"
 #include "table/rows/chart_course.hpp"
 #include "table/rows/rows.hpp"
@@ -33,7 +33,7 @@ namespace table::chart {
 // for a weather file's rows the chart of their sunshine and how to read it from a row
 // (which then draws in place of the kind --chart gives).
 struct chart_extras {
-    std::vector<horizon_point> horizon;
+    irradiance::horizon_profile horizon; // no points: none
     struct sunshine {
         sunshine_kind kind = sunshine_kind::months;
         sunshine_input input;

@@ -13,7 +13,7 @@ namespace {
 
 class sun_path_writer final : public row_writer {
 public:
-    sun_path_writer(output& out, const chart_request& wanted, std::vector<horizon_point> horizon)
+    sun_path_writer(output& out, const chart_request& wanted, irradiance::horizon_profile horizon)
         : out_(out), wanted_(wanted), days_(path_days(wanted)), clock_(wanted.ranges.frame.clock),
           southern_(wanted.ranges.latitude < 0), hours_(24), horizon_(std::move(horizon))
     {
@@ -67,13 +67,13 @@ private:
     std::vector<std::vector<hour_point>> hours_;
     std::uint64_t rows_ = 0;
     double hour_order_ = 0;
-    std::vector<horizon_point> horizon_;
+    irradiance::horizon_profile horizon_;
 };
 
 } // namespace
 
 std::unique_ptr<row_writer> make_sun_path_writer(output& out, const chart_request& wanted,
-                                                 std::vector<horizon_point> horizon)
+                                                 irradiance::horizon_profile horizon)
 {
     return std::make_unique<sun_path_writer>(out, wanted, std::move(horizon));
 }

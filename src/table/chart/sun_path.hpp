@@ -4,8 +4,8 @@
 // sun_path_rows.hpp.
 #pragma once
 
+#include "irradiance/horizon.hpp"
 #include "table/chart/chart_request.hpp"
-#include "table/chart/horizon.hpp"
 #include "table/rows/rows.hpp"
 
 #include <memory>
@@ -18,6 +18,6 @@ namespace table::chart {
 
 // `horizon`: none, or the site's skyline, drawn under the paths.
 std::unique_ptr<row_writer> make_sun_path_writer(output& out, const chart_request& wanted,
-                                                 std::vector<horizon_point> horizon);
+                                                 irradiance::horizon_profile horizon);
 
 } // namespace table::chart

@@ -119,7 +119,7 @@ public:
         page_.y_axis(value_ticks({0, 90, 15}, "\u00b0"), y_, "altitude");
         if (draws_surface(f_.wanted))
             draw_surface();
-        if (!f_.horizon.empty())
+        if (!f_.horizon.points.empty())
             draw_horizon();
         draw_hour_lines();
         draw_curves();
@@ -384,9 +384,9 @@ private:
         std::vector<double> samples;
         for (double across = -reach_; across <= reach_ + 1e-9; across += 0.5)
             samples.push_back(across);
-        for (const horizon_point& p : f_.horizon) {
+        for (const irradiance::horizon_point& p : f_.horizon.points) {
             // (A bearing of 0 to 360 less 180 is its azimuth from due south.)
-            double across = across_of(p.bearing - 180, f_.southern);
+            double across = across_of(p.azimuth - 180, f_.southern);
             if (std::fabs(across) < reach_)
                 samples.push_back(across);
         }
@@ -395,7 +395,7 @@ private:
         std::vector<sky_point> line;
         for (double across : samples) {
             double bearing = solar::bearing_from_south(south_azimuth_of(across, f_.southern));
-            double elevation = horizon_elevation(f_.horizon, bearing);
+            double elevation = irradiance::horizon_elevation(f_.horizon, bearing);
             lowest = std::min(lowest, elevation);
             line.push_back({across, elevation, true});
         }
@@ -643,7 +643,7 @@ private:
             key.line_entry("surface-edge", "incidence 90\u00b0: the plane of the surface",
                            style::surface_edge);
         }
-        if (!f_.horizon.empty())
+        if (!f_.horizon.points.empty())
             key.entry("horizon", "the site's horizon", [&](double x, double y) {
                 svg_.rect(x, y - 7, 28, 14,
                           "fill=\"" + std::string(style::ground) + "\" fill-opacity=\"" +
