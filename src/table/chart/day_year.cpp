@@ -23,14 +23,10 @@ chart_frame frame_of(const chart_request& wanted, const chart_course& course,
     chart_frame frame;
     bool clock = wanted.ranges.frame.clock;
     if (wanted.at) {
+        chart_course moments = moments_of(sources);
         frame.x = across::moment;
-        bool first = true;
-        for (const row_source& row : sources.rows) {
-            double at = row.date_serial + row.time / 24;
-            frame.low = first ? at : std::min(frame.low, at);
-            frame.high = first ? at : std::max(frame.high, at);
-            first = false;
-        }
+        frame.low = moments.x_low;
+        frame.high = moments.x_high;
     } else if (wanted.input) {
         frame.x = course.over_time ? (clock ? across::clock_time : across::solar_time)
                                    : across::day_of_year;
@@ -221,7 +217,7 @@ std::unique_ptr<row_writer> make_day_year_writer(output& out, const chart_reques
                                                  const source_table& sources)
 {
     // Without a row there is nothing to draw, and an empty output would pass for a chart.
-    if (wanted.at && sources.rows.empty())
+    if (wanted.at && source_count(sources) == 0)
         refuse((*wanted.at == "-" ? std::string("standard input") : *wanted.at) +
                ": no timestamp, so no chart to draw");
     chart_frame frame = frame_of(wanted, course, sources);
