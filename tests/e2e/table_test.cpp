@@ -486,6 +486,22 @@ TEST(Table, TimestampsOfAWeatherFile)
     EXPECT_NEAR(at_site - at_utc, 6.0, 1e-5);
     EXPECT_EQ(split_fields(lines[1])[5], split_fields(lines[4])[5]);
     EXPECT_EQ(split_fields(lines[4])[5], split_fields(lines[5])[5]);
+
+    // From a pipe, which cannot be read again, the same rows for each code.
+    support::run_options piped;
+    piped.arguments = {
+        "--at",         "-",
+        "-l",           "43.07",
+        "--longitude",  "-89.4",
+        "--utc-offset", "-6",
+        "-c",           "ns,fix",
+        "-f",           "csv",
+        "--columns",    "code,date,day,timestamp,clock_time,solar_time,equation_of_time"};
+    piped.input = {weather};
+    piped.end_input = true;
+    auto p = support::run(program, piped);
+    EXPECT_EQ(p.exit_status, 0) << p.err;
+    EXPECT_EQ(p.out, r.out);
 }
 
 TEST(Table, TimestampsFirstLinesAndFractionsWrittenWithAComma)
