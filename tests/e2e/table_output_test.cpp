@@ -255,6 +255,8 @@ std::string traced(const std::string& setup, const std::string& command, std::st
     auto r =
         shell(setup +
               "\ncommand -v strace >/dev/null || { echo 'strace is not installed'; exit 77; }\n"
+              // A sanitized build's leak check cannot run under ptrace.
+              "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 "
               "strace -f -qq -o trace -e trace=fsync,fdatasync,rename,renameat,renameat2,"
               "linkat " +
               command + " || { echo 'strace cannot trace here'; exit 77; }\ncat trace");
