@@ -116,7 +116,11 @@ TEST(Chart, EveryKindIsWellFormedAndRendersAtItsSize)
         options.files = {{"sets.csv", sets}, {"weather.csv", weather}};
         auto r = support::run("/bin/sh", options);
         ASSERT_EQ(r.exit_status, 0) << r.err;
-        EXPECT_EQ(r.err, "");
+        // The weather file's header is skipped, and said to be.
+        EXPECT_EQ(r.err, shown.find("weather.csv") == std::string::npos
+                             ? ""
+                             : "solar-table: note: weather.csv:1: 'time' is no timestamp: the "
+                               "line is taken for a header and skipped\n");
         const std::string& png = r.files["chart.png"];
         ASSERT_EQ(png.rfind("\x89PNG\r\n", 0), 0u);
         EXPECT_EQ(png_size(png), std::pair(c.width, c.height));

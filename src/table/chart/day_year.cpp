@@ -225,7 +225,7 @@ std::unique_ptr<row_writer> make_day_year_writer(output& out, const chart_reques
                                                  const source_table& sources)
 {
     // Without a row there is nothing to draw, and an empty output would pass for a chart.
-    if (wanted.at && sources.rows.empty())
+    if (wanted.at && source_count(sources) == 0)
         refuse((*wanted.at == "-" ? std::string("standard input") : *wanted.at) +
                ": no timestamp, so no chart to draw");
     chart_frame frame = frame_of(wanted, course, sources);
