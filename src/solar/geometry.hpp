@@ -8,7 +8,15 @@
 
 namespace solar {
 
-enum class tracking { ns, ew, fix, unknown };
+enum class tracking {
+    ns,
+    ew,
+    fix,
+    unknown,
+    // Surfaces on a single-axis or a two-axis tracker, which only solar-table names.
+    track,
+    dual,
+};
 
 // Cooper's equation is the dialogue's; Spencer's (1971) series is within a few
 // hundredths of a degree of the true declination, Cooper's up to 1.26 degrees off.
