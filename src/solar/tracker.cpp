@@ -56,6 +56,16 @@ turn backtracked(const single_axis_tracker& t, turn ideal)
     return {ideal.c * x + ideal.s * back, ideal.s * x - ideal.c * back};
 }
 
+// The surface of the rotation: the normal c n0 + s e, c sin(axis tilt) of it horizontal
+// along the axis's bearing, s horizontal across it, c cos(axis tilt) up.
+void set_surface(const single_axis_tracker& t, turn rotation, tracked_surface& out)
+{
+    double c = rotation.c, s = rotation.s;
+    double horizontal = std::sqrt(c * t.sin_tilt * (c * t.sin_tilt) + s * s);
+    out.surface_tilt = angle_of(horizontal, c * t.cos_tilt);
+    out.surface_azimuth = surface_bearing(t, c, s);
+}
+
 } // namespace
 
 single_axis_tracker make_tracker(const tracker_axis& axis)
@@ -106,13 +116,18 @@ tracked_surface track(const single_axis_tracker& t, double apparent_zenith, doub
     }
     double c = rotation.c, s = rotation.s;
     out.tracker_theta = theta;
-    // The normal c n0 + s e: c sin(axis tilt) of it horizontal along the axis's bearing,
-    // s horizontal across it, c cos(axis tilt) up.
-    double horizontal = std::sqrt(c * t.sin_tilt * (c * t.sin_tilt) + s * s);
-    out.surface_tilt = angle_of(horizontal, c * t.cos_tilt);
-    out.surface_azimuth = surface_bearing(t, c, s);
+    set_surface(t, rotation, out);
     out.cos_incidence = c * along + s * across;
     out.incidence = incidence_degrees(out.cos_incidence);
+    return out;
+}
+
+tracked_surface turned_to(const single_axis_tracker& t, double theta)
+{
+    tracked_surface out;
+    out.tracker_theta = theta;
+    set_surface(t, {std::cos(theta * radians_per_degree), std::sin(theta * radians_per_degree)},
+                out);
     return out;
 }
 

@@ -43,6 +43,10 @@ struct tracked_surface {
 tracked_surface track(const single_axis_tracker& tracker, double apparent_zenith,
                       double sun_azimuth);
 
+// The surface of the tracker turned to `theta` degrees, whatever the sun: its rotation,
+// tilt and azimuth (the incidence is not worked out).
+tracked_surface turned_to(const single_axis_tracker& tracker, double theta);
+
 // The surface normal to the sun while it is up (incidence 0); flat with the sun down,
 // facing 180 (any bearing would do). Its tracker_theta is always 0.
 tracked_surface track_two_axis(double apparent_zenith, double sun_azimuth);
