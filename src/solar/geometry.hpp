@@ -13,7 +13,9 @@ enum class tracking {
     ew,
     fix,
     unknown,
-    // Surfaces on a single-axis or a two-axis tracker, which only solar-table names.
+    // Surfaces on a single-axis or a two-axis tracker, which only solar-table names: the
+    // geometry gives them the zenith, and a horizontal surface's incidence and Rb (1)
+    // for the tracker to replace.
     track,
     dual,
 };

@@ -79,6 +79,8 @@ single_axis_tracker make_tracker(const tracker_axis& axis)
     t.rest_bearing = std::fmod(axis.axis_azimuth, 360.0);
     if (t.rest_bearing < 0.0)
         t.rest_bearing += 360.0;
+    t.sin_bearing = std::sin(axis.axis_azimuth * radians_per_degree);
+    t.cos_bearing = std::cos(axis.axis_azimuth * radians_per_degree);
     t.sin_limit = std::sin(axis.max_angle * radians_per_degree);
     t.cos_limit = std::cos(axis.max_angle * radians_per_degree);
     return t;
@@ -86,18 +88,29 @@ single_axis_tracker make_tracker(const tracker_axis& axis)
 
 tracked_surface track(const single_axis_tracker& t, double apparent_zenith, double sun_azimuth)
 {
+    sun_direction sun;
+    sun.sin_zenith = std::sin(apparent_zenith * radians_per_degree);
+    sun.cos_zenith = std::cos(apparent_zenith * radians_per_degree);
+    sun.sin_bearing = std::sin(sun_azimuth * radians_per_degree);
+    sun.cos_bearing = std::cos(sun_azimuth * radians_per_degree);
+    sun.up = apparent_zenith < 90.0;
+    return track(t, sun);
+}
+
+tracked_surface track(const single_axis_tracker& t, const sun_direction& sun)
+{
     // The sun's direction split into its parts along the surface normal at rest
     // (`along`: the axis tilted, the axis's bearing) and along the direction a positive
     // rotation turns that normal to (`across`: level, the bearing + 90); both are
-    // perpendicular to the axis, and they need only the sun's bearing from the axis's.
-    double sin_z = std::sin(apparent_zenith * radians_per_degree);
-    double cos_z = std::cos(apparent_zenith * radians_per_degree);
-    double from_axis = (sun_azimuth - t.axis.axis_azimuth) * radians_per_degree;
-    double along = sin_z * std::cos(from_axis) * t.sin_tilt + cos_z * t.cos_tilt;
-    double across = sin_z * std::sin(from_axis);
+    // perpendicular to the axis, and they need only the sun's bearing from the axis's
+    // (its cosine and sine by the difference formulas).
+    double cos_from_axis = sun.cos_bearing * t.cos_bearing + sun.sin_bearing * t.sin_bearing;
+    double sin_from_axis = sun.sin_bearing * t.cos_bearing - sun.cos_bearing * t.sin_bearing;
+    double along = sun.sin_zenith * cos_from_axis * t.sin_tilt + sun.cos_zenith * t.cos_tilt;
+    double across = sun.sin_zenith * sin_from_axis;
 
     tracked_surface out;
-    out.sun_up = apparent_zenith < 90.0;
+    out.sun_up = sun.up;
     // The rotation is worked on as its cosine and sine, with one arc tangent for the
     // angle shown: the ideal one faces the sun's projection (along, across) on the plane
     // normal to the axis, so its cosine and sine are those over their length.

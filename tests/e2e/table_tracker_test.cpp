@@ -127,8 +127,10 @@ TEST(TableTracker, BacktracksMorningAndEveningHoldsItsLimitAndFollowsTheSlope)
             continue;
         double ideal = number(free[i], "tracker_theta");
         double back = number(backtracked[i], "tracker_theta");
-        // Positive faces west, after noon.
-        EXPECT_EQ(ideal > 0, number(free[i], "time") > 12) << ideal;
+        // Positive faces west, after noon (at noon it is within rounding of 0).
+        if (std::fabs(ideal) > 1e-9) {
+            EXPECT_EQ(ideal > 0, number(free[i], "time") > 12) << ideal;
+        }
         // Backtracking turns back towards flat, never past it, and least at noon.
         EXPECT_LE(std::fabs(back), std::fabs(ideal) + 1e-5);
         EXPECT_GE(back * ideal, 0.0);

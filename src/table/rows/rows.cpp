@@ -79,12 +79,8 @@ public:
 
     void set_day(const day_key& key)
     {
-        // A tracker's day is the horizontal surface's: the tracker works out its own.
-        solar::input_set geometry = key.input;
-        tracked_ = is_tracked(geometry.code);
-        if (tracked_)
-            geometry.code = solar::tracking::fix;
-        day_ = solar::compute_day(geometry);
+        tracked_ = is_tracked(key.input.code);
+        day_ = solar::compute_day(key.input);
         key_ = key;
         known_ = true;
         row_.input = key.input;

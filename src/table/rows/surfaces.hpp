@@ -18,11 +18,12 @@ struct surface_setup {
 };
 
 // The sun a tracker follows and a horizon hides: its apparent zenith and compass
-// bearing, degrees. Taken from the row's sun position (with the sun in the zenith,
-// where it has no azimuth, due south).
+// bearing, degrees, and the same direction by cosines and sines. Taken from the row's
+// sun position (with the sun in the zenith, where it has no azimuth, due south).
 struct sky_sun {
     double zenith = 90.0;
     double bearing = 180.0;
+    solar::sun_direction direction;
 };
 
 sky_sun sun_of(const table_row& row);
