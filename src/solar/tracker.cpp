@@ -86,28 +86,23 @@ single_axis_tracker make_tracker(const tracker_axis& axis)
     return t;
 }
 
-tracked_surface track(const single_axis_tracker& t, double apparent_zenith, double sun_azimuth)
-{
-    sun_direction sun;
-    sun.sin_zenith = std::sin(apparent_zenith * radians_per_degree);
-    sun.cos_zenith = std::cos(apparent_zenith * radians_per_degree);
-    sun.sin_bearing = std::sin(sun_azimuth * radians_per_degree);
-    sun.cos_bearing = std::cos(sun_azimuth * radians_per_degree);
-    sun.up = apparent_zenith < 90.0;
-    return track(t, sun);
-}
+namespace {
 
-tracked_surface track(const single_axis_tracker& t, const sun_direction& sun)
+// The sun by the sine and cosine of its zenith angle and of its bearing from the axis's.
+struct sun_from_axis {
+    double sin_zenith, cos_zenith;
+    double sin_bearing, cos_bearing;
+    bool up;
+};
+
+tracked_surface track_from_axis(const single_axis_tracker& t, const sun_from_axis& sun)
 {
     // The sun's direction split into its parts along the surface normal at rest
     // (`along`: the axis tilted, the axis's bearing) and along the direction a positive
     // rotation turns that normal to (`across`: level, the bearing + 90); both are
-    // perpendicular to the axis, and they need only the sun's bearing from the axis's
-    // (its cosine and sine by the difference formulas).
-    double cos_from_axis = sun.cos_bearing * t.cos_bearing + sun.sin_bearing * t.sin_bearing;
-    double sin_from_axis = sun.sin_bearing * t.cos_bearing - sun.cos_bearing * t.sin_bearing;
-    double along = sun.sin_zenith * cos_from_axis * t.sin_tilt + sun.cos_zenith * t.cos_tilt;
-    double across = sun.sin_zenith * sin_from_axis;
+    // perpendicular to the axis, and they need only the sun's bearing from the axis's.
+    double along = sun.sin_zenith * sun.cos_bearing * t.sin_tilt + sun.cos_zenith * t.cos_tilt;
+    double across = sun.sin_zenith * sun.sin_bearing;
 
     tracked_surface out;
     out.sun_up = sun.up;
@@ -133,6 +128,25 @@ tracked_surface track(const single_axis_tracker& t, const sun_direction& sun)
     out.cos_incidence = c * along + s * across;
     out.incidence = incidence_degrees(out.cos_incidence);
     return out;
+}
+
+} // namespace
+
+tracked_surface track(const single_axis_tracker& t, double apparent_zenith, double sun_azimuth)
+{
+    double from_axis = (sun_azimuth - t.axis.axis_azimuth) * radians_per_degree;
+    return track_from_axis(t, {std::sin(apparent_zenith * radians_per_degree),
+                               std::cos(apparent_zenith * radians_per_degree), std::sin(from_axis),
+                               std::cos(from_axis), apparent_zenith < 90.0});
+}
+
+tracked_surface track(const single_axis_tracker& t, const sun_direction& sun)
+{
+    // The bearing from the axis's by the difference formulas.
+    return track_from_axis(t, {sun.sin_zenith, sun.cos_zenith,
+                               sun.sin_bearing * t.cos_bearing - sun.cos_bearing * t.sin_bearing,
+                               sun.cos_bearing * t.cos_bearing + sun.sin_bearing * t.sin_bearing,
+                               sun.up});
 }
 
 tracked_surface turned_to(const single_axis_tracker& t, double theta)

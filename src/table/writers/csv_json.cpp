@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 namespace table {
 
@@ -111,6 +112,33 @@ float single(double value) { return runtime::store_real4(value); }
 
 // A compass bearing (0 to 360) as an azimuth from due south, west positive.
 double south_of_bearing(double bearing) { return bearing - 180.0; }
+
+// The surface's columns: a tracker's rotation (track only), and the tilt and azimuth of
+// a tracked surface or of a fixed one; the dialogue's ns and ew surfaces are not worked
+// out.
+std::optional<float> surface_value(column what, const table_row& row, bool north)
+{
+    const solar::results& r = row.results;
+    solar::tracking code = row.input.code;
+    if (what == column::tracker_theta) {
+        if (code != solar::tracking::track)
+            return std::nullopt;
+        return single(row.surface.tracker_theta);
+    }
+    bool tilt = what == column::surface_tilt;
+    if (code == solar::tracking::fix) {
+        if (tilt)
+            return solar::display_degrees(r.slope, r.deg_to_rad);
+        float south = solar::display_degrees(r.surface_azimuth, r.deg_to_rad);
+        return north ? single(solar::bearing_from_south(south)) : south;
+    }
+    if (!is_tracked(code))
+        return std::nullopt;
+    if (tilt)
+        return single(row.surface.surface_tilt);
+    double bearing = row.surface.surface_azimuth;
+    return single(north ? bearing : south_of_bearing(bearing));
+}
 
 // The CSV and the JSON Lines forms: the same values, the same texts of numbers.
 class column_writer final : public row_writer {
@@ -275,13 +303,13 @@ private:
                 line.piece("\"");
             return;
         case column::tracker_theta:
-            if (row.input.code != solar::tracking::track)
-                return nothing(line);
-            return real(single(row.surface.tracker_theta));
         case column::surface_tilt:
-            return surface_tilt(row, line, slot);
-        case column::surface_azimuth:
-            return surface_azimuth(row, line, slot);
+        case column::surface_azimuth: {
+            std::optional<float> value = surface_value(slot.what, row, north_);
+            if (!value)
+                return nothing(line);
+            return real(*value);
+        }
         case column::decomposed:
             if (!row.decomposed)
                 return nothing(line);
@@ -289,31 +317,6 @@ private:
         case column::shaded:
             return line.piece(row.shaded ? "1" : "0");
         }
-    }
-
-    // A fixed surface's own tilt and azimuth, a tracker's of the row; the dialogue's ns
-    // and ew surfaces are not worked out.
-    void surface_tilt(const table_row& row, line_builder& line, column_slot& slot) const
-    {
-        const solar::results& r = row.results;
-        if (row.input.code == solar::tracking::fix)
-            return line.real(slot.last.of(solar::display_degrees(r.slope, r.deg_to_rad)));
-        if (!is_tracked(row.input.code))
-            return nothing(line);
-        line.real(slot.last.of(single(row.surface.surface_tilt)));
-    }
-
-    void surface_azimuth(const table_row& row, line_builder& line, column_slot& slot) const
-    {
-        const solar::results& r = row.results;
-        if (row.input.code == solar::tracking::fix) {
-            float south = solar::display_degrees(r.surface_azimuth, r.deg_to_rad);
-            return line.real(slot.last.of(north_ ? azimuth_shown(south) : south));
-        }
-        if (!is_tracked(row.input.code))
-            return nothing(line);
-        double bearing = row.surface.surface_azimuth;
-        line.real(slot.last.of(single(north_ ? bearing : south_of_bearing(bearing))));
     }
 
     output& out_;
