@@ -209,6 +209,15 @@ void find_hour_angle(float solar_time, results& r)
 // The incidence and zenith angles and Rb from the angles of the row.
 void find_incidence(tracking code, angles& a, results& r)
 {
+    // A tracker works out its own surface: here only the zenith, and the incidence and Rb
+    // of a horizontal surface, which it replaces.
+    if (code == tracking::track || code == tracking::dual) {
+        r.zenith_angle = store_real4(intrinsic_acos(limit_to_unit(horizontal_cosine(a))));
+        r.incidence_angle = r.zenith_angle;
+        r.rb_ratio = 1.0f;
+        r.accepted = true;
+        return;
+    }
     r.incidence_angle = store_real4(intrinsic_acos(limit_to_unit(incidence_cosine(code, a))));
     r.zenith_angle = store_real4(intrinsic_acos(limit_to_unit(horizontal_cosine(a))));
     double beam_on_surface = intrinsic_cos(wide(r.incidence_angle));

@@ -8,7 +8,17 @@
 
 namespace solar {
 
-enum class tracking { ns, ew, fix, unknown };
+enum class tracking {
+    ns,
+    ew,
+    fix,
+    unknown,
+    // Surfaces on a single-axis or a two-axis tracker, which only solar-table names: the
+    // geometry gives them the zenith, and a horizontal surface's incidence and Rb (1)
+    // for the tracker to replace.
+    track,
+    dual,
+};
 
 // Cooper's equation is the dialogue's; Spencer's (1971) series is within 0.3 degrees of
 // the sun's declination at noon, Cooper's up to 1.26 degrees off (one value for a whole

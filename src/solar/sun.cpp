@@ -56,13 +56,17 @@ sun_position position_of(const results& r, double sin_phi, double cos_phi, doubl
     double zenith = wide(r.zenith_angle);
     sun_position sun;
     sun.altitude = 90.0 - zenith / k;
-    double divisor = std::sin(zenith) * cos_phi;
+    sun.sin_zenith = std::sin(zenith);
+    sun.cos_zenith = std::cos(zenith);
+    double divisor = sun.sin_zenith * cos_phi;
     if (divisor < least_azimuth_divisor)
         return sun;
-    double cosine = (std::cos(zenith) * sin_phi - sin_delta) / divisor;
-    double angle = std::acos(std::fmax(-1.0, std::fmin(1.0, cosine))) / k;
+    double cosine =
+        std::fmax(-1.0, std::fmin(1.0, (sun.cos_zenith * sin_phi - sin_delta) / divisor));
+    double angle = std::acos(cosine) / k;
     sun.azimuth = side_of_noon(r.hour_angle) < 0.0 ? -angle : angle;
     sun.azimuth_known = true;
+    sun.cos_azimuth = cosine;
     return sun;
 }
 

@@ -31,6 +31,10 @@ struct sun_position {
     double altitude = 0.0;
     double azimuth = 0.0;
     bool azimuth_known = false;
+    // The same direction for what follows the sun: the zenith angle's cosine and sine,
+    // and the azimuth's cosine (1 where it is not known; its sine has the azimuth's sign).
+    double cos_zenith = 0.0, sin_zenith = 1.0;
+    double cos_azimuth = 1.0;
 };
 
 // From the stored zenith angle, latitude, declination and hour angle of `r`.

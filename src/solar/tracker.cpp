@@ -56,6 +56,16 @@ turn backtracked(const single_axis_tracker& t, turn ideal)
     return {ideal.c * x + ideal.s * back, ideal.s * x - ideal.c * back};
 }
 
+// The surface of the rotation: the normal c n0 + s e, c sin(axis tilt) of it horizontal
+// along the axis's bearing, s horizontal across it, c cos(axis tilt) up.
+void set_surface(const single_axis_tracker& t, turn rotation, tracked_surface& out)
+{
+    double c = rotation.c, s = rotation.s;
+    double horizontal = std::sqrt(c * t.sin_tilt * (c * t.sin_tilt) + s * s);
+    out.surface_tilt = angle_of(horizontal, c * t.cos_tilt);
+    out.surface_azimuth = surface_bearing(t, c, s);
+}
+
 } // namespace
 
 single_axis_tracker make_tracker(const tracker_axis& axis)
@@ -69,25 +79,33 @@ single_axis_tracker make_tracker(const tracker_axis& axis)
     t.rest_bearing = std::fmod(axis.axis_azimuth, 360.0);
     if (t.rest_bearing < 0.0)
         t.rest_bearing += 360.0;
+    t.sin_bearing = std::sin(axis.axis_azimuth * radians_per_degree);
+    t.cos_bearing = std::cos(axis.axis_azimuth * radians_per_degree);
     t.sin_limit = std::sin(axis.max_angle * radians_per_degree);
     t.cos_limit = std::cos(axis.max_angle * radians_per_degree);
     return t;
 }
 
-tracked_surface track(const single_axis_tracker& t, double apparent_zenith, double sun_azimuth)
+namespace {
+
+// The sun by the sine and cosine of its zenith angle and of its bearing from the axis's.
+struct sun_from_axis {
+    double sin_zenith, cos_zenith;
+    double sin_bearing, cos_bearing;
+    bool up;
+};
+
+tracked_surface track_from_axis(const single_axis_tracker& t, const sun_from_axis& sun)
 {
     // The sun's direction split into its parts along the surface normal at rest
     // (`along`: the axis tilted, the axis's bearing) and along the direction a positive
     // rotation turns that normal to (`across`: level, the bearing + 90); both are
     // perpendicular to the axis, and they need only the sun's bearing from the axis's.
-    double sin_z = std::sin(apparent_zenith * radians_per_degree);
-    double cos_z = std::cos(apparent_zenith * radians_per_degree);
-    double from_axis = (sun_azimuth - t.axis.axis_azimuth) * radians_per_degree;
-    double along = sin_z * std::cos(from_axis) * t.sin_tilt + cos_z * t.cos_tilt;
-    double across = sin_z * std::sin(from_axis);
+    double along = sun.sin_zenith * sun.cos_bearing * t.sin_tilt + sun.cos_zenith * t.cos_tilt;
+    double across = sun.sin_zenith * sun.sin_bearing;
 
     tracked_surface out;
-    out.sun_up = apparent_zenith < 90.0;
+    out.sun_up = sun.up;
     // The rotation is worked on as its cosine and sine, with one arc tangent for the
     // angle shown: the ideal one faces the sun's projection (along, across) on the plane
     // normal to the axis, so its cosine and sine are those over their length.
@@ -106,13 +124,37 @@ tracked_surface track(const single_axis_tracker& t, double apparent_zenith, doub
     }
     double c = rotation.c, s = rotation.s;
     out.tracker_theta = theta;
-    // The normal c n0 + s e: c sin(axis tilt) of it horizontal along the axis's bearing,
-    // s horizontal across it, c cos(axis tilt) up.
-    double horizontal = std::sqrt(c * t.sin_tilt * (c * t.sin_tilt) + s * s);
-    out.surface_tilt = angle_of(horizontal, c * t.cos_tilt);
-    out.surface_azimuth = surface_bearing(t, c, s);
+    set_surface(t, rotation, out);
     out.cos_incidence = c * along + s * across;
     out.incidence = incidence_degrees(out.cos_incidence);
+    return out;
+}
+
+} // namespace
+
+tracked_surface track(const single_axis_tracker& t, double apparent_zenith, double sun_azimuth)
+{
+    double from_axis = (sun_azimuth - t.axis.axis_azimuth) * radians_per_degree;
+    return track_from_axis(t, {std::sin(apparent_zenith * radians_per_degree),
+                               std::cos(apparent_zenith * radians_per_degree), std::sin(from_axis),
+                               std::cos(from_axis), apparent_zenith < 90.0});
+}
+
+tracked_surface track(const single_axis_tracker& t, const sun_direction& sun)
+{
+    // The bearing from the axis's by the difference formulas.
+    return track_from_axis(t, {sun.sin_zenith, sun.cos_zenith,
+                               sun.sin_bearing * t.cos_bearing - sun.cos_bearing * t.sin_bearing,
+                               sun.cos_bearing * t.cos_bearing + sun.sin_bearing * t.sin_bearing,
+                               sun.up});
+}
+
+tracked_surface turned_to(const single_axis_tracker& t, double theta)
+{
+    tracked_surface out;
+    out.tracker_theta = theta;
+    set_surface(t, {std::cos(theta * radians_per_degree), std::sin(theta * radians_per_degree)},
+                out);
     return out;
 }
 

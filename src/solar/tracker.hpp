@@ -22,7 +22,8 @@ struct single_axis_tracker {
     double sin_tilt = 0.0, cos_tilt = 1.0;
     double sin_cross = 0.0, cos_cross = 1.0;
     double sin_limit = 0.0, cos_limit = 1.0;
-    double rest_bearing = 180.0; // the axis azimuth in [0, 360)
+    double rest_bearing = 180.0;                  // the axis azimuth in [0, 360)
+    double sin_bearing = 0.0, cos_bearing = -1.0; // of the axis azimuth
 };
 
 single_axis_tracker make_tracker(const tracker_axis& axis);
@@ -42,6 +43,21 @@ struct tracked_surface {
 // held within the rotation limit. With the sun down it rests at 0.
 tracked_surface track(const single_axis_tracker& tracker, double apparent_zenith,
                       double sun_azimuth);
+
+// The sun's direction by the cosines and sines of its apparent zenith and of its compass
+// bearing, for a caller that has them.
+struct sun_direction {
+    double cos_zenith = 0.0, sin_zenith = 1.0;
+    double cos_bearing = -1.0, sin_bearing = 0.0;
+    bool up = false; // apparent zenith below 90
+};
+
+// track() of the sun in that direction (the one above takes their sines and cosines).
+tracked_surface track(const single_axis_tracker& tracker, const sun_direction& sun);
+
+// The surface of the tracker turned to `theta` degrees, whatever the sun: its rotation,
+// tilt and azimuth (the incidence is not worked out).
+tracked_surface turned_to(const single_axis_tracker& tracker, double theta);
 
 // The surface normal to the sun while it is up (incidence 0); flat with the sun down,
 // facing 180 (any bearing would do). Its tracker_theta is always 0.

@@ -8,6 +8,7 @@
 #include "table/cli/options.hpp"
 #include "table/inputs/at_input.hpp"
 #include "table/inputs/csv_input.hpp"
+#include "table/inputs/horizon_input.hpp"
 #include "table/output/output.hpp"
 #include "table/output/progress.hpp"
 #include "table/values/errors.hpp"
@@ -111,6 +112,16 @@ at_rows read_at(const request& wanted, const run_streams& streams)
     });
 }
 
+// What the rows take beside their inputs: the tracker's axis, and the horizon's file
+// read whole before anything is written.
+surface_setup surfaces_of(const request& wanted, const run_streams& streams)
+{
+    surface_setup surfaces = wanted.ranges.surfaces;
+    if (wanted.horizon)
+        surfaces.horizon = read_file(*wanted.horizon, streams, read_horizon);
+    return surfaces;
+}
+
 std::unique_ptr<row_writer> make_writer(const request& wanted, output& out,
                                         const chart_course& course, const source_table& sources)
 {
@@ -132,10 +143,13 @@ int make_table(const request& wanted, progress::clock::time_point started,
                const run_streams& streams)
 {
     file_rows read = read_file_rows(wanted, streams);
-    const source_table& sources = read.sources;
+    source_table& sources = read.sources;
+    range_table ranges = wanted.ranges;
+    ranges.surfaces = surfaces_of(wanted, streams);
+    sources.surfaces = ranges.surfaces;
     std::uint64_t total =
         read.from_file ? source_count(sources) * std::max<std::size_t>(sources.codes.size(), 1)
-                       : row_count(wanted.ranges);
+                       : row_count(ranges);
     if (read.note)
         say(platform::stderr_fd, "solar-table: note: " + *read.note + "\n");
 
@@ -146,7 +160,7 @@ int make_table(const request& wanted, progress::clock::time_point started,
     if (read.from_file)
         write_rows(sources, *writer, shown);
     else
-        write_rows(wanted.ranges, *writer, shown);
+        write_rows(ranges, *writer, shown);
     shown.clear();
     out.commit();
     return 0;

@@ -54,8 +54,7 @@ TEST(Table, HelpAndVersion)
           "      --clock                the times given (-t, --times, the time column of -i) are "
           "local\n",
           "      --times=FROM:TO:STEP   a range of times; default 0:24:1\n",
-          "  -c, --code=LIST            ns, ew, fix, a comma-separated list of them, or all; "
-          "default fix\n",
+          "  -c, --code=LIST            ns, ew, fix, track (single axis), dual (two axis), a\n",
           "                             of the options above: header line "
           "code,latitude,day,time,tilt,azimuth\n",
           "  -f, --format=FORMAT        records (default), csv, json or svg\n",
@@ -135,10 +134,11 @@ TEST(Table, UsageErrorsWriteNothing)
          "--columns: 'altitude' is not a column; the columns are code,latitude,day,time,tilt,"
          "azimuth,declination,sunset_hour_angle,incidence,zenith,rb,day_length,date,clock_time,"
          "solar_time,equation_of_time,solar_altitude,solar_azimuth,sunrise,sunset,day_hours,"
-         "sun_up,sun_on_surface,timestamp"},
+         "sun_up,sun_on_surface,timestamp,tracker_theta,surface_tilt,surface_azimuth,decomposed,"
+         "shaded"},
         {{"-l", "43", "--d", "1"},
          "",
-         "ambiguous option '--d': --day, --days, --date, --dates or --declination"},
+         "ambiguous option '--d': --day, --days, --date, --dates, --declination or --decompose"},
     };
     for (const auto& c : cases) {
         for (const char* target : {"keep.txt", "new.txt"}) {

@@ -38,6 +38,10 @@ TEST(tracker, single_axis_matches_the_reference_rows)
         EXPECT_NEAR(s.surface_tilt, row.at("surface_tilt"), 1e-4);
         EXPECT_NEAR(s.surface_azimuth, row.at("surface_azimuth_north"), 1e-4);
         EXPECT_NEAR(s.cos_incidence, std::cos(s.incidence * radians_per_degree), 1e-12);
+        // The tracker turned to the same rotation without the sun faces the same way.
+        auto turned = solar::turned_to(tracker, s.tracker_theta);
+        EXPECT_NEAR(turned.surface_tilt, row.at("surface_tilt"), 1e-4);
+        EXPECT_NEAR(turned.surface_azimuth, row.at("surface_azimuth_north"), 1e-4);
     }
 }
 

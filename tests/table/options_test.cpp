@@ -95,10 +95,12 @@ TEST(Options, RefusalsNameTheOption)
         {"-l 43", "--day, --days, --date or --dates is required"},
         {"--bogus", "unknown option '--bogus'"},
         {"--lat=43", "--day, --days, --date or --dates is required"},
-        {"--d=1 -l 43", "ambiguous option '--d': --day, --days, --date, --dates or --declination"},
+        {"--d=1 -l 43",
+         "ambiguous option '--d': --day, --days, --date, --dates, --declination or --decompose"},
         {"-l 43 --da 1", "ambiguous option '--da': --day, --days, --date or --dates"},
         {"-l 43 -d 1 --tim 1", "ambiguous option '--tim': --time or --times"},
-        {"-l 43 -d 1 --a x", "ambiguous option '--a': --at, --azimuth or --azimuth-origin"},
+        {"-l 43 -d 1 --a x", "ambiguous option '--a': --at, --azimuth, --azimuth-origin, "
+                             "--axis-tilt or --axis-azimuth"},
         {"-l 43 -d 1 --latitudes=4", "unknown option '--latitudes'"},
         {"-x", "unknown option '-x'"},
         {"-l 43 -d 1 extra", "unexpected argument 'extra'"},
@@ -169,7 +171,8 @@ TEST(Options, RefusalsNameTheOption)
          "--columns: 'Rb' is not a column; the columns are code,latitude,day,time,tilt,azimuth,"
          "declination,sunset_hour_angle,incidence,zenith,rb,day_length,date,clock_time,"
          "solar_time,equation_of_time,solar_altitude,solar_azimuth,sunrise,sunset,day_hours,"
-         "sun_up,sun_on_surface,timestamp"},
+         "sun_up,sun_on_surface,timestamp,tracker_theta,surface_tilt,surface_azimuth,decomposed,"
+         "shaded"},
         {"-l 43 -d 1 -t 1 --times 0:1:1", "--time and --times cannot both be given"},
         {"-l 43 --days 1", "--days: '1' is not FIRST:LAST[:STEP]"},
         {"-l 43 --days 1:x", "--days: 'x' is not a number"},
@@ -188,8 +191,8 @@ TEST(Options, RefusalsNameTheOption)
         {"-l 43 --dates 0000-01-01:9999-12-31 -c all",
          "--dates: the table would have more than 10000000 rows"},
         {"-l 43 -d 1 -c", "--code: needs a value"},
-        {"-l 43 -d 1 -c NS", "--code: 'NS' is not ns, ew, fix or all"},
-        {"-l 43 -d 1 -c ns,,ew", "--code: '' is not ns, ew, fix or all"},
+        {"-l 43 -d 1 -c NS", "--code: 'NS' is not ns, ew, fix, track, dual or all"},
+        {"-l 43 -d 1 -c ns,,ew", "--code: '' is not ns, ew, fix, track, dual or all"},
         {"-l 43 -d 1 -c all,ns", "--code: 'all' stands alone, not in a list"},
         {"-l 43 -d 1 -c ew,ns,ew", "--code: 'ew' is given twice"},
         {"-l 43 -d 1 -f xml", "--format: 'xml' is not records, csv, json or svg"},

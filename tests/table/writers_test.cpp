@@ -126,7 +126,8 @@ TEST(Csv, EachValueIsTheStoredValueTheRecordIsEditedFrom)
                     typed(time)};
                 solar::results r = solar::compute(input);
                 auto f = fields_of(line);
-                ASSERT_EQ(f.size(), 23u); // the last, the timestamp, is empty
+                // The timestamp and the trackers' columns are empty, the shade 0.
+                ASSERT_EQ(f.size(), table::column_names.size());
                 EXPECT_EQ(f[0], code);
                 expect_same(f[1], -33.5f, "latitude");
                 expect_same(f[2], input.day_number, "day");
@@ -148,7 +149,13 @@ TEST(Csv, EachValueIsTheStoredValueTheRecordIsEditedFrom)
                 EXPECT_EQ(f[14], f[3]);
                 EXPECT_EQ(f[21],
                           solar::display_degrees(r.zenith_angle, r.deg_to_rad) < 90.0f ? "1" : "0");
-                EXPECT_EQ(line.back(), ',');
+                EXPECT_EQ(f[23], ""); // no timestamp without a clock
+                // A fixed surface shows its own tilt and azimuth; ns and ew none, nor a rotation.
+                EXPECT_EQ(f[24], "");
+                EXPECT_EQ(f[25], fixed ? f[4] : "");
+                EXPECT_EQ(f[26], fixed ? f[5] : "");
+                EXPECT_EQ(f[27], "");  // no weather, nothing decomposed
+                EXPECT_EQ(f[28], "0"); // no horizon, no shade
             }
         }
     }

@@ -40,6 +40,15 @@ enum class option_id {
     output,
     help,
     version,
+    // Trackers, decomposition and the site's horizon.
+    axis_tilt,
+    axis_azimuth,
+    max_angle,
+    gcr,
+    backtrack,
+    cross_axis_tilt,
+    decompose,
+    horizon,
 };
 
 struct option_form {
@@ -53,7 +62,7 @@ struct option_form {
     std::string_view help;
 };
 
-constexpr std::array<option_form, 26> option_forms{{
+constexpr std::array<option_form, 34> option_forms{{
     {option_id::latitude, "--latitude", 'l', true, "DEG",
      "site latitude, north positive; required"},
     {option_id::longitude, "--longitude", 0, true, "DEG",
@@ -79,7 +88,9 @@ constexpr std::array<option_form, 26> option_forms{{
      "one row per timestamp read from FILE (- for standard input);\n"
      "implies --clock"},
     {option_id::code, "--code", 'c', true, "LIST",
-     "ns, ew, fix, a comma-separated list of them, or all; default fix"},
+     "ns, ew, fix, track (single axis), dual (two axis), a\n"
+     "comma-separated list of them, or all (ns, ew and fix);\n"
+     "default fix"},
     {option_id::tilt, "--tilt", 0, true, "DEG", "surface tilt for fix; default 0"},
     {option_id::azimuth, "--azimuth", 0, true, "DEG",
      "surface azimuth for fix, 0 due south, east negative; default 0"},
@@ -113,6 +124,29 @@ constexpr std::array<option_form, 26> option_forms{{
     // Shown on one line: -h, --help, --version.
     {option_id::help, "--help", 'h', false, "", ""},
     {option_id::version, "--version", 0, false, "", ""},
+    // Trackers, decomposition and the site's horizon.
+    {option_id::axis_tilt, "--axis-tilt", 0, true, "DEG",
+     "track: the axis's tilt from the horizontal (0 to 90; default 0)"},
+    {option_id::axis_azimuth, "--axis-azimuth", 0, true, "DEG",
+     "track: the compass bearing the axis points to (default 180,\n"
+     "north-south)"},
+    {option_id::max_angle, "--max-angle", 0, true, "DEG",
+     "track: the rotation limit either way (0 to 90; default 60)"},
+    {option_id::gcr, "--gcr", 0, true, "R",
+     "track: ground coverage ratio, module width over row pitch\n"
+     "(above 0, at most 1; default 0.35)"},
+    {option_id::backtrack, "--backtrack", 0, true, "on|off",
+     "track: turn back to avoid row-to-row shade (default on)"},
+    {option_id::cross_axis_tilt, "--cross-axis-tilt", 0, true, "DEG",
+     "track: the ground's slope across the axis (-60 to 60;\n"
+     "default 0)"},
+    {option_id::decompose, "--decompose", 0, true, "MODEL",
+     "erbs or disc: DNI and DHI from GHI (used, with a note,\n"
+     "whenever a weather file has GHI only; forced when given)"},
+    {option_id::horizon, "--horizon", 0, true, "FILE",
+     "the site's horizon: lines of azimuth,elevation (compass\n"
+     "bearings, degrees; e.g. 48 values at 7.5 degrees), linear\n"
+     "between them"},
 }};
 
 constexpr std::size_t option_count = option_forms.size();
@@ -161,6 +195,17 @@ struct given_values {
 // other end, so that a range's digits stay few.
 constexpr long long most_places = 60;
 
+// The options up to --version came first: a prefix that named one of them alone still
+// does, though a later option shares it (--h is --help, --de --declination).
+std::vector<const option_form*> kept_abbreviation(const std::vector<const option_form*>& candidates)
+{
+    std::vector<const option_form*> first;
+    for (const option_form* form : candidates)
+        if (form->id <= option_id::version)
+            first.push_back(form);
+    return first.size() == 1 ? first : candidates;
+}
+
 // The option a long name names: itself, or the one option it is a prefix of, as
 // getopt_long takes them. An ambiguous prefix is refused with the candidates.
 const option_form* find_long(std::string_view name)
@@ -172,6 +217,8 @@ const option_form* find_long(std::string_view name)
         if (name.size() > 2 && form.name.starts_with(name))
             candidates.push_back(&form);
     }
+    if (candidates.size() > 1)
+        candidates = kept_abbreviation(candidates);
     if (candidates.size() > 1) {
         std::string names;
         for (std::size_t i = 0; i < candidates.size(); ++i)
@@ -350,8 +397,12 @@ std::vector<solar::tracking> codes_of(const std::string& text)
         if (piece == "all")
             refuse_option(option_id::code, "'all' stands alone, not in a list");
         solar::tracking code = code_named(piece);
+        for (solar::tracking tracker : {solar::tracking::track, solar::tracking::dual})
+            if (piece == code_name(tracker))
+                code = tracker;
         if (code == solar::tracking::unknown)
-            refuse_option(option_id::code, quoted(piece) + " is not ns, ew, fix or all");
+            refuse_option(option_id::code,
+                          quoted(piece) + " is not ns, ew, fix, track, dual or all");
         if (std::find(codes.begin(), codes.end(), code) != codes.end())
             refuse_option(option_id::code, quoted(piece) + " is given twice");
         codes.push_back(code);
@@ -544,6 +595,45 @@ void refuse_together(const given_values& given, option_id first,
             refuse(name_of(first) + " and " + name_of(id) + " cannot both be given");
 }
 
+// A tracker's angle: within `limits`, as the tracker takes it.
+double tracker_value(const given_values& given, option_id id, bounds limits, double otherwise)
+{
+    const auto& text = given[id];
+    if (!text)
+        return otherwise;
+    bounded_value(id, *text, limits);
+    return exact_double(*text);
+}
+
+constexpr option_id tracker_options[] = {option_id::axis_tilt, option_id::axis_azimuth,
+                                         option_id::max_angle, option_id::gcr,
+                                         option_id::backtrack, option_id::cross_axis_tilt};
+
+constexpr std::pair<std::string_view, bool> switch_words[] = {{"on", true}, {"off", false}};
+
+// The axis of the track rows; its options only with track among the codes.
+solar::tracker_axis axis_of(const given_values& given, const std::vector<solar::tracking>& codes)
+{
+    bool tracking = std::find(codes.begin(), codes.end(), solar::tracking::track) != codes.end();
+    for (option_id id : tracker_options)
+        if (given[id] && !tracking)
+            refuse_option(id, "only the track code (-c track) has a tracker axis");
+    solar::tracker_axis axis;
+    axis.axis_tilt = tracker_value(given, option_id::axis_tilt, {0.0f, 90.0f}, axis.axis_tilt);
+    axis.axis_azimuth =
+        tracker_value(given, option_id::axis_azimuth, bearing_bounds, axis.axis_azimuth);
+    axis.max_angle = tracker_value(given, option_id::max_angle, {0.0f, 90.0f}, axis.max_angle);
+    axis.cross_axis_tilt =
+        tracker_value(given, option_id::cross_axis_tilt, {-60.0f, 60.0f}, axis.cross_axis_tilt);
+    axis.gcr = tracker_value(given, option_id::gcr, {0.0f, 1.0f}, axis.gcr);
+    if (!(axis.gcr > 0.0))
+        refuse_option(option_id::gcr, quoted(*given[option_id::gcr]) + " is not above 0");
+    if (given[option_id::backtrack])
+        axis.backtrack =
+            word_value(option_id::backtrack, *given[option_id::backtrack], switch_words);
+    return axis;
+}
+
 // The site and the surface of a table of ranges or of timestamps.
 void site_of(const given_values& given, request& wanted)
 {
@@ -554,6 +644,7 @@ void site_of(const given_values& given, request& wanted)
         bounded_value(option_id::latitude, *given[option_id::latitude], latitude_bounds);
     table.codes = given[option_id::code] ? codes_of(*given[option_id::code])
                                          : std::vector<solar::tracking>{solar::tracking::fix};
+    table.surfaces.axis = axis_of(given, table.codes);
     if (given[option_id::tilt])
         table.tilt = bounded_value(option_id::tilt, *given[option_id::tilt], tilt_bounds);
     if (given[option_id::azimuth]) {
@@ -665,12 +756,62 @@ void output_of(const given_values& given, request& wanted)
     }
 }
 
-request request_of(const given_values& given)
+constexpr std::pair<std::string_view, decompose_model> decompose_words[] = {
+    {"erbs", decompose_model::erbs}, {"disc", decompose_model::disc}};
+
+// What a tracker's rows and a horizon need of the form; the model's GHI.
+void surroundings_of(const given_values& given, request& wanted)
+{
+    if (given[option_id::horizon]) {
+        if (given[option_id::horizon]->empty())
+            refuse_option(option_id::horizon, "the file name is empty");
+        if (wanted.format == output_format::records || wanted.format == output_format::svg)
+            refuse_option(option_id::horizon, "only the csv and json formats show the shade");
+        wanted.horizon = given[option_id::horizon];
+    }
+    if (given[option_id::decompose]) {
+        wanted.decompose.forced =
+            word_value(option_id::decompose, *given[option_id::decompose], decompose_words);
+        refuse_option(option_id::decompose, "there is no weather file's GHI to decompose");
+    }
+}
+
+// The records and the charts show the dialogue's codes only.
+void check_tracked_form(const request& wanted)
+{
+    const auto& codes = wanted.ranges.codes;
+    bool tracked = std::any_of(codes.begin(), codes.end(), is_tracked);
+    if (!tracked)
+        return;
+    if (wanted.format == output_format::records)
+        refuse("-c track, dual: the records form has the dialogue's codes only (ns, ew, fix); "
+               "-f csv or json shows the trackers");
+    if (wanted.format == output_format::svg)
+        refuse("-c track, dual: the charts draw ns, ew and fix");
+}
+
+// Without --columns: the first release's columns and the clock's, calendar's and sun's,
+// then the trackers' where a code is tracked and the shade with a horizon.
+std::vector<column> default_columns(const request& wanted)
+{
+    std::vector<column> columns = all_columns();
+    columns.resize(static_cast<std::size_t>(column::timestamp) + 1);
+    const auto& codes = wanted.ranges.codes;
+    if (std::any_of(codes.begin(), codes.end(), is_tracked))
+        columns.insert(columns.end(),
+                       {column::tracker_theta, column::surface_tilt, column::surface_azimuth});
+    if (wanted.horizon)
+        columns.push_back(column::shaded);
+    return columns;
+}
+
+request request_parts(const given_values& given)
 {
     request wanted;
     output_of(given, wanted);
     frame_of(given, wanted);
     chart_of(given, wanted);
+    surroundings_of(given, wanted);
     bool clock = wanted.ranges.frame.clock;
     bool sun_path = wanted.chart.kind == chart_kind::sun_path;
     if (given[option_id::input]) {
@@ -680,6 +821,9 @@ request request_of(const given_values& given)
         for (option_id id : set_options)
             if (given[id])
                 refuse("--input and " + name_of(id) + " cannot both be given");
+        for (option_id id : tracker_options)
+            if (given[id])
+                refuse_option(id, "only the track code (-c track) has a tracker axis");
         if (given[option_id::input]->empty())
             refuse_option(option_id::input, "the file name is empty");
         wanted.input = given[option_id::input];
@@ -695,6 +839,7 @@ request request_of(const given_values& given)
         if (given[option_id::at]->empty())
             refuse_option(option_id::at, "the file name is empty");
         site_of(given, wanted);
+        check_tracked_form(wanted);
         if (!wanted.longitude)
             refuse("--at needs --longitude");
         wanted.at = given[option_id::at];
@@ -708,11 +853,21 @@ request request_of(const given_values& given)
             refuse_option(id, "the times are solar times; --clock makes them clock times");
     if (sun_path) {
         sun_path_of(given, wanted);
+        check_tracked_form(wanted);
         return wanted;
     }
     ranges_of(given, wanted);
+    check_tracked_form(wanted);
     if (wanted.format == output_format::svg)
         check_chart(wanted);
+    return wanted;
+}
+
+request request_of(const given_values& given)
+{
+    request wanted = request_parts(given);
+    if (!given[option_id::columns])
+        wanted.columns = default_columns(wanted);
     return wanted;
 }
 

@@ -71,13 +71,15 @@ struct day_key {
 // Computes the rows of one day after another and hands them on.
 class row_maker {
 public:
-    row_maker(row_writer& writer, progress& shown)
-        : writer_(writer), shown_(shown), position_(writer.wants_position())
+    row_maker(row_writer& writer, progress& shown, const surface_setup& surfaces)
+        : writer_(writer), shown_(shown), position_(writer.wants_position()), surfaces_(surfaces),
+          tracker_(solar::make_tracker(surfaces.axis))
     {
     }
 
     void set_day(const day_key& key)
     {
+        tracked_ = is_tracked(key.input.code);
         day_ = solar::compute_day(key.input);
         key_ = key;
         known_ = true;
@@ -113,8 +115,11 @@ public:
             row_.clock ? runtime::store_real4(time + correction_) : static_cast<float>(time);
         row_.input.solar_time = solar_time;
         row_.results = solar::compute(day_, solar_time);
-        if (position_)
+        bool surfaced = tracked_ || surfaces_.horizon;
+        if (position_ || surfaced)
             row_.sun = solar::find_sun_position(day_, row_.results);
+        if (surfaced)
+            place_surface(row_, surfaces_, tracker_);
         row_.clock_time = time;
         writer_.row(row_);
         shown_.count(++done_);
@@ -124,6 +129,9 @@ private:
     row_writer& writer_;
     progress& shown_;
     bool position_;
+    const surface_setup& surfaces_;
+    solar::single_axis_tracker tracker_;
+    bool tracked_ = false; // the day's code is track or dual
     solar::day_geometry day_;
     day_key key_;
     bool known_ = false;
@@ -188,7 +196,7 @@ solar::input_set row_input(solar::tracking code, float latitude, float day, floa
 
 void write_rows(const range_table& table, row_writer& writer, progress& shown)
 {
-    row_maker maker(writer, shown);
+    row_maker maker(writer, shown, table.surfaces);
     const time_frame& frame = table.frame;
     const std::vector<double> times = kept_times(table.times, frame.clock);
     row_source day = site_row(table); // of the rows of each day in turn
@@ -234,7 +242,7 @@ void each_source(const source_table& table, const std::function<void(const row_s
 
 void write_rows(const source_table& table, row_writer& writer, progress& shown)
 {
-    row_maker maker(writer, shown);
+    row_maker maker(writer, shown, table.surfaces);
     writer.begin();
     auto put_all = [&](std::optional<solar::tracking> code) {
         each_source(table, [&](const row_source& source) {

@@ -5,6 +5,7 @@
 
 #include "solar/geometry.hpp"
 #include "solar/sun.hpp"
+#include "table/rows/surfaces.hpp"
 #include "table/values/codes.hpp"
 #include "table/values/dates.hpp"
 #include "table/values/decimal.hpp"
@@ -52,6 +53,8 @@ struct range_table {
     day_axis days;
     range_axis times;
     time_frame frame;
+    // Trackers and the site's horizon.
+    surface_setup surfaces;
 };
 
 // Codes x days x times (the counts may be most_rows + 1 each: no overflow).
@@ -103,6 +106,8 @@ struct source_table {
     // Rows from a feed instead of `rows`.
     std::shared_ptr<const row_feed> feed;
     std::uint64_t fed = 0; // how many rows the feed gives
+    // Trackers and the site's horizon.
+    surface_setup surfaces;
 };
 
 // The rows of `table` (one pass, codes not counted), from its feed or its `rows`.
@@ -124,6 +129,11 @@ struct table_row {
     // The day's number in the table, from 1: the rows of one day, which share every value
     // but those of the time (and the sun's position), have the same.
     std::uint64_t day = 0;
+    // Trackers, decomposition and the site's horizon.
+    solar::tracked_surface surface; // of a track or dual row
+    bool shaded = false;            // the sun up but behind the horizon line
+    // Whether a weather row's DNI and DHI come from its GHI; unknown without weather.
+    std::optional<bool> decomposed;
 };
 
 // Receives the rows in order.

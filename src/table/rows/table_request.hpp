@@ -2,6 +2,7 @@
 // that the inputs, the rows and every chart take.
 #pragma once
 
+#include "table/rows/decomposition.hpp"
 #include "table/rows/rows.hpp"
 
 #include <optional>
@@ -20,6 +21,9 @@ struct table_request {
     std::optional<double> longitude;
     std::optional<double> utc_offset;
     bool azimuth_north = false; // azimuths, in and out, as compass bearings
+    // Decomposition and the site's horizon (the file read with the rows' inputs).
+    decompose_choice decompose;
+    std::optional<std::string> horizon;
 };
 
 } // namespace table

@@ -11,6 +11,10 @@ std::string_view code_name(solar::tracking code)
         return "ew";
     case solar::tracking::fix:
         return "fix";
+    case solar::tracking::track:
+        return "track";
+    case solar::tracking::dual:
+        return "dual";
     case solar::tracking::unknown:
         break;
     }

@@ -1,5 +1,6 @@
 // The columns of the CSV and JSON forms, by their header names: the twelve the first
-// release had, then what a site's clock and calendar and the sun's position add.
+// release had, then what a site's clock and calendar and the sun's position add, then
+// the surface a tracker turns to and what a weather file and a horizon add.
 #pragma once
 
 #include <array>
@@ -35,32 +36,22 @@ enum class column {
     sun_up,
     sun_on_surface,
     timestamp,
+    // Trackers, decomposition and the site's horizon.
+    tracker_theta,
+    surface_tilt,
+    surface_azimuth,
+    decomposed,
+    shaded,
 };
 
-inline constexpr std::array<std::string_view, 24> column_names = {"code",
-                                                                  "latitude",
-                                                                  "day",
-                                                                  "time",
-                                                                  "tilt",
-                                                                  "azimuth",
-                                                                  "declination",
-                                                                  "sunset_hour_angle",
-                                                                  "incidence",
-                                                                  "zenith",
-                                                                  "rb",
-                                                                  "day_length",
-                                                                  "date",
-                                                                  "clock_time",
-                                                                  "solar_time",
-                                                                  "equation_of_time",
-                                                                  "solar_altitude",
-                                                                  "solar_azimuth",
-                                                                  "sunrise",
-                                                                  "sunset",
-                                                                  "day_hours",
-                                                                  "sun_up",
-                                                                  "sun_on_surface",
-                                                                  "timestamp"};
+inline constexpr std::array<std::string_view, 29> column_names = {
+    "code", "latitude", "day", "time", "tilt", "azimuth", "declination", "sunset_hour_angle",
+    "incidence", "zenith", "rb", "day_length", "date", "clock_time", "solar_time",
+    "equation_of_time", "solar_altitude", "solar_azimuth", "sunrise", "sunset", "day_hours",
+    "sun_up", "sun_on_surface", "timestamp",
+    // Trackers, decomposition
+    // and the site's horizon.
+    "tracker_theta", "surface_tilt", "surface_azimuth", "decomposed", "shaded"};
 
 inline std::string_view name_of(column c) { return column_names[static_cast<std::size_t>(c)]; }
 

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 namespace table {
 
@@ -108,6 +109,36 @@ private:
 };
 
 float single(double value) { return runtime::store_real4(value); }
+
+// A compass bearing (0 to 360) as an azimuth from due south, west positive.
+double south_of_bearing(double bearing) { return bearing - 180.0; }
+
+// The surface's columns: a tracker's rotation (track only), and the tilt and azimuth of
+// a tracked surface or of a fixed one; the dialogue's ns and ew surfaces are not worked
+// out.
+std::optional<float> surface_value(column what, const table_row& row, bool north)
+{
+    const solar::results& r = row.results;
+    solar::tracking code = row.input.code;
+    if (what == column::tracker_theta) {
+        if (code != solar::tracking::track)
+            return std::nullopt;
+        return single(row.surface.tracker_theta);
+    }
+    bool tilt = what == column::surface_tilt;
+    if (code == solar::tracking::fix) {
+        if (tilt)
+            return solar::display_degrees(r.slope, r.deg_to_rad);
+        float south = solar::display_degrees(r.surface_azimuth, r.deg_to_rad);
+        return north ? single(solar::bearing_from_south(south)) : south;
+    }
+    if (!is_tracked(code))
+        return std::nullopt;
+    if (tilt)
+        return single(row.surface.surface_tilt);
+    double bearing = row.surface.surface_azimuth;
+    return single(north ? bearing : south_of_bearing(bearing));
+}
 
 // The CSV and the JSON Lines forms: the same values, the same texts of numbers.
 class column_writer final : public row_writer {
@@ -271,6 +302,20 @@ private:
             if (json_)
                 line.piece("\"");
             return;
+        case column::tracker_theta:
+        case column::surface_tilt:
+        case column::surface_azimuth: {
+            std::optional<float> value = surface_value(slot.what, row, north_);
+            if (!value)
+                return nothing(line);
+            return real(*value);
+        }
+        case column::decomposed:
+            if (!row.decomposed)
+                return nothing(line);
+            return line.piece(*row.decomposed ? "1" : "0");
+        case column::shaded:
+            return line.piece(row.shaded ? "1" : "0");
         }
     }
 
