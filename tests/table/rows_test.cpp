@@ -105,7 +105,7 @@ TEST(Rows, RangesOfDaysDatesAndClockTimes)
          365},
         {"-l 60 --dates 2024-12-30:2025-01-02 --times 0:24:1", 4 * 25, 365, 2},
         {"-l -34 --date 2024-12-31 --clock --longitude 151.2 --utc-offset 10 --times 0:24:0.25 "
-         "-c ns --declination spencer",
+         "-c ns --declination spencer --position textbook",
          97, 366, 366},
         {"-l 43 --days 172:173 --clock --longitude -89.4 --utc-offset -5.75 --times 0:24:0.1",
          2 * 241, 172, 173},

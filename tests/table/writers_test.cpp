@@ -126,7 +126,8 @@ TEST(Csv, EachValueIsTheStoredValueTheRecordIsEditedFrom)
                     typed(time)};
                 solar::results r = solar::compute(input);
                 auto f = fields_of(line);
-                ASSERT_EQ(f.size(), 23u); // the last, the timestamp, is empty
+                // The last, polar, is empty (so are the timestamp and the events' clock texts).
+                ASSERT_EQ(f.size(), 28u);
                 EXPECT_EQ(f[0], code);
                 expect_same(f[1], -33.5f, "latitude");
                 expect_same(f[2], input.day_number, "day");

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 
 namespace table {
 
@@ -38,6 +39,15 @@ enum class option_id {
     rb_range,
     size,
     output,
+    // The exact sun of a calendar instant, and the site's civil time
+    position,
+    elevation,
+    pressure,
+    temperature,
+    delta_t,
+    refraction,
+    tz,
+    tz_fold,
     help,
     version,
 };
@@ -53,7 +63,7 @@ struct option_form {
     std::string_view help;
 };
 
-constexpr std::array<option_form, 26> option_forms{{
+constexpr std::array<option_form, 34> option_forms{{
     {option_id::latitude, "--latitude", 'l', true, "DEG",
      "site latitude, north positive; required"},
     {option_id::longitude, "--longitude", 0, true, "DEG",
@@ -110,6 +120,27 @@ constexpr std::array<option_form, 26> option_forms{{
     {option_id::size, "--size", 0, true, "WxH",
      "the chart in pixels (default 1000x680, sunpath 1000x640)"},
     {option_id::output, "--output", 'o', true, "FILE", "write there instead of standard output"},
+    // The exact sun of a calendar instant, and the site's civil time
+    {option_id::position, "--position", 0, true, "METHOD",
+     "spa (the Solar Position Algorithm; the default for rows that\n"
+     "are calendar instants: --date/--dates with --clock or --tz,\n"
+     "--at) or textbook (the dialogue's geometry; the default otherwise)"},
+    {option_id::elevation, "--elevation", 0, true, "M", "site elevation, metres (default 0)"},
+    {option_id::pressure, "--pressure", 0, true, "MBAR", "annual mean pressure (default 1013.25)"},
+    {option_id::temperature, "--temperature", 0, true, "C",
+     "annual mean temperature, Celsius (default 12)"},
+    {option_id::delta_t, "--delta-t", 0, true, "S",
+     "TT - UT in seconds (default: Espenak and Meeus for the\n"
+     "instant's year)"},
+    {option_id::refraction, "--refraction", 0, true, "on|off",
+     "the apparent sun (on, default) or the true topocentric sun"},
+    {option_id::tz, "--tz", 0, true, "ZONE",
+     "an IANA zone (Europe/Amsterdam) or a fixed offset (UTC+05:30):\n"
+     "clock times are that zone's civil time, with daylight saving;\n"
+     "implies --clock"},
+    {option_id::tz_fold, "--tz-fold", 0, true, "WHICH",
+     "earlier or later: the instant a single -t names when the\n"
+     "clocks skip it or show it twice"},
     // Shown on one line: -h, --help, --version.
     {option_id::help, "--help", 'h', false, "", ""},
     {option_id::version, "--version", 0, false, "", ""},
@@ -637,13 +668,56 @@ constexpr option_id set_options[] = {option_id::latitude, option_id::day,    opt
                                      option_id::times,    option_id::at,     option_id::code,
                                      option_id::tilt,     option_id::azimuth};
 
+constexpr std::pair<std::string_view, position_method> position_words[] = {
+    {"spa", position_method::spa}, {"textbook", position_method::textbook}};
+
+constexpr std::pair<std::string_view, bool> refraction_words[] = {{"on", true}, {"off", false}};
+
+constexpr std::pair<std::string_view, tz_fold> fold_words[] = {{"earlier", tz_fold::earlier},
+                                                               {"later", tz_fold::later}};
+
+// A number of the site or the instant within `low` to `high`, as the double it names.
+double site_value(const given_values& given, option_id id, bounds limits)
+{
+    bounded_value(id, *given[id], limits);
+    return exact_double(*given[id]);
+}
+
+// The sun's method and the site's air, read before the rows are known.
+void spa_of(const given_values& given, spa_frame& spa)
+{
+    spa.method = position_method::spa;
+    if (given[option_id::position]) {
+        spa.method = word_value(option_id::position, *given[option_id::position], position_words);
+        spa.method_given = true;
+    }
+    if (given[option_id::elevation])
+        spa.elevation = site_value(given, option_id::elevation, {-500.0f, 9000.0f});
+    if (given[option_id::pressure]) {
+        spa.pressure = site_value(given, option_id::pressure, {-3.0e38f, 3.0e38f});
+        if (!(spa.pressure > 0))
+            refuse_option(option_id::pressure,
+                          quoted(*given[option_id::pressure]) + " is not above 0");
+    }
+    if (given[option_id::temperature])
+        spa.temperature = site_value(given, option_id::temperature, {-273.0f, 1000.0f});
+    if (given[option_id::delta_t])
+        spa.delta_t = site_value(given, option_id::delta_t, {-10000.0f, 10000.0f});
+    if (given[option_id::refraction])
+        spa.refraction =
+            word_value(option_id::refraction, *given[option_id::refraction], refraction_words);
+    if (given[option_id::tz_fold])
+        spa.fold = word_value(option_id::tz_fold, *given[option_id::tz_fold], fold_words);
+}
+
 void frame_of(const given_values& given, request& wanted)
 {
     time_frame& frame = wanted.ranges.frame;
     wanted.longitude = longitude_of(given);
     wanted.utc_offset = utc_offset_of(given);
     frame.declination = declination_of(given);
-    frame.clock = given[option_id::clock] || given[option_id::at];
+    frame.clock = given[option_id::clock] || given[option_id::at] || given[option_id::tz];
+    spa_of(given, frame.spa);
     frame.longitude = wanted.longitude.value_or(0.0);
     frame.utc_offset = wanted.utc_offset.value_or(0.0);
     wanted.azimuth_north = north_of(given);
@@ -665,6 +739,84 @@ void output_of(const given_values& given, request& wanted)
     }
 }
 
+// A single -t in the zone: each day of the table must have exactly that clock time,
+// unless --tz-fold picks one of two, or one side of a gap.
+void check_single_time(const given_values& given, const range_table& table)
+{
+    const spa_frame& spa = table.frame.spa;
+    if (spa.fold)
+        return;
+    std::int64_t seconds = clock_seconds_of(table.times).first;
+    for (std::uint64_t d = 0; d < table.days.count; ++d) {
+        std::int64_t day = table.days.first + static_cast<std::int64_t>(d) * table.days.step;
+        zones::local_matches found = zones::local_to_utc(*spa.zone, day * 86400 + seconds);
+        if (found.count == 1)
+            continue;
+        std::string date(10, ' ');
+        put_date(date.data(), date_of(day));
+        option_id given_as = given[option_id::time] ? option_id::time : option_id::times;
+        std::string text = quoted(*given[given_as]) + " on " + date;
+        if (found.count == 0)
+            refuse_option(given_as, text + " does not exist: the clocks skip from UTC" +
+                                        zones::offset_text(found.gap_before.seconds) + " to UTC" +
+                                        zones::offset_text(found.gap_after.seconds) +
+                                        "; --tz-fold=earlier or later reads it in one of them");
+        refuse_option(given_as, text + " happens twice, at UTC" +
+                                    zones::offset_text(found.at[0].in_force.seconds) +
+                                    " and at UTC" +
+                                    zones::offset_text(found.at[found.count - 1].in_force.seconds) +
+                                    "; --tz-fold=earlier or later says which");
+    }
+}
+
+// The years the Solar Position Algorithm holds for.
+constexpr int first_spa_year = zones::first_supported_year;
+constexpr int last_spa_year = zones::last_supported_year;
+
+// What a table of ranges asks of the instants: --position=spa only of calendar instants,
+// within the algorithm's years; the zone of --tz, and a single -t that names exactly one
+// instant of each day there (or --tz-fold says which).
+void instants_of(const given_values& given, request& wanted)
+{
+    range_table& table = wanted.ranges;
+    spa_frame& spa = table.frame.spa;
+    bool instants = table.days.dated && table.frame.clock;
+    if (spa.method_given && spa.method == position_method::spa && !instants)
+        refuse(std::string("--position=spa needs calendar instants: ") +
+               (table.days.dated ? "" : "dates (--date or --dates)") +
+               (!table.days.dated && !table.frame.clock ? " and " : "") +
+               (table.frame.clock ? "" : "clock times (--clock or --tz)"));
+    int first_year = 1970;
+    int last_year = 1970;
+    if (table.days.dated) {
+        std::int64_t last =
+            table.days.first + static_cast<std::int64_t>(table.days.count - 1) * table.days.step;
+        first_year = date_of(table.days.first).year;
+        last_year = date_of(last).year;
+        if (instants && spa.method == position_method::spa &&
+            (first_year < first_spa_year || last_year > last_spa_year))
+            refuse_option(given[option_id::date] ? option_id::date : option_id::dates,
+                          "the year " + std::to_string(last_year) +
+                              " is outside the Solar Position Algorithm's " +
+                              std::to_string(first_spa_year) + " to " +
+                              std::to_string(last_spa_year));
+    }
+    if (!given[option_id::tz]) {
+        if (given[option_id::tz_fold])
+            refuse("--tz-fold needs --tz");
+        return;
+    }
+    if (!table.days.dated)
+        refuse("--tz needs dates (--date or --dates): daylight saving depends on the day");
+    zones::opened_zone opened = zones::open_zone(*given[option_id::tz], first_year, last_year);
+    if (!opened.value)
+        refuse_option(option_id::tz, opened.error);
+    spa.zone = std::make_shared<const zones::zone>(std::move(*opened.value));
+    if (table.times.count != 1)
+        return;
+    check_single_time(given, table);
+}
+
 request request_of(const given_values& given)
 {
     request wanted;
@@ -683,6 +835,9 @@ request request_of(const given_values& given)
         if (given[option_id::input]->empty())
             refuse_option(option_id::input, "the file name is empty");
         wanted.input = given[option_id::input];
+        for (option_id id : {option_id::tz, option_id::tz_fold})
+            if (given[id])
+                refuse_option(id, "the rows of --input carry their own utc_offset");
         return wanted;
     }
     if (given[option_id::at]) {
@@ -697,20 +852,28 @@ request request_of(const given_values& given)
         site_of(given, wanted);
         if (!wanted.longitude)
             refuse("--at needs --longitude");
+        for (option_id id : {option_id::tz, option_id::tz_fold})
+            if (given[id])
+                refuse_option(id, "the timestamps of --at carry their offsets (or --utc-offset)");
         wanted.at = given[option_id::at];
         return wanted;
     }
-    if (clock && (!wanted.longitude || !wanted.utc_offset))
+    bool zoned = given[option_id::tz].has_value();
+    if (zoned) {
+        refuse_together(given, option_id::tz, {option_id::utc_offset});
+        if (!wanted.longitude)
+            refuse("--tz needs --longitude");
+    } else if (clock && (!wanted.longitude || !wanted.utc_offset)) {
         refuse("--clock needs --longitude and --utc-offset");
-    // Without a clock they would change nothing.
-    for (option_id id : {option_id::longitude, option_id::utc_offset})
-        if (given[id] && !clock)
-            refuse_option(id, "the times are solar times; --clock makes them clock times");
+    }
     if (sun_path) {
+        if (zoned)
+            refuse("--tz: the sun path is drawn in solar time");
         sun_path_of(given, wanted);
         return wanted;
     }
     ranges_of(given, wanted);
+    instants_of(given, wanted);
     if (wanted.format == output_format::svg)
         check_chart(wanted);
     return wanted;

@@ -6,6 +6,7 @@
 #include "table/values/number.hpp"
 
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <stdexcept>
 
@@ -71,8 +72,8 @@ struct day_key {
 // Computes the rows of one day after another and hands them on.
 class row_maker {
 public:
-    row_maker(row_writer& writer, progress& shown)
-        : writer_(writer), shown_(shown), position_(writer.wants_position())
+    row_maker(row_writer& writer, progress& shown, const spa_frame& spa)
+        : writer_(writer), shown_(shown), position_(writer.wants_position()), spa_(spa)
     {
     }
 
@@ -97,6 +98,11 @@ public:
             row_.sun_times.sunrise -= correction_;
             row_.sun_times.sunset -= correction_;
         }
+        row_.solar_noon = 12.0 - correction_;
+        offset_seconds_ = static_cast<std::int32_t>(std::lround(key.utc_offset * 3600.0));
+        row_.spa = key.dated && key.clock && spa_.method == position_method::spa;
+        if (row_.spa)
+            set_spa_day(key);
     }
 
     // The day of `key`, unless it is the day in hand.
@@ -106,24 +112,96 @@ public:
             set_day(key);
     }
 
-    // One row of the day at `time`: a solar time, or a clock time.
+    // One row of the day at `time`: a solar time, or a clock time of the day's offset.
     void put(double time)
+    {
+        put_textbook(time);
+        if (row_.spa)
+            put_spa(static_cast<double>(key_.date_serial) * 86400.0 + time * 3600.0 -
+                    offset_seconds_);
+        emit();
+    }
+
+    // One row at a clock time of the zone's civil time, read in the offset in force.
+    void put(double time, const zones::instant& at)
+    {
+        if (at.in_force.seconds != offset_seconds_) {
+            offset_seconds_ = at.in_force.seconds;
+            row_.utc_offset = offset_seconds_ / 3600.0;
+            correction_ =
+                solar::clock_to_solar(key_.longitude, row_.utc_offset, day_.equation_of_time);
+        }
+        put_textbook(time);
+        if (row_.spa)
+            put_spa(static_cast<double>(at.utc));
+        emit();
+    }
+
+private:
+    void put_textbook(double time)
     {
         float solar_time =
             row_.clock ? runtime::store_real4(time + correction_) : static_cast<float>(time);
         row_.input.solar_time = solar_time;
         row_.results = solar::compute(day_, solar_time);
-        if (position_)
+        if (position_ && !row_.spa)
             row_.sun = solar::find_sun_position(day_, row_.results);
         row_.clock_time = time;
+    }
+
+    void emit()
+    {
         writer_.row(row_);
         shown_.count(++done_);
     }
 
-private:
+    void set_spa_day(const day_key& key)
+    {
+        solar::spa_site site{key.input.latitude, key.longitude,    spa_.elevation,
+                             spa_.pressure,      spa_.temperature, spa_.refraction};
+        site_ = solar::prepare_site(site);
+        surface_.code = key.input.code == solar::tracking::ns   ? 1
+                        : key.input.code == solar::tracking::ew ? 2
+                                                                : 0;
+        surface_.tilt = key.input.slope_degrees;
+        surface_.azimuth = key.input.azimuth_degrees;
+        row_.spa_events =
+            spa_day_of(spa_, key.date_serial, offset_seconds_, key.input.latitude, key.longitude);
+        const solar::sun_events& e = row_.spa_events.events;
+        row_.sun_times.rises = e.has_sunrise || e.has_sunset;
+        row_.sun_times.sunrise = row_.spa_events.sunrise;
+        row_.sun_times.sunset = row_.spa_events.sunset;
+        row_.sun_times.day_hours = e.daylight_seconds / 3600.0;
+        row_.solar_noon = row_.spa_events.transit;
+    }
+
+    // The SPA sun at `utc` in place of the textbook sun, in the fields the writers read.
+    void put_spa(double utc)
+    {
+        solar::spa_instant instant = solar::spa_instant_at(utc, delta_t_at(spa_, utc));
+        spa_row_sun s = spa_row_sun_at(instant, site_, surface_);
+        solar::results& r = row_.results;
+        double k = r.deg_to_rad;
+        r.zenith_angle = runtime::store_real4(s.sun.zenith * k);
+        r.incidence_angle = runtime::store_real4(s.incidence * k);
+        r.declination = runtime::store_real4(instant.delta * k);
+        r.hour_angle = runtime::store_real4(s.sun.h_prime);
+        r.rb_ratio = runtime::store_real4(std::cos(s.incidence * k) / std::cos(s.sun.zenith * k));
+        row_.input.solar_time = runtime::store_real4(s.solar_time);
+        row_.equation_of_time = instant.equation_of_time;
+        double south = s.sun.azimuth_from_south;
+        row_.sun.altitude = s.sun.e;
+        row_.sun.azimuth = south > 180.0 ? south - 360.0 : south;
+        row_.sun.azimuth_known = true;
+    }
+
     row_writer& writer_;
     progress& shown_;
     bool position_;
+    const spa_frame& spa_;
+    solar::spa_site_terms site_;
+    spa_surface surface_;
+    std::int32_t offset_seconds_ = 0;
     solar::day_geometry day_;
     day_key key_;
     bool known_ = false;
@@ -147,7 +225,56 @@ day_key key_of(const row_source& source, solar::tracking code, solar::declinatio
     return key;
 }
 
+// The clock times of a range on `local_day` in the zone's civil time: those that exist,
+// in time order (a time the clocks show twice comes once per offset).
+void put_zone_times(row_maker& maker, const range_table& table, std::int64_t local_day)
+{
+    const zones::zone& zone = *table.frame.spa.zone;
+    clock_seconds span = clock_seconds_of(table.times);
+    if (span.single) {
+        std::optional<zones::instant> at =
+            single_instant(zone, table.frame.spa, local_day, span.first);
+        if (at)
+            maker.put(span.first / 3600.0, *at);
+        return;
+    }
+    for (const zones::instant& at :
+         zones::local_times(zone, local_day, span.first, span.last, span.step))
+        maker.put(static_cast<double>(at.utc + at.in_force.seconds - local_day * 86400) / 3600.0,
+                  at);
+}
+
 } // namespace
+
+clock_seconds clock_seconds_of(const range_axis& times)
+{
+    auto seconds = [](const decimal& hours) {
+        return static_cast<std::int64_t>(std::llround(exact_double(decimal_text(hours)) * 3600.0));
+    };
+    clock_seconds span;
+    span.first = seconds(times.range.from);
+    span.last = seconds(times.range.to);
+    span.step = std::max<std::int64_t>(1, seconds(times.range.step));
+    span.single = times.count == 1;
+    return span;
+}
+
+std::optional<zones::instant> single_instant(const zones::zone& zone, const spa_frame& frame,
+                                             std::int64_t local_day, std::int64_t seconds)
+{
+    zones::local_matches found = zones::local_to_utc(zone, local_day * 86400 + seconds);
+    if (found.count == 1)
+        return found.at[0];
+    if (!frame.fold)
+        return std::nullopt;
+    bool later = *frame.fold == tz_fold::later;
+    if (found.count > 1)
+        return found.at[later ? found.count - 1 : 0];
+    // In a gap: the clock time read in the offset before the change, or after it.
+    const zones::offset& read_in = later ? found.gap_after : found.gap_before;
+    std::int64_t utc = local_day * 86400 + seconds - read_in.seconds;
+    return zones::instant{utc, zones::offset_at(zone, utc)};
+}
 
 row_source site_row(const range_table& table)
 {
@@ -188,7 +315,7 @@ solar::input_set row_input(solar::tracking code, float latitude, float day, floa
 
 void write_rows(const range_table& table, row_writer& writer, progress& shown)
 {
-    row_maker maker(writer, shown);
+    row_maker maker(writer, shown, table.frame.spa);
     const time_frame& frame = table.frame;
     const std::vector<double> times = kept_times(table.times, frame.clock);
     row_source day = site_row(table); // of the rows of each day in turn
@@ -204,6 +331,10 @@ void write_rows(const range_table& table, row_writer& writer, progress& shown)
             else
                 day.day = static_cast<float>(value);
             maker.set_day(key_of(day, code, frame.declination));
+            if (frame.spa.zone) {
+                put_zone_times(maker, table, value);
+                continue;
+            }
             if (!times.empty()) {
                 for (double time : times)
                     maker.put(time);
@@ -219,7 +350,7 @@ void write_rows(const range_table& table, row_writer& writer, progress& shown)
 
 void write_rows(const source_table& table, row_writer& writer, progress& shown)
 {
-    row_maker maker(writer, shown);
+    row_maker maker(writer, shown, table.spa);
     writer.begin();
     auto put_all = [&](std::optional<solar::tracking> code) {
         for (const row_source& source : table.rows) {

@@ -5,6 +5,7 @@
 
 #include "solar/geometry.hpp"
 #include "solar/sun.hpp"
+#include "table/rows/spa_rows.hpp"
 #include "table/values/codes.hpp"
 #include "table/values/dates.hpp"
 #include "table/values/decimal.hpp"
@@ -39,6 +40,8 @@ struct time_frame {
     double longitude = 0;  // degrees east; with clock
     double utc_offset = 0; // hours ahead of UTC; with clock
     solar::declination_method declination = solar::declination_method::cooper;
+    // The exact sun of a calendar instant, and the site's civil time
+    spa_frame spa;
 };
 
 // A table made of the command line's ranges.
@@ -54,6 +57,21 @@ struct range_table {
 
 // Codes x days x times (the counts may be most_rows + 1 each: no overflow).
 std::uint64_t row_count(const range_table& table);
+
+// The times of a range as whole seconds of a clock (from, to, step), as the zone's
+// civil time takes them; single for one time (-t).
+struct clock_seconds {
+    std::int64_t first = 0;
+    std::int64_t last = 0;
+    std::int64_t step = 1;
+    bool single = false;
+};
+clock_seconds clock_seconds_of(const range_axis& times);
+
+// The instant `seconds` past midnight of `local_day` names in the zone: the one, or the
+// one --tz-fold picks where the clocks skip it or show it twice (nullopt without it).
+std::optional<zones::instant> single_instant(const zones::zone& zone, const spa_frame& frame,
+                                             std::int64_t local_day, std::int64_t seconds);
 
 // The value of a range's text, converted as the dialogue converts a typed number.
 float range_value(std::string_view text);
@@ -89,6 +107,8 @@ struct source_table {
     std::vector<row_source> rows;
     std::vector<solar::tracking> codes; // empty: each row has its code
     solar::declination_method declination = solar::declination_method::cooper;
+    // The exact sun of a calendar instant
+    spa_frame spa;
 };
 
 // Everything of one row, in one place for every writer.
@@ -106,6 +126,12 @@ struct table_row {
     // The day's number in the table, from 1: the rows of one day, which share every value
     // but those of the time (and the sun's position), have the same.
     std::uint64_t day = 0;
+    // The exact sun of a calendar instant: with spa, every column of the sun (results,
+    // sun, sun_times, equation_of_time, the solar time) is the SPA sun's, and the day's
+    // events are spa_events'.
+    bool spa = false;
+    spa_day spa_events;
+    double solar_noon = 0; // the transit, hours of the row's clock (or solar time)
 };
 
 // Receives the rows in order.
