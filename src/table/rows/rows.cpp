@@ -231,17 +231,23 @@ void put_zone_times(row_maker& maker, const range_table& table, std::int64_t loc
 {
     const zones::zone& zone = *table.frame.spa.zone;
     clock_seconds span = clock_seconds_of(table.times);
+    // The clock time an instant shows, in seconds of the day.
+    auto shown = [&](const zones::instant& at) {
+        return at.utc + at.in_force.seconds - local_day * 86400;
+    };
     if (span.single) {
         std::optional<zones::instant> at =
             single_instant(zone, table.frame.spa, local_day, span.first);
+        // The time as given; one in a gap, read in one offset, shows the other side of it.
         if (at)
-            maker.put(span.first / 3600.0, *at);
+            maker.put(shown(*at) == span.first ? exact_double(decimal_text(table.times.range.from))
+                                               : static_cast<double>(shown(*at)) / 3600.0,
+                      *at);
         return;
     }
     for (const zones::instant& at :
          zones::local_times(zone, local_day, span.first, span.last, span.step))
-        maker.put(static_cast<double>(at.utc + at.in_force.seconds - local_day * 86400) / 3600.0,
-                  at);
+        maker.put(static_cast<double>(shown(at)) / 3600.0, at);
 }
 
 } // namespace

@@ -53,11 +53,11 @@ bool varies_under_spa(column c)
     return c == column::declination || c == column::equation_of_time;
 }
 
-// A clock time of the row's day as HH:MM:SS (to the nearest second; a time past
-// midnight, of an event that falls in the next day's clock, as 24:..).
+// A clock time of the row's day as HH:MM:SS, the second a clock shows then (as almanacs
+// give the events: 11:46:04.97 is 11:46:04).
 char* put_clock_text(char* out, double hours)
 {
-    long long seconds = std::llround(hours * 3600.0);
+    auto seconds = static_cast<long long>(std::floor(hours * 3600.0));
     if (seconds < 0)
         seconds = 0;
     int parts[3] = {static_cast<int>(seconds / 3600), static_cast<int>(seconds / 60 % 60),
