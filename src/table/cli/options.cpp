@@ -1,6 +1,7 @@
 #include "table/cli/options.hpp"
 
 #include "table/rows/chart_course.hpp"
+#include "table/values/clock_text.hpp"
 #include "table/values/digits.hpp"
 #include "table/values/errors.hpp"
 #include "table/values/number.hpp"
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <memory>
 
 namespace table {
@@ -81,7 +83,10 @@ constexpr std::array<option_form, 34> option_forms{{
      "a range of dates, STEP in days (default 1); one of the four\n"
      "is required"},
     {option_id::time, "--time", 't', true, "H", "solar time in hours, or"},
-    {option_id::times, "--times", 0, true, "FROM:TO:STEP", "a range of times; default 0:24:1"},
+    {option_id::times, "--times", 0, true, "FROM:TO:STEP",
+     "a range of times; default 0:24:1\n"
+     "(clock times may be written HH:MM[:SS], -t 12:30, and a\n"
+     "range of them FROM..TO/STEP, STEP in s, m or h: 05:00..21:00/15m)"},
     {option_id::clock, "--clock", 0, false, "",
      "the times given (-t, --times, the time column of -i) are local\n"
      "standard clock time; needs --longitude and --utc-offset"},
@@ -266,10 +271,48 @@ range_axis range_of(option_id id, const std::string& text, bounds limits)
     return axis;
 }
 
-range_axis times_of(const given_values& given)
+// Decimal hours near `seconds`, for what draws the times (a chart's axis).
+decimal hours_near(std::int64_t seconds)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9f", static_cast<double>(seconds) / 3600.0);
+    return *parse_decimal(text);
+}
+
+// Times written as a clock writes them: -t HH:MM[:SS], --times FROM..TO/STEP.
+std::optional<range_axis> clock_text_times(const given_values& given, time_frame& frame)
+{
+    clock_seconds span;
+    if (given[option_id::time] && looks_like_clock(*given[option_id::time])) {
+        std::optional<std::int64_t> at = clock_seconds_of_text(*given[option_id::time]);
+        if (!at)
+            refuse_option(option_id::time, quoted(*given[option_id::time]) +
+                                               " is not a clock time HH:MM[:SS] from 00:00 to "
+                                               "24:00");
+        span = {*at, *at, 1, true};
+    } else if (given[option_id::times] &&
+               given[option_id::times]->find("..") != std::string::npos) {
+        clock_range_reading reading = read_clock_range(*given[option_id::times]);
+        if (!reading.fault.empty())
+            refuse_option(option_id::times, reading.fault);
+        span = {reading.first, reading.last, reading.step, false};
+    } else {
+        return std::nullopt;
+    }
+    frame.clock_times = span;
+    frame.clock_text = true;
+    range_axis axis;
+    axis.range = {hours_near(span.first), hours_near(span.last), hours_near(span.step)};
+    axis.count = static_cast<std::uint64_t>((span.last - span.first) / span.step) + 1;
+    return axis;
+}
+
+range_axis times_of(const given_values& given, time_frame& frame)
 {
     if (given[option_id::time] && given[option_id::times])
         refuse("--time and --times cannot both be given");
+    if (std::optional<range_axis> clock = clock_text_times(given, frame))
+        return *clock;
     if (given[option_id::time]) {
         const std::string& text = *given[option_id::time];
         bounded_value(option_id::time, text, time_bounds);
@@ -600,7 +643,7 @@ void ranges_of(const given_values& given, request& wanted)
     range_table& table = wanted.ranges;
     site_of(given, wanted);
     table.days = days_of(given);
-    table.times = times_of(given);
+    table.times = times_of(given, table.frame);
     if (row_count(table) > most_rows) {
         option_id widest = option_id::day;
         if (table.times.count >= table.days.count)
@@ -746,7 +789,7 @@ void check_single_time(const given_values& given, const range_table& table)
     const spa_frame& spa = table.frame.spa;
     if (spa.fold)
         return;
-    std::int64_t seconds = clock_seconds_of(table.times).first;
+    std::int64_t seconds = table.frame.clock_times->first;
     for (std::uint64_t d = 0; d < table.days.count; ++d) {
         std::int64_t day = table.days.first + static_cast<std::int64_t>(d) * table.days.step;
         zones::local_matches found = zones::local_to_utc(*spa.zone, day * 86400 + seconds);
@@ -812,6 +855,10 @@ void instants_of(const given_values& given, request& wanted)
     if (!opened.value)
         refuse_option(option_id::tz, opened.error);
     spa.zone = std::make_shared<const zones::zone>(std::move(*opened.value));
+    if (!table.frame.clock_times) {
+        table.frame.clock_times = clock_seconds_of(table.times);
+        table.frame.clock_times->single = table.times.count == 1;
+    }
     if (table.times.count != 1)
         return;
     check_single_time(given, table);

@@ -230,7 +230,7 @@ day_key key_of(const row_source& source, solar::tracking code, solar::declinatio
 void put_zone_times(row_maker& maker, const range_table& table, std::int64_t local_day)
 {
     const zones::zone& zone = *table.frame.spa.zone;
-    clock_seconds span = clock_seconds_of(table.times);
+    clock_seconds span = *table.frame.clock_times;
     // The clock time an instant shows, in seconds of the day.
     auto shown = [&](const zones::instant& at) {
         return at.utc + at.in_force.seconds - local_day * 86400;
@@ -240,8 +240,9 @@ void put_zone_times(row_maker& maker, const range_table& table, std::int64_t loc
             single_instant(zone, table.frame.spa, local_day, span.first);
         // The time as given; one in a gap, read in one offset, shows the other side of it.
         if (at)
-            maker.put(shown(*at) == span.first ? exact_double(decimal_text(table.times.range.from))
-                                               : static_cast<double>(shown(*at)) / 3600.0,
+            maker.put(shown(*at) == span.first && !table.frame.clock_text
+                          ? exact_double(decimal_text(table.times.range.from))
+                          : static_cast<double>(shown(*at)) / 3600.0,
                       *at);
         return;
     }
@@ -323,7 +324,8 @@ void write_rows(const range_table& table, row_writer& writer, progress& shown)
 {
     row_maker maker(writer, shown, table.frame.spa);
     const time_frame& frame = table.frame;
-    const std::vector<double> times = kept_times(table.times, frame.clock);
+    const std::vector<double> times =
+        frame.clock_times ? std::vector<double>{} : kept_times(table.times, frame.clock);
     row_source day = site_row(table); // of the rows of each day in turn
     day.clock = frame.clock;
     day.longitude = frame.longitude;
@@ -337,8 +339,14 @@ void write_rows(const range_table& table, row_writer& writer, progress& shown)
             else
                 day.day = static_cast<float>(value);
             maker.set_day(key_of(day, code, frame.declination));
-            if (frame.spa.zone) {
+            if (frame.spa.zone && frame.clock_times) {
                 put_zone_times(maker, table, value);
+                continue;
+            }
+            if (frame.clock_times) {
+                const clock_seconds& span = *frame.clock_times;
+                for (std::int64_t t = span.first; t <= span.last; t += span.step)
+                    maker.put(static_cast<double>(t) / 3600.0);
                 continue;
             }
             if (!times.empty()) {

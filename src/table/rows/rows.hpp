@@ -42,6 +42,10 @@ struct time_frame {
     solar::declination_method declination = solar::declination_method::cooper;
     // The exact sun of a calendar instant, and the site's civil time
     spa_frame spa;
+    // The times as seconds of the clock, when they are (HH:MM[:SS], or with --tz): the
+    // rows take these, and `times` holds the nearest decimal hours for the charts.
+    std::optional<clock_seconds> clock_times;
+    bool clock_text = false; // given as HH:MM[:SS]
 };
 
 // A table made of the command line's ranges.
@@ -58,14 +62,8 @@ struct range_table {
 // Codes x days x times (the counts may be most_rows + 1 each: no overflow).
 std::uint64_t row_count(const range_table& table);
 
-// The times of a range as whole seconds of a clock (from, to, step), as the zone's
-// civil time takes them; single for one time (-t).
-struct clock_seconds {
-    std::int64_t first = 0;
-    std::int64_t last = 0;
-    std::int64_t step = 1;
-    bool single = false;
-};
+// The times of a range as whole seconds of a clock (a range's ends and step rounded to
+// the second).
 clock_seconds clock_seconds_of(const range_axis& times);
 
 // The instant `seconds` past midnight of `local_day` names in the zone: the one, or the

@@ -18,6 +18,15 @@ enum class position_method { textbook, spa };
 // Which instant a clock time names where the clocks skip it or show it twice.
 enum class tz_fold { earlier, later };
 
+// Times as whole seconds of a clock: first, first + step, ... up to last; single for
+// one time (-t).
+struct clock_seconds {
+    std::int64_t first = 0;
+    std::int64_t last = 0;
+    std::int64_t step = 1;
+    bool single = false;
+};
+
 // What the command line says of the sun of calendar instants and of the site's clock.
 struct spa_frame {
     // For rows that are calendar instants (the command line's default is spa).
