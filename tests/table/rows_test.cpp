@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -125,6 +127,59 @@ TEST(Rows, RangesOfDaysDatesAndClockTimes)
             ASSERT_EQ(row.dated, wanted.ranges.days.dated);
             ASSERT_NO_FATAL_FAILURE(expect_row_alone(row, frame.longitude, frame.utc_offset));
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A day of clock minutes follows the instant's slow terms along the grid; each row's sun
+// stays within 1e-6 degree of the full algorithm at that instant, which rows of single
+// instants (a source table) compute, across a year's changes of season.
+TEST(Rows, TheSunOfAGridOfMinutesIsTheFullAlgorithmsAtEachInstant)
+{
+    struct day {
+        const char* date;
+        bool on_grid; // a day whose UT months differ (two ΔT) is computed instant by instant
+    };
+    for (auto [date, on_grid] : {day{"2026-01-01", false}, day{"2026-03-20", true},
+                                 day{"2026-06-21", true}, day{"2026-12-31", true}}) {
+        SCOPED_TRACE(date);
+        table::request wanted = table_test::request_of(
+            std::string("-l 52 --longitude 5 --utc-offset 1 --clock --date ") + date +
+            " --times 00:00..23:59/1m --elevation 100 --tilt 30");
+        kept_rows grid;
+        table::progress none(0, false, table::progress::clock::now());
+        table::write_rows(wanted.ranges, grid, none);
+        ASSERT_EQ(grid.rows.size(), 1440u);
+
+        table::source_table alone;
+        alone.spa = wanted.ranges.frame.spa;
+        for (std::size_t i = 0; i < grid.rows.size(); ++i) {
+            table::row_source row = table::site_row(wanted.ranges);
+            table::set_row_date(row, *table::parse_date(date));
+            row.clock = true;
+            row.longitude = 5;
+            row.utc_offset = 1;
+            row.time = static_cast<double>(i) / 60.0;
+            alone.rows.push_back(row);
+        }
+        kept_rows each;
+        table::write_rows(alone, each, none);
+        ASSERT_EQ(each.rows.size(), grid.rows.size());
+        double worst = 0;
+        for (std::size_t i = 0; i < grid.rows.size(); ++i) {
+            const solar::spa_sun& a = grid.rows[i].spa_sun;
+            const solar::spa_sun& b = each.rows[i].spa_sun;
+            ASSERT_TRUE(grid.rows[i].spa && each.rows[i].spa);
+            for (double d : {a.zenith - b.zenith, a.azimuth - b.azimuth,
+                             a.delta_prime - b.delta_prime, a.h_prime - b.h_prime})
+                worst = std::max(worst, std::fabs(d));
+        }
+        EXPECT_LT(worst, 1e-6);
+        // On the grid it is not the same computation: its slow terms are interpolated.
+        EXPECT_EQ(worst > 0.0, on_grid);
     }
 }
 

@@ -101,6 +101,7 @@ public:
         row_.solar_noon = 12.0 - correction_;
         offset_seconds_ = static_cast<std::int32_t>(std::lround(key.utc_offset * 3600.0));
         row_.spa = key.dated && key.clock && spa_.method == position_method::spa;
+        on_grid_ = false;
         if (row_.spa)
             set_spa_day(key);
     }
@@ -110,6 +111,25 @@ public:
     {
         if (!known_ || !(key == key_))
             set_day(key);
+    }
+
+    // The day's clock times are to be those of `span`, put in order: their instants are a
+    // regular grid, whose slow terms the walker follows (within 1e-6 degree of the full
+    // algorithm at each instant, as spa_instants_over promises).
+    void begin_grid(const clock_seconds& span)
+    {
+        if (!row_.spa)
+            return;
+        double first = static_cast<double>(key_.date_serial) * 86400.0 +
+                       static_cast<double>(span.first - offset_seconds_);
+        long long count = (span.last - span.first) / span.step + 1;
+        double last = first + static_cast<double>((count - 1) * span.step);
+        // The grid has one ΔT; a day whose UT months differ has two.
+        double delta_t = delta_t_at(spa_, first);
+        if (delta_t_at(spa_, last) != delta_t)
+            return;
+        grid_ = solar::spa_instants_over(first, static_cast<double>(span.step), count, delta_t);
+        on_grid_ = true;
     }
 
     // One row of the day at `time`: a solar time, or a clock time of the day's offset.
@@ -178,7 +198,11 @@ private:
     // The SPA sun at `utc` in place of the textbook sun, in the fields the writers read.
     void put_spa(double utc)
     {
-        solar::spa_instant instant = solar::spa_instant_at(utc, delta_t_at(spa_, utc));
+        solar::spa_instant instant;
+        if (!on_grid_ || !solar::next_instant(grid_, instant)) {
+            on_grid_ = false;
+            instant = solar::spa_instant_at(utc, delta_t_at(spa_, utc));
+        }
         spa_row_sun s = spa_row_sun_at(instant, site_, surface_);
         solar::results& r = row_.results;
         double k = r.deg_to_rad;
@@ -193,6 +217,7 @@ private:
         row_.sun.altitude = s.sun.e;
         row_.sun.azimuth = south > 180.0 ? south - 360.0 : south;
         row_.sun.azimuth_known = true;
+        row_.spa_sun = s.sun;
     }
 
     row_writer& writer_;
@@ -202,6 +227,8 @@ private:
     solar::spa_site_terms site_;
     spa_surface surface_;
     std::int32_t offset_seconds_ = 0;
+    solar::spa_instants grid_;
+    bool on_grid_ = false;
     solar::day_geometry day_;
     day_key key_;
     bool known_ = false;
@@ -345,6 +372,7 @@ void write_rows(const range_table& table, row_writer& writer, progress& shown)
             }
             if (frame.clock_times) {
                 const clock_seconds& span = *frame.clock_times;
+                maker.begin_grid(span);
                 for (std::int64_t t = span.first; t <= span.last; t += span.step)
                     maker.put(static_cast<double>(t) / 3600.0);
                 continue;

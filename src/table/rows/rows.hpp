@@ -129,7 +129,8 @@ struct table_row {
     // events are spa_events'.
     bool spa = false;
     spa_day spa_events;
-    double solar_noon = 0; // the transit, hours of the row's clock (or solar time)
+    solar::spa_sun spa_sun; // in double precision, as computed
+    double solar_noon = 0;  // the transit, hours of the row's clock (or solar time)
 };
 
 // Receives the rows in order.
