@@ -139,12 +139,8 @@ namespace {
 // instants (a source table) compute, across a year's changes of season.
 TEST(Rows, TheSunOfAGridOfMinutesIsTheFullAlgorithmsAtEachInstant)
 {
-    struct day {
-        const char* date;
-        bool on_grid; // a day whose UT months differ (two ΔT) is computed instant by instant
-    };
-    for (auto [date, on_grid] : {day{"2026-01-01", false}, day{"2026-03-20", true},
-                                 day{"2026-06-21", true}, day{"2026-12-31", true}}) {
+    // 2026-01-01 at UTC+1 begins in December's UT: a ΔT for each month.
+    for (const char* date : {"2026-01-01", "2026-03-20", "2026-06-21", "2026-12-31"}) {
         SCOPED_TRACE(date);
         table::request wanted = table_test::request_of(
             std::string("-l 52 --longitude 5 --utc-offset 1 --clock --date ") + date +
@@ -178,8 +174,8 @@ TEST(Rows, TheSunOfAGridOfMinutesIsTheFullAlgorithmsAtEachInstant)
                 worst = std::max(worst, std::fabs(d));
         }
         EXPECT_LT(worst, 1e-6);
-        // On the grid it is not the same computation: its slow terms are interpolated.
-        EXPECT_EQ(worst > 0.0, on_grid);
+        // Not the same computation: the grid's slow terms are interpolated.
+        EXPECT_GT(worst, 0.0);
     }
 }
 

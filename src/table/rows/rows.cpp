@@ -124,11 +124,18 @@ public:
                        static_cast<double>(span.first - offset_seconds_);
         long long count = (span.last - span.first) / span.step + 1;
         double last = first + static_cast<double>((count - 1) * span.step);
-        // The grid has one ΔT; a day whose UT months differ has two.
+        // A grid has one ΔT: a day whose UT months differ has a grid for each, split at
+        // the UT midnight that begins the later month.
+        double step = static_cast<double>(span.step);
         double delta_t = delta_t_at(spa_, first);
-        if (delta_t_at(spa_, last) != delta_t)
-            return;
-        grid_ = solar::spa_instants_over(first, static_cast<double>(span.step), count, delta_t);
+        long long before = count;
+        if (delta_t_at(spa_, last) != delta_t) {
+            double midnight = std::floor(last / 86400.0) * 86400.0;
+            before = static_cast<long long>(std::ceil((midnight - first) / step));
+        }
+        grid_ = solar::spa_instants_over(first, step, before, delta_t);
+        rest_ = solar::spa_instants_over(first + static_cast<double>(before) * step, step,
+                                         count - before, delta_t_at(spa_, last));
         on_grid_ = true;
     }
 
@@ -163,10 +170,16 @@ private:
         float solar_time =
             row_.clock ? runtime::store_real4(time + correction_) : static_cast<float>(time);
         row_.input.solar_time = solar_time;
-        row_.results = solar::compute(day_, solar_time);
-        if (position_ && !row_.spa)
-            row_.sun = solar::find_sun_position(day_, row_.results);
         row_.clock_time = time;
+        if (row_.spa) {
+            // The day's part only: the SPA sun sets every field of the time.
+            row_.results = day_.base;
+            row_.results.accepted = true;
+            return;
+        }
+        row_.results = solar::compute(day_, solar_time);
+        if (position_)
+            row_.sun = solar::find_sun_position(day_, row_.results);
     }
 
     void emit()
@@ -199,10 +212,13 @@ private:
     void put_spa(double utc)
     {
         solar::spa_instant instant;
-        if (!on_grid_ || !solar::next_instant(grid_, instant)) {
-            on_grid_ = false;
-            instant = solar::spa_instant_at(utc, delta_t_at(spa_, utc));
+        if (on_grid_ && !solar::next_instant(grid_, instant)) {
+            grid_ = rest_;
+            rest_.count = 0;
+            on_grid_ = solar::next_instant(grid_, instant);
         }
+        if (!on_grid_)
+            instant = solar::spa_instant_at(utc, delta_t_at(spa_, utc));
         spa_row_sun s = spa_row_sun_at(instant, site_, surface_);
         solar::results& r = row_.results;
         double k = r.deg_to_rad;
@@ -228,6 +244,7 @@ private:
     spa_surface surface_;
     std::int32_t offset_seconds_ = 0;
     solar::spa_instants grid_;
+    solar::spa_instants rest_; // the day's instants of a later UT month, after grid_
     bool on_grid_ = false;
     solar::day_geometry day_;
     day_key key_;
