@@ -8,7 +8,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <stdexcept>
+#include <tuple>
 
 namespace table {
 
@@ -198,14 +200,28 @@ private:
                                                                 : 0;
         surface_.tilt = key.input.slope_degrees;
         surface_.azimuth = key.input.azimuth_degrees;
-        row_.spa_events =
-            spa_day_of(spa_, key.date_serial, offset_seconds_, key.input.latitude, key.longitude);
+        row_.spa_events = events_of(key);
         const solar::sun_events& e = row_.spa_events.events;
         row_.sun_times.rises = e.has_sunrise || e.has_sunset;
         row_.sun_times.sunrise = row_.spa_events.sunrise;
         row_.sun_times.sunset = row_.spa_events.sunset;
         row_.sun_times.day_hours = e.daylight_seconds / 3600.0;
         row_.solar_noon = row_.spa_events.transit;
+    }
+
+    // The events of a key's local day. Rows in no order (timestamps) come back to the same
+    // days: the events of each are kept, as spa_day_of gives them for the same arguments.
+    const spa_day& events_of(const day_key& key)
+    {
+        event_key at{key.date_serial, offset_seconds_, key.input.latitude, key.longitude};
+        auto found = events_.find(at);
+        if (found != events_.end())
+            return found->second;
+        if (events_.size() >= most_kept_days)
+            events_.clear();
+        spa_day day =
+            spa_day_of(spa_, key.date_serial, offset_seconds_, key.input.latitude, key.longitude);
+        return events_.emplace(at, day).first->second;
     }
 
     // The SPA sun at `utc` in place of the textbook sun, in the fields the writers read.
@@ -243,6 +259,9 @@ private:
     solar::spa_site_terms site_;
     spa_surface surface_;
     std::int32_t offset_seconds_ = 0;
+    using event_key = std::tuple<std::int32_t, std::int32_t, float, double>;
+    static constexpr std::size_t most_kept_days = 4096;
+    std::map<event_key, spa_day> events_;
     solar::spa_instants grid_;
     solar::spa_instants rest_; // the day's instants of a later UT month, after grid_
     bool on_grid_ = false;
