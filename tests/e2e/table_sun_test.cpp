@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -269,6 +270,8 @@ TEST(TableSun, RefusalsWriteNothing)
          "--delta-t: '-10000.5' is out of range (-10000 to 10000)"},
         {at_amsterdam({"--date", "6001-01-01"}),
          "--date: the year 6001 is outside the Solar Position Algorithm's -2000 to 6000"},
+        {at_amsterdam({"--now", "-d", "4"}), "--now and --day cannot both be given"},
+        {{"-l", "52", "--longitude", "5", "--now"}, "--now needs --tz or --utc-offset"},
     };
     for (const refused& c : cases) {
         auto r = table(c.arguments);
@@ -281,6 +284,26 @@ TEST(TableSun, RefusalsWriteNothing)
     auto described = table({"-l", "52", "-d", "80", "--longitude", "5", "--utc-offset", "1",
                             "--elevation", "12", "-t", "12", "-f", "csv", "--columns=zenith"});
     EXPECT_EQ(described.exit_status, 0) << described.err;
+}
+
+// --now: one row, the present second on the site's clock, with its offset.
+TEST(TableSun, NowIsThePresentSecond)
+{
+    for (const char* offset : {"5.5", "-7"}) {
+        std::time_t before = std::time(nullptr);
+        auto rows = csv_rows({"-l", "52", "--longitude", "5", "--utc-offset", offset, "--now"},
+                             "timestamp");
+        std::time_t after = std::time(nullptr);
+        ASSERT_EQ(rows.size(), 1u);
+        const std::string& stamp = rows[0][0];
+        ASSERT_EQ(stamp.size(), 25u) << stamp;
+        EXPECT_EQ(stamp.substr(19), std::string(offset) == "5.5" ? "+05:30" : "-07:00");
+        std::tm shown{};
+        ASSERT_NE(strptime(stamp.substr(0, 19).c_str(), "%Y-%m-%dT%H:%M:%S", &shown), nullptr);
+        std::time_t utc = timegm(&shown) - static_cast<std::time_t>(std::stod(offset) * 3600);
+        EXPECT_GE(utc, before);
+        EXPECT_LE(utc, after);
+    }
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 
@@ -50,6 +52,7 @@ enum class option_id {
     refraction,
     tz,
     tz_fold,
+    now,
     help,
     version,
 };
@@ -65,7 +68,7 @@ struct option_form {
     std::string_view help;
 };
 
-constexpr std::array<option_form, 34> option_forms{{
+constexpr std::array<option_form, 35> option_forms{{
     {option_id::latitude, "--latitude", 'l', true, "DEG",
      "site latitude, north positive; required"},
     {option_id::longitude, "--longitude", 0, true, "DEG",
@@ -146,6 +149,9 @@ constexpr std::array<option_form, 34> option_forms{{
     {option_id::tz_fold, "--tz-fold", 0, true, "WHICH",
      "earlier or later: the instant a single -t names when the\n"
      "clocks skip it or show it twice"},
+    {option_id::now, "--now", 0, false, "",
+     "one row for the present instant, on the clock of --tz or\n"
+     "--utc-offset"},
     // Shown on one line: -h, --help, --version.
     {option_id::help, "--help", 'h', false, "", ""},
     {option_id::version, "--version", 0, false, "", ""},
@@ -864,6 +870,49 @@ void instants_of(const given_values& given, request& wanted)
     check_single_time(given, table);
 }
 
+// --now: the table of one row, the present second on the site's clock.
+request present_instant(const given_values& given, request& wanted)
+{
+    refuse_together(given, option_id::now,
+                    {option_id::day, option_id::days, option_id::date, option_id::dates,
+                     option_id::time, option_id::times, option_id::chart, option_id::tz_fold});
+    if (!wanted.longitude)
+        refuse("--now needs --longitude");
+    if (!given[option_id::tz] && !wanted.utc_offset)
+        refuse("--now needs --tz or --utc-offset");
+    if (given[option_id::tz])
+        refuse_together(given, option_id::tz, {option_id::utc_offset});
+    range_table& table = wanted.ranges;
+    site_of(given, wanted);
+    std::int64_t utc = std::chrono::duration_cast<std::chrono::seconds>(
+                           std::chrono::system_clock::now().time_since_epoch())
+                           .count();
+    std::int64_t offset = std::llround(wanted.utc_offset.value_or(0) * 3600.0);
+    spa_frame& spa = table.frame.spa;
+    if (given[option_id::tz]) {
+        int year = date_of(utc / 86400).year;
+        zones::opened_zone opened = zones::open_zone(*given[option_id::tz], year - 1, year + 1);
+        if (!opened.value)
+            refuse_option(option_id::tz, opened.error);
+        spa.zone = std::make_shared<const zones::zone>(std::move(*opened.value));
+        offset = zones::offset_at(*spa.zone, utc).seconds;
+        // In an hour the clocks show twice, the one in force now.
+        zones::local_matches found = zones::local_to_utc(*spa.zone, utc + offset);
+        spa.fold = found.count > 1 && found.at[0].utc != utc ? tz_fold::later : tz_fold::earlier;
+    }
+    std::int64_t local = utc + offset;
+    std::int64_t day = local >= 0 ? local / 86400 : -((-local + 86399) / 86400);
+    std::int64_t second = local - day * 86400;
+    table.frame.clock = true;
+    table.frame.utc_offset = static_cast<double>(offset) / 3600.0;
+    table.days = {day, 1, 1, true};
+    table.frame.clock_times = clock_seconds{second, second, 1, true};
+    table.frame.clock_text = true;
+    table.times.range = {hours_near(second), hours_near(second), hours_near(1)};
+    table.times.count = 1;
+    return wanted;
+}
+
 request request_of(const given_values& given)
 {
     request wanted;
@@ -905,6 +954,8 @@ request request_of(const given_values& given)
         wanted.at = given[option_id::at];
         return wanted;
     }
+    if (given[option_id::now])
+        return present_instant(given, wanted);
     bool zoned = given[option_id::tz].has_value();
     if (zoned) {
         refuse_together(given, option_id::tz, {option_id::utc_offset});
@@ -973,8 +1024,8 @@ request read_command_line(std::span<const std::string_view> arguments)
         if (!form->takes_value) {
             if (value)
                 refuse_option(form->id, "takes no value");
-            if (form->id == option_id::clock) {
-                given[option_id::clock] = "";
+            if (form->id == option_id::clock || form->id == option_id::now) {
+                given[form->id] = "";
                 continue;
             }
             request answered;
