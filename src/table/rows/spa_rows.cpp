@@ -71,8 +71,8 @@ spa_row_sun spa_row_sun_at(const solar::spa_instant& instant, const solar::spa_s
         row.incidence = std::acos(std::fmin(1.0, c)) / radian;
     }
     double days = instant.jd - 0.5; // from 0 h UT
-    double hours = (days - std::floor(days)) * 24.0 + site.longitude / 15.0 +
-                   instant.equation_of_time / 60.0;
+    double hours =
+        (days - std::floor(days)) * 24.0 + site.longitude / 15.0 + instant.equation_of_time / 60.0;
     row.solar_time = hours - 24.0 * std::floor(hours / 24.0);
     return row;
 }
