@@ -174,6 +174,21 @@ TEST(TableSun, AlmanacDaysPolarDaysAndASiteAtUtcPlus13)
     }
     EXPECT_EQ(apia[2][4], "1"); // noon
     EXPECT_EQ(apia[0][4], "0"); // midnight
+
+    // A fixed offset as a zone is that offset's clock, row for row, under either sun.
+    for (const char* position : {"--position=spa", "--position=textbook"}) {
+        std::vector<std::string> site = {
+            "-l",      "-13.83",   "--longitude", "-171.76", "--dates", "2026-01-01:2026-01-03",
+            "--times", "0:24:0.5", "-f",          "csv",     position};
+        auto zoned = site;
+        zoned.insert(zoned.end(), {"--tz", "UTC+13"});
+        auto offset = site;
+        offset.insert(offset.end(), {"--utc-offset", "13", "--clock"});
+        auto a = table(zoned);
+        auto b = table(offset);
+        EXPECT_EQ(a.exit_status, 0) << a.err;
+        EXPECT_EQ(a.out, b.out) << position;
+    }
 }
 
 TEST(TableSun, TheDaysTheClocksChange)

@@ -401,6 +401,12 @@ void write_rows(const range_table& table, row_writer& writer, progress& shown)
                 set_row_date(day, date_of(value));
             else
                 day.day = static_cast<float>(value);
+            // A zone's day takes the offset its midnight reads in (its rows, their own).
+            if (frame.spa.zone)
+                day.utc_offset =
+                    zones::offset_at(*frame.spa.zone, zones::day_span(*frame.spa.zone, value).begin)
+                        .seconds /
+                    3600.0;
             maker.set_day(key_of(day, code, frame.declination));
             if (frame.spa.zone && frame.clock_times) {
                 put_zone_times(maker, table, value);
