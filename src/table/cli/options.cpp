@@ -132,14 +132,15 @@ constexpr std::array<option_form, 35> option_forms{{
     {option_id::position, "--position", 0, true, "METHOD",
      "spa (the Solar Position Algorithm; the default for rows that\n"
      "are calendar instants: --date/--dates with --clock or --tz,\n"
-     "--at) or textbook (the dialogue's geometry; the default otherwise)"},
+     "--at) or textbook (the dialogue's geometry; the default for\n"
+     "day numbers and solar time)"},
     {option_id::elevation, "--elevation", 0, true, "M", "site elevation, metres (default 0)"},
     {option_id::pressure, "--pressure", 0, true, "MBAR", "annual mean pressure (default 1013.25)"},
     {option_id::temperature, "--temperature", 0, true, "C",
      "annual mean temperature, Celsius (default 12)"},
     {option_id::delta_t, "--delta-t", 0, true, "S",
      "TT - UT in seconds (default: Espenak and Meeus for the\n"
-     "instant's year)"},
+     "instant's month)"},
     {option_id::refraction, "--refraction", 0, true, "on|off",
      "the apparent sun (on, default) or the true topocentric sun"},
     {option_id::tz, "--tz", 0, true, "ZONE",
