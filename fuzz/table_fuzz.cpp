@@ -31,6 +31,7 @@
 #include "table/writers/writers.hpp"
 
 #include <charconv>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -176,6 +177,15 @@ std::optional<std::vector<row>> rows_of(const table::request& wanted, const std:
     std::vector<row> rows;
     for (const table::table_row& walked_row : walked) {
         row computed{walked_row.input, solar::compute(walked_row.input)};
+        if (walked_row.spa) {
+            // The exact sun replaces the geometry's: it only has to be a sun of this sky.
+            const table::table_row& r = walked_row;
+            double zenith = r.results.zenith_angle / r.results.deg_to_rad;
+            if (!(zenith >= 0 && zenith <= 180) || std::fabs(r.sun.altitude + zenith - 90) > 1e-3)
+                violation("a row's exact sun is not a sun of the sky");
+            rows.push_back({r.input, r.results});
+            continue;
+        }
         if (!same_results(computed.results, walked_row.results))
             violation("a row's results are not the geometry's for its inputs");
         rows.push_back(computed);

@@ -144,6 +144,11 @@ int make_table(const request& wanted, progress::clock::time_point started,
 {
     file_rows read = read_file_rows(wanted, streams);
     source_table& sources = read.sources;
+    if (read.from_file && sources.spa.method_given && sources.spa.method == position_method::spa)
+        for (const row_source& row : sources.rows)
+            if (!row.dated || !row.clock)
+                refuse("--position=spa needs calendar instants: a row of --input without a date "
+                       "or a clock time (--clock)");
     range_table ranges = wanted.ranges;
     ranges.surfaces = surfaces_of(wanted, streams);
     sources.surfaces = ranges.surfaces;
@@ -172,6 +177,7 @@ file_rows read_file_rows(const request& wanted, const run_streams& streams)
 {
     file_rows read;
     read.sources.declination = wanted.ranges.frame.declination;
+    read.sources.spa = wanted.ranges.frame.spa;
     read.from_file = wanted.input || wanted.at;
     if (wanted.input) {
         csv_sets sets = read_input(wanted, streams);

@@ -134,11 +134,12 @@ TEST(Table, UsageErrorsWriteNothing)
          "--columns: 'altitude' is not a column; the columns are code,latitude,day,time,tilt,"
          "azimuth,declination,sunset_hour_angle,incidence,zenith,rb,day_length,date,clock_time,"
          "solar_time,equation_of_time,solar_altitude,solar_azimuth,sunrise,sunset,day_hours,"
-         "sun_up,sun_on_surface,timestamp,tracker_theta,surface_tilt,surface_azimuth,decomposed,"
-         "shaded"},
+         "sun_up,sun_on_surface,timestamp,solar_noon,sunrise_time,sunset_time,solar_noon_time,"
+         "polar,tracker_theta,surface_tilt,surface_azimuth,decomposed,shaded"},
         {{"-l", "43", "--d", "1"},
          "",
-         "ambiguous option '--d': --day, --days, --date, --dates, --declination or --decompose"},
+         "ambiguous option '--d': --day, --days, --date, --dates, --declination, --delta-t or "
+         "--decompose"},
     };
     for (const auto& c : cases) {
         for (const char* target : {"keep.txt", "new.txt"}) {
@@ -261,7 +262,8 @@ TEST(Table, CsvFromStandardInput)
     EXPECT_EQ(all[0], "code,latitude,day,time,tilt,azimuth,declination,sunset_hour_angle,"
                       "incidence,zenith,rb,day_length,date,clock_time,solar_time,"
                       "equation_of_time,solar_altitude,solar_azimuth,sunrise,sunset,day_hours,"
-                      "sun_up,sun_on_surface,timestamp");
+                      "sun_up,sun_on_surface,timestamp,solar_noon,sunrise_time,sunset_time,"
+                      "solar_noon_time,polar");
     EXPECT_EQ(all[1].rfind("fix,43,44,10.5,45,15.000001,-13.94", 0), 0u) << all[1];
     EXPECT_EQ(all[2].rfind("ns,40,172,9,0,0,23.4", 0), 0u) << all[2];
     // The day length is the twelfth field; no date, no clock time.
@@ -426,7 +428,9 @@ TEST(Table, ClockTimeRecordsAreTheDialoguesRecordsOfTheSolarTimeTyped)
     for (const auto& s : sites) {
         SCOPED_TRACE(s.latitude);
         auto arguments = s.arguments;
-        arguments.insert(arguments.end(), {"--clock", "-f", "csv", "--columns=solar_time"});
+        // The dialogue's geometry: the textbook sun.
+        arguments.insert(arguments.end(),
+                         {"--clock", "--position=textbook", "-f", "csv", "--columns=solar_time"});
         auto csv = table(arguments);
         ASSERT_EQ(csv.exit_status, 0) << csv.err;
         std::vector<std::vector<std::string>> sets;
@@ -435,7 +439,7 @@ TEST(Table, ClockTimeRecordsAreTheDialoguesRecordsOfTheSolarTimeTyped)
         for (std::size_t i = 1; i < solar_times.size(); ++i)
             sets.push_back({s.code, s.latitude, s.day, solar_times[i], "45", "15"});
         arguments = s.arguments;
-        arguments.insert(arguments.end(), {"--clock", "-o", "table.txt"});
+        arguments.insert(arguments.end(), {"--clock", "--position=textbook", "-o", "table.txt"});
         auto records = table(arguments);
         ASSERT_EQ(records.exit_status, 0) << records.err;
         EXPECT_EQ(records.files["table.txt"], dialogue_file(sets));
@@ -461,7 +465,7 @@ TEST(Table, TimestampsOfAWeatherFile)
                                 "2026-02-03T10:30-06,1.5,300\r\n"
                                 "2024-12-31T23:59:59.5,1.5,300\r\n";
     auto r = table({"--at", "weather.csv", "-l", "43.07", "--longitude", "-89.4", "--utc-offset",
-                    "-6", "-c", "ns,fix", "-f", "csv", "--columns",
+                    "-6", "-c", "ns,fix", "--position=textbook", "-f", "csv", "--columns",
                     "code,date,day,timestamp,clock_time,solar_time,equation_of_time"},
                    {{"weather.csv", weather}});
     ASSERT_EQ(r.exit_status, 0) << r.err;
@@ -489,14 +493,21 @@ TEST(Table, TimestampsOfAWeatherFile)
 
     // From a pipe, which cannot be read again, the same rows for each code.
     support::run_options piped;
-    piped.arguments = {
-        "--at",         "-",
-        "-l",           "43.07",
-        "--longitude",  "-89.4",
-        "--utc-offset", "-6",
-        "-c",           "ns,fix",
-        "-f",           "csv",
-        "--columns",    "code,date,day,timestamp,clock_time,solar_time,equation_of_time"};
+    piped.arguments = {"--at",
+                       "-",
+                       "-l",
+                       "43.07",
+                       "--longitude",
+                       "-89.4",
+                       "--utc-offset",
+                       "-6",
+                       "-c",
+                       "ns,fix",
+                       "--position=textbook",
+                       "-f",
+                       "csv",
+                       "--columns",
+                       "code,date,day,timestamp,clock_time,solar_time,equation_of_time"};
     piped.input = {weather};
     piped.end_input = true;
     auto p = support::run(program, piped);
@@ -575,14 +586,14 @@ TEST(Table, CsvAndJsonLinesReadByPythonsOwnModules)
         "--times",      "0:24:6",    "--clock",     "-c",
         "all",          "--tilt",    "30",          "--azimuth-origin",
         "north",        "--azimuth", "195"};
-    // The CSV: 24 columns, a header, every value readable as what it is.
+    // The CSV: 29 columns, a header, every value readable as what it is.
     auto csv_args = day;
     csv_args.insert(csv_args.end(), {"-f", "csv"});
     auto r = python_on_table(csv_args, R"(
 import csv
 rows = list(csv.DictReader(open("table.out", newline="")))
 assert len(rows) == 3 * 3 * 5, len(rows)
-assert len(rows[0]) == 24
+assert len(rows[0]) == 29
 for row in rows:
     assert row["date"] in ("2024-12-30", "2024-12-31", "2025-01-01"), row
     assert row["timestamp"].startswith(row["date"] + "T") and row["timestamp"].endswith("-06:00")

@@ -161,7 +161,7 @@ TEST(TableTracker, ColumnsOfEveryCodeInTheirPlaceAfterTodays)
     auto r = table(
         {"-l", "40", "-d", "172", "-t", "9", "-c", "ns,fix,track,dual", "--tilt=30", "-f", "csv"});
     ASSERT_EQ(r.exit_status, 0) << support::describe(r);
-    EXPECT_NE(r.out.find("sun_on_surface,timestamp,tracker_theta,surface_tilt,surface_azimuth\n"),
+    EXPECT_NE(r.out.find("solar_noon_time,polar,tracker_theta,surface_tilt,surface_azimuth\n"),
               std::string::npos)
         << r.out;
     auto rows = rows_of(r.out);
@@ -173,8 +173,7 @@ TEST(TableTracker, ColumnsOfEveryCodeInTheirPlaceAfterTodays)
     EXPECT_EQ(rows[3].at("tracker_theta"), "");                // dual: no single rotation
     // A table without trackers keeps today's columns.
     auto plain = table({"-l", "40", "-d", "172", "-t", "9", "-f", "csv"});
-    EXPECT_EQ(plain.out.substr(0, plain.out.find('\n')).rfind(",timestamp"),
-              plain.out.find('\n') - 10);
+    EXPECT_EQ(plain.out.substr(0, plain.out.find('\n')).rfind(",polar"), plain.out.find('\n') - 6);
 }
 
 TEST(TableTracker, HorizonHidesTheWinterSunAllDay)

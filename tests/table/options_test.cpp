@@ -95,8 +95,8 @@ TEST(Options, RefusalsNameTheOption)
         {"-l 43", "--day, --days, --date or --dates is required"},
         {"--bogus", "unknown option '--bogus'"},
         {"--lat=43", "--day, --days, --date or --dates is required"},
-        {"--d=1 -l 43",
-         "ambiguous option '--d': --day, --days, --date, --dates, --declination or --decompose"},
+        {"--d=1 -l 43", "ambiguous option '--d': --day, --days, --date, --dates, --declination, "
+                        "--delta-t or --decompose"},
         {"-l 43 --da 1", "ambiguous option '--da': --day, --days, --date or --dates"},
         {"-l 43 -d 1 --tim 1", "ambiguous option '--tim': --time or --times"},
         {"-l 43 -d 1 --a x", "ambiguous option '--a': --at, --azimuth, --azimuth-origin, "
@@ -146,10 +146,33 @@ TEST(Options, RefusalsNameTheOption)
         {"-l 43 -d 1 --clock --longitude 10", "--clock needs --longitude and --utc-offset"},
         {"-l 43 -d 1 --clock=yes", "--clock: takes no value"},
         {"-l 43 -d 1 --longitude 180.5", "--longitude: '180.5' is out of range (-180 to 180)"},
-        {"-l 43 -d 1 --longitude 10", "--longitude: the times are solar times; --clock makes "
-                                      "them clock times"},
-        {"-l 43 -d 1 --utc-offset 1", "--utc-offset: the times are solar times; --clock makes "
-                                      "them clock times"},
+        {"-l 43 -d 1 --position=spa",
+         "--position=spa needs calendar instants: dates (--date or --dates) and clock times "
+         "(--clock or --tz)"},
+        {"-l 43 --date 2026-01-01 --position=spa",
+         "--position=spa needs calendar instants: clock times (--clock or --tz)"},
+        {"-l 43 --date 2026-01-01 --position=exact", "--position: 'exact' is not spa or textbook"},
+        {"-l 43 -d 1 --elevation -501", "--elevation: '-501' is out of range (-500 to 9000)"},
+        {"-l 43 -d 1 --elevation 9000.5", "--elevation: '9000.5' is out of range (-500 to 9000)"},
+        {"-l 43 -d 1 --pressure 0", "--pressure: '0' is not above 0"},
+        {"-l 43 -d 1 --delta-t 10001", "--delta-t: '10001' is out of range (-10000 to 10000)"},
+        {"-l 43 -d 1 --refraction=yes", "--refraction: 'yes' is not on or off"},
+        {"-l 43 --date 2026-01-01 --longitude 5 --tz Europe/Amstredam",
+         "--tz: no time zone 'Europe/Amstredam' in /usr/share/zoneinfo"},
+        {"-l 43 --date 2026-01-01 --tz UTC+1", "--tz needs --longitude"},
+        {"-l 43 --date 2026-01-01 --longitude 5 --tz UTC+1 --utc-offset 1",
+         "--tz and --utc-offset cannot both be given"},
+        {"-l 43 -d 1 --longitude 5 --tz UTC+1",
+         "--tz needs dates (--date or --dates): daylight saving depends on the day"},
+        {"-l 43 --date 2026-01-01 --tz-fold=later", "--tz-fold needs --tz"},
+        {"-l 43 --date 7001-01-01 --clock --longitude 5 --utc-offset 1",
+         "--date: the year 7001 is outside the Solar Position Algorithm's -2000 to 6000"},
+        {"-l 52 --date 2026-03-29 --longitude 5 --tz Europe/Amsterdam -t 2.5",
+         "--time: '2.5' on 2026-03-29 does not exist: the clocks skip from UTC+01:00 to "
+         "UTC+02:00; --tz-fold=earlier or later reads it in one of them"},
+        {"-l 52 --dates 2026-10-24:2026-10-26 --longitude 5 --tz Europe/Amsterdam -t 2.5",
+         "--time: '2.5' on 2026-10-25 happens twice, at UTC+02:00 and at UTC+01:00; "
+         "--tz-fold=earlier or later says which"},
         {"-l 43 -d 1 --longitude east", "--longitude: 'east' is not a number"},
         {"-l 43 -d 1 --utc-offset -12.5", "--utc-offset: '-12.5' is out of range (-12 to 14)"},
         {"-l 43 -d 1 --utc-offset 5.3333", "--utc-offset: '5.3333' is not a whole number of "
@@ -171,8 +194,8 @@ TEST(Options, RefusalsNameTheOption)
          "--columns: 'Rb' is not a column; the columns are code,latitude,day,time,tilt,azimuth,"
          "declination,sunset_hour_angle,incidence,zenith,rb,day_length,date,clock_time,"
          "solar_time,equation_of_time,solar_altitude,solar_azimuth,sunrise,sunset,day_hours,"
-         "sun_up,sun_on_surface,timestamp,tracker_theta,surface_tilt,surface_azimuth,decomposed,"
-         "shaded"},
+         "sun_up,sun_on_surface,timestamp,solar_noon,sunrise_time,sunset_time,solar_noon_time,"
+         "polar,tracker_theta,surface_tilt,surface_azimuth,decomposed,shaded"},
         {"-l 43 -d 1 -t 1 --times 0:1:1", "--time and --times cannot both be given"},
         {"-l 43 --days 1", "--days: '1' is not FIRST:LAST[:STEP]"},
         {"-l 43 --days 1:x", "--days: 'x' is not a number"},
@@ -361,7 +384,7 @@ TEST(Options, PrefixesTheSiteTheClockAndTheCalendar)
     r = read("-l 0 -d 1 -f json --columns timestamp,rb");
     EXPECT_EQ(r.format, table::output_format::json);
     EXPECT_EQ(r.columns, (std::vector<table::column>{table::column::timestamp, table::column::rb}));
-    EXPECT_EQ(read("-l 0 -d 1 -f csv").columns.size(), 24u);
+    EXPECT_EQ(read("-l 0 -d 1 -f csv").columns.size(), 29u);
 
     r = read("--at - --longitude 10 -l 43 -c all");
     EXPECT_EQ(r.at, "-");

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -105,7 +107,7 @@ TEST(Rows, RangesOfDaysDatesAndClockTimes)
          365},
         {"-l 60 --dates 2024-12-30:2025-01-02 --times 0:24:1", 4 * 25, 365, 2},
         {"-l -34 --date 2024-12-31 --clock --longitude 151.2 --utc-offset 10 --times 0:24:0.25 "
-         "-c ns --declination spencer",
+         "-c ns --declination spencer --position textbook",
          97, 366, 366},
         {"-l 43 --days 172:173 --clock --longitude -89.4 --utc-offset -5.75 --times 0:24:0.1",
          2 * 241, 172, 173},
@@ -125,6 +127,55 @@ TEST(Rows, RangesOfDaysDatesAndClockTimes)
             ASSERT_EQ(row.dated, wanted.ranges.days.dated);
             ASSERT_NO_FATAL_FAILURE(expect_row_alone(row, frame.longitude, frame.utc_offset));
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A day of clock minutes follows the instant's slow terms along the grid; each row's sun
+// stays within 1e-6 degree of the full algorithm at that instant, which rows of single
+// instants (a source table) compute, across a year's changes of season.
+TEST(Rows, TheSunOfAGridOfMinutesIsTheFullAlgorithmsAtEachInstant)
+{
+    // 2026-01-01 at UTC+1 begins in December's UT: a ΔT for each month.
+    for (const char* date : {"2026-01-01", "2026-03-20", "2026-06-21", "2026-12-31"}) {
+        SCOPED_TRACE(date);
+        table::request wanted = table_test::request_of(
+            std::string("-l 52 --longitude 5 --utc-offset 1 --clock --date ") + date +
+            " --times 00:00..23:59/1m --elevation 100 --tilt 30");
+        kept_rows grid;
+        table::progress none(0, false, table::progress::clock::now());
+        table::write_rows(wanted.ranges, grid, none);
+        ASSERT_EQ(grid.rows.size(), 1440u);
+
+        table::source_table alone;
+        alone.spa = wanted.ranges.frame.spa;
+        for (std::size_t i = 0; i < grid.rows.size(); ++i) {
+            table::row_source row = table::site_row(wanted.ranges);
+            table::set_row_date(row, *table::parse_date(date));
+            row.clock = true;
+            row.longitude = 5;
+            row.utc_offset = 1;
+            row.time = static_cast<double>(i) / 60.0;
+            alone.rows.push_back(row);
+        }
+        kept_rows each;
+        table::write_rows(alone, each, none);
+        ASSERT_EQ(each.rows.size(), grid.rows.size());
+        double worst = 0;
+        for (std::size_t i = 0; i < grid.rows.size(); ++i) {
+            const solar::spa_sun& a = grid.rows[i].spa_sun;
+            const solar::spa_sun& b = each.rows[i].spa_sun;
+            ASSERT_TRUE(grid.rows[i].spa && each.rows[i].spa);
+            for (double d : {a.zenith - b.zenith, a.azimuth - b.azimuth,
+                             a.delta_prime - b.delta_prime, a.h_prime - b.h_prime})
+                worst = std::max(worst, std::fabs(d));
+        }
+        EXPECT_LT(worst, 1e-6);
+        // Not the same computation: the grid's slow terms are interpolated.
+        EXPECT_GT(worst, 0.0);
     }
 }
 

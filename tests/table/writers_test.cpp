@@ -126,7 +126,8 @@ TEST(Csv, EachValueIsTheStoredValueTheRecordIsEditedFrom)
                     typed(time)};
                 solar::results r = solar::compute(input);
                 auto f = fields_of(line);
-                // The timestamp and the trackers' columns are empty, the shade 0.
+                // The timestamp, the events' clock texts, polar and the trackers' columns are
+                // empty, the shade 0.
                 ASSERT_EQ(f.size(), table::column_names.size());
                 EXPECT_EQ(f[0], code);
                 expect_same(f[1], -33.5f, "latitude");
@@ -151,11 +152,11 @@ TEST(Csv, EachValueIsTheStoredValueTheRecordIsEditedFrom)
                           solar::display_degrees(r.zenith_angle, r.deg_to_rad) < 90.0f ? "1" : "0");
                 EXPECT_EQ(f[23], ""); // no timestamp without a clock
                 // A fixed surface shows its own tilt and azimuth; ns and ew none, nor a rotation.
-                EXPECT_EQ(f[24], "");
-                EXPECT_EQ(f[25], fixed ? f[4] : "");
-                EXPECT_EQ(f[26], fixed ? f[5] : "");
-                EXPECT_EQ(f[27], "");  // no weather, nothing decomposed
-                EXPECT_EQ(f[28], "0"); // no horizon, no shade
+                EXPECT_EQ(f[29], "");
+                EXPECT_EQ(f[30], fixed ? f[4] : "");
+                EXPECT_EQ(f[31], fixed ? f[5] : "");
+                EXPECT_EQ(f[32], "");  // no weather, nothing decomposed
+                EXPECT_EQ(f[33], "0"); // no horizon, no shade
             }
         }
     }

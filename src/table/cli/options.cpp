@@ -1,6 +1,7 @@
 #include "table/cli/options.hpp"
 
 #include "table/rows/chart_course.hpp"
+#include "table/values/clock_text.hpp"
 #include "table/values/digits.hpp"
 #include "table/values/errors.hpp"
 #include "table/values/number.hpp"
@@ -8,6 +9,10 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <memory>
 
 namespace table {
 
@@ -38,6 +43,16 @@ enum class option_id {
     rb_range,
     size,
     output,
+    // The exact sun of a calendar instant, and the site's civil time
+    position,
+    elevation,
+    pressure,
+    temperature,
+    delta_t,
+    refraction,
+    tz,
+    tz_fold,
+    now,
     help,
     version,
     // Trackers, decomposition and the site's horizon.
@@ -62,7 +77,7 @@ struct option_form {
     std::string_view help;
 };
 
-constexpr std::array<option_form, 34> option_forms{{
+constexpr std::array<option_form, 43> option_forms{{
     {option_id::latitude, "--latitude", 'l', true, "DEG",
      "site latitude, north positive; required"},
     {option_id::longitude, "--longitude", 0, true, "DEG",
@@ -80,7 +95,10 @@ constexpr std::array<option_form, 34> option_forms{{
      "a range of dates, STEP in days (default 1); one of the four\n"
      "is required"},
     {option_id::time, "--time", 't', true, "H", "solar time in hours, or"},
-    {option_id::times, "--times", 0, true, "FROM:TO:STEP", "a range of times; default 0:24:1"},
+    {option_id::times, "--times", 0, true, "FROM:TO:STEP",
+     "a range of times; default 0:24:1\n"
+     "(clock times may be written HH:MM[:SS], -t 12:30, and a\n"
+     "range of them FROM..TO/STEP, STEP in s, m or h: 05:00..21:00/15m)"},
     {option_id::clock, "--clock", 0, false, "",
      "the times given (-t, --times, the time column of -i) are local\n"
      "standard clock time; needs --longitude and --utc-offset"},
@@ -121,6 +139,31 @@ constexpr std::array<option_form, 34> option_forms{{
     {option_id::size, "--size", 0, true, "WxH",
      "the chart in pixels (default 1000x680, sunpath 1000x640)"},
     {option_id::output, "--output", 'o', true, "FILE", "write there instead of standard output"},
+    // The exact sun of a calendar instant, and the site's civil time
+    {option_id::position, "--position", 0, true, "METHOD",
+     "spa (the Solar Position Algorithm; the default for rows that\n"
+     "are calendar instants: --date/--dates with --clock or --tz,\n"
+     "--at) or textbook (the dialogue's geometry; the default for\n"
+     "day numbers and solar time)"},
+    {option_id::elevation, "--elevation", 0, true, "M", "site elevation, metres (default 0)"},
+    {option_id::pressure, "--pressure", 0, true, "MBAR", "annual mean pressure (default 1013.25)"},
+    {option_id::temperature, "--temperature", 0, true, "C",
+     "annual mean temperature, Celsius (default 12)"},
+    {option_id::delta_t, "--delta-t", 0, true, "S",
+     "TT - UT in seconds (default: Espenak and Meeus for the\n"
+     "instant's month)"},
+    {option_id::refraction, "--refraction", 0, true, "on|off",
+     "the apparent sun (on, default) or the true topocentric sun"},
+    {option_id::tz, "--tz", 0, true, "ZONE",
+     "an IANA zone (Europe/Amsterdam) or a fixed offset (UTC+05:30):\n"
+     "clock times are that zone's civil time, with daylight saving;\n"
+     "implies --clock"},
+    {option_id::tz_fold, "--tz-fold", 0, true, "WHICH",
+     "earlier or later: the instant a single -t names when the\n"
+     "clocks skip it or show it twice"},
+    {option_id::now, "--now", 0, false, "",
+     "one row for the present instant, on the clock of --tz or\n"
+     "--utc-offset"},
     // Shown on one line: -h, --help, --version.
     {option_id::help, "--help", 'h', false, "", ""},
     {option_id::version, "--version", 0, false, "", ""},
@@ -282,10 +325,48 @@ range_axis range_of(option_id id, const std::string& text, bounds limits)
     return axis;
 }
 
-range_axis times_of(const given_values& given)
+// Decimal hours near `seconds`, for what draws the times (a chart's axis).
+decimal hours_near(std::int64_t seconds)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9f", static_cast<double>(seconds) / 3600.0);
+    return *parse_decimal(text);
+}
+
+// Times written as a clock writes them: -t HH:MM[:SS], --times FROM..TO/STEP.
+std::optional<range_axis> clock_text_times(const given_values& given, time_frame& frame)
+{
+    clock_seconds span;
+    if (given[option_id::time] && looks_like_clock(*given[option_id::time])) {
+        std::optional<std::int64_t> at = clock_seconds_of_text(*given[option_id::time]);
+        if (!at)
+            refuse_option(option_id::time, quoted(*given[option_id::time]) +
+                                               " is not a clock time HH:MM[:SS] from 00:00 to "
+                                               "24:00");
+        span = {*at, *at, 1, true};
+    } else if (given[option_id::times] &&
+               given[option_id::times]->find("..") != std::string::npos) {
+        clock_range_reading reading = read_clock_range(*given[option_id::times]);
+        if (!reading.fault.empty())
+            refuse_option(option_id::times, reading.fault);
+        span = {reading.first, reading.last, reading.step, false};
+    } else {
+        return std::nullopt;
+    }
+    frame.clock_times = span;
+    frame.clock_text = true;
+    range_axis axis;
+    axis.range = {hours_near(span.first), hours_near(span.last), hours_near(span.step)};
+    axis.count = static_cast<std::uint64_t>((span.last - span.first) / span.step) + 1;
+    return axis;
+}
+
+range_axis times_of(const given_values& given, time_frame& frame)
 {
     if (given[option_id::time] && given[option_id::times])
         refuse("--time and --times cannot both be given");
+    if (std::optional<range_axis> clock = clock_text_times(given, frame))
+        return *clock;
     if (given[option_id::time]) {
         const std::string& text = *given[option_id::time];
         bounded_value(option_id::time, text, time_bounds);
@@ -660,7 +741,7 @@ void ranges_of(const given_values& given, request& wanted)
     range_table& table = wanted.ranges;
     site_of(given, wanted);
     table.days = days_of(given);
-    table.times = times_of(given);
+    table.times = times_of(given, table.frame);
     if (row_count(table) > most_rows) {
         option_id widest = option_id::day;
         if (table.times.count >= table.days.count)
@@ -728,13 +809,56 @@ constexpr option_id set_options[] = {option_id::latitude, option_id::day,    opt
                                      option_id::times,    option_id::at,     option_id::code,
                                      option_id::tilt,     option_id::azimuth};
 
+constexpr std::pair<std::string_view, position_method> position_words[] = {
+    {"spa", position_method::spa}, {"textbook", position_method::textbook}};
+
+constexpr std::pair<std::string_view, bool> refraction_words[] = {{"on", true}, {"off", false}};
+
+constexpr std::pair<std::string_view, tz_fold> fold_words[] = {{"earlier", tz_fold::earlier},
+                                                               {"later", tz_fold::later}};
+
+// A number of the site or the instant within `low` to `high`, as the double it names.
+double site_value(const given_values& given, option_id id, bounds limits)
+{
+    bounded_value(id, *given[id], limits);
+    return exact_double(*given[id]);
+}
+
+// The sun's method and the site's air, read before the rows are known.
+void spa_of(const given_values& given, spa_frame& spa)
+{
+    spa.method = position_method::spa;
+    if (given[option_id::position]) {
+        spa.method = word_value(option_id::position, *given[option_id::position], position_words);
+        spa.method_given = true;
+    }
+    if (given[option_id::elevation])
+        spa.elevation = site_value(given, option_id::elevation, {-500.0f, 9000.0f});
+    if (given[option_id::pressure]) {
+        spa.pressure = site_value(given, option_id::pressure, {-3.0e38f, 3.0e38f});
+        if (!(spa.pressure > 0))
+            refuse_option(option_id::pressure,
+                          quoted(*given[option_id::pressure]) + " is not above 0");
+    }
+    if (given[option_id::temperature])
+        spa.temperature = site_value(given, option_id::temperature, {-273.0f, 1000.0f});
+    if (given[option_id::delta_t])
+        spa.delta_t = site_value(given, option_id::delta_t, {-10000.0f, 10000.0f});
+    if (given[option_id::refraction])
+        spa.refraction =
+            word_value(option_id::refraction, *given[option_id::refraction], refraction_words);
+    if (given[option_id::tz_fold])
+        spa.fold = word_value(option_id::tz_fold, *given[option_id::tz_fold], fold_words);
+}
+
 void frame_of(const given_values& given, request& wanted)
 {
     time_frame& frame = wanted.ranges.frame;
     wanted.longitude = longitude_of(given);
     wanted.utc_offset = utc_offset_of(given);
     frame.declination = declination_of(given);
-    frame.clock = given[option_id::clock] || given[option_id::at];
+    frame.clock = given[option_id::clock] || given[option_id::at] || given[option_id::tz];
+    spa_of(given, frame.spa);
     frame.longitude = wanted.longitude.value_or(0.0);
     frame.utc_offset = wanted.utc_offset.value_or(0.0);
     wanted.azimuth_north = north_of(given);
@@ -791,11 +915,11 @@ void check_tracked_form(const request& wanted)
 }
 
 // Without --columns: the first release's columns and the clock's, calendar's and sun's,
-// then the trackers' where a code is tracked and the shade with a horizon.
+// the exact sun's day, then the trackers' where a code is tracked and the shade with a horizon.
 std::vector<column> default_columns(const request& wanted)
 {
     std::vector<column> columns = all_columns();
-    columns.resize(static_cast<std::size_t>(column::timestamp) + 1);
+    columns.resize(static_cast<std::size_t>(column::polar) + 1);
     const auto& codes = wanted.ranges.codes;
     if (std::any_of(codes.begin(), codes.end(), is_tracked))
         columns.insert(columns.end(),
@@ -803,6 +927,131 @@ std::vector<column> default_columns(const request& wanted)
     if (wanted.horizon)
         columns.push_back(column::shaded);
     return columns;
+}
+
+// A single -t in the zone: each day of the table must have exactly that clock time,
+// unless --tz-fold picks one of two, or one side of a gap.
+void check_single_time(const given_values& given, const range_table& table)
+{
+    const spa_frame& spa = table.frame.spa;
+    if (spa.fold)
+        return;
+    std::int64_t seconds = table.frame.clock_times->first;
+    for (std::uint64_t d = 0; d < table.days.count; ++d) {
+        std::int64_t day = table.days.first + static_cast<std::int64_t>(d) * table.days.step;
+        zones::local_matches found = zones::local_to_utc(*spa.zone, day * 86400 + seconds);
+        if (found.count == 1)
+            continue;
+        std::string date(10, ' ');
+        put_date(date.data(), date_of(day));
+        option_id given_as = given[option_id::time] ? option_id::time : option_id::times;
+        std::string text = quoted(*given[given_as]) + " on " + date;
+        if (found.count == 0)
+            refuse_option(given_as, text + " does not exist: the clocks skip from UTC" +
+                                        zones::offset_text(found.gap_before.seconds) + " to UTC" +
+                                        zones::offset_text(found.gap_after.seconds) +
+                                        "; --tz-fold=earlier or later reads it in one of them");
+        refuse_option(given_as, text + " happens twice, at UTC" +
+                                    zones::offset_text(found.at[0].in_force.seconds) +
+                                    " and at UTC" +
+                                    zones::offset_text(found.at[found.count - 1].in_force.seconds) +
+                                    "; --tz-fold=earlier or later says which");
+    }
+}
+
+// The years the Solar Position Algorithm holds for.
+constexpr int first_spa_year = zones::first_supported_year;
+constexpr int last_spa_year = zones::last_supported_year;
+
+// What a table of ranges asks of the instants: --position=spa only of calendar instants,
+// within the algorithm's years; the zone of --tz, and a single -t that names exactly one
+// instant of each day there (or --tz-fold says which).
+void instants_of(const given_values& given, request& wanted)
+{
+    range_table& table = wanted.ranges;
+    spa_frame& spa = table.frame.spa;
+    bool instants = table.days.dated && table.frame.clock;
+    if (spa.method_given && spa.method == position_method::spa && !instants)
+        refuse(std::string("--position=spa needs calendar instants: ") +
+               (table.days.dated ? "" : "dates (--date or --dates)") +
+               (!table.days.dated && !table.frame.clock ? " and " : "") +
+               (table.frame.clock ? "" : "clock times (--clock or --tz)"));
+    int first_year = 1970;
+    int last_year = 1970;
+    if (table.days.dated) {
+        std::int64_t last =
+            table.days.first + static_cast<std::int64_t>(table.days.count - 1) * table.days.step;
+        first_year = date_of(table.days.first).year;
+        last_year = date_of(last).year;
+        if (instants && spa.method == position_method::spa &&
+            (first_year < first_spa_year || last_year > last_spa_year))
+            refuse_option(given[option_id::date] ? option_id::date : option_id::dates,
+                          "the year " + std::to_string(last_year) +
+                              " is outside the Solar Position Algorithm's " +
+                              std::to_string(first_spa_year) + " to " +
+                              std::to_string(last_spa_year));
+    }
+    if (!given[option_id::tz]) {
+        if (given[option_id::tz_fold])
+            refuse("--tz-fold needs --tz");
+        return;
+    }
+    if (!table.days.dated)
+        refuse("--tz needs dates (--date or --dates): daylight saving depends on the day");
+    zones::opened_zone opened = zones::open_zone(*given[option_id::tz], first_year, last_year);
+    if (!opened.value)
+        refuse_option(option_id::tz, opened.error);
+    spa.zone = std::make_shared<const zones::zone>(std::move(*opened.value));
+    if (!table.frame.clock_times) {
+        table.frame.clock_times = clock_seconds_of(table.times);
+        table.frame.clock_times->single = table.times.count == 1;
+    }
+    if (table.times.count != 1)
+        return;
+    check_single_time(given, table);
+}
+
+// --now: the table of one row, the present second on the site's clock.
+request present_instant(const given_values& given, request& wanted)
+{
+    refuse_together(given, option_id::now,
+                    {option_id::day, option_id::days, option_id::date, option_id::dates,
+                     option_id::time, option_id::times, option_id::chart, option_id::tz_fold});
+    if (!wanted.longitude)
+        refuse("--now needs --longitude");
+    if (!given[option_id::tz] && !wanted.utc_offset)
+        refuse("--now needs --tz or --utc-offset");
+    if (given[option_id::tz])
+        refuse_together(given, option_id::tz, {option_id::utc_offset});
+    range_table& table = wanted.ranges;
+    site_of(given, wanted);
+    std::int64_t utc = std::chrono::duration_cast<std::chrono::seconds>(
+                           std::chrono::system_clock::now().time_since_epoch())
+                           .count();
+    std::int64_t offset = std::llround(wanted.utc_offset.value_or(0) * 3600.0);
+    spa_frame& spa = table.frame.spa;
+    if (given[option_id::tz]) {
+        int year = date_of(utc / 86400).year;
+        zones::opened_zone opened = zones::open_zone(*given[option_id::tz], year - 1, year + 1);
+        if (!opened.value)
+            refuse_option(option_id::tz, opened.error);
+        spa.zone = std::make_shared<const zones::zone>(std::move(*opened.value));
+        offset = zones::offset_at(*spa.zone, utc).seconds;
+        // In an hour the clocks show twice, the one in force now.
+        zones::local_matches found = zones::local_to_utc(*spa.zone, utc + offset);
+        spa.fold = found.count > 1 && found.at[0].utc != utc ? tz_fold::later : tz_fold::earlier;
+    }
+    std::int64_t local = utc + offset;
+    std::int64_t day = local >= 0 ? local / 86400 : -((-local + 86399) / 86400);
+    std::int64_t second = local - day * 86400;
+    table.frame.clock = true;
+    table.frame.utc_offset = static_cast<double>(offset) / 3600.0;
+    table.days = {day, 1, 1, true};
+    table.frame.clock_times = clock_seconds{second, second, 1, true};
+    table.frame.clock_text = true;
+    table.times.range = {hours_near(second), hours_near(second), hours_near(1)};
+    table.times.count = 1;
+    return wanted;
 }
 
 request request_parts(const given_values& given)
@@ -827,6 +1076,9 @@ request request_parts(const given_values& given)
         if (given[option_id::input]->empty())
             refuse_option(option_id::input, "the file name is empty");
         wanted.input = given[option_id::input];
+        for (option_id id : {option_id::tz, option_id::tz_fold})
+            if (given[id])
+                refuse_option(id, "the rows of --input carry their own utc_offset");
         return wanted;
     }
     if (given[option_id::at]) {
@@ -842,21 +1094,31 @@ request request_parts(const given_values& given)
         check_tracked_form(wanted);
         if (!wanted.longitude)
             refuse("--at needs --longitude");
+        for (option_id id : {option_id::tz, option_id::tz_fold})
+            if (given[id])
+                refuse_option(id, "the timestamps of --at carry their offsets (or --utc-offset)");
         wanted.at = given[option_id::at];
         return wanted;
     }
-    if (clock && (!wanted.longitude || !wanted.utc_offset))
+    if (given[option_id::now])
+        return present_instant(given, wanted);
+    bool zoned = given[option_id::tz].has_value();
+    if (zoned) {
+        refuse_together(given, option_id::tz, {option_id::utc_offset});
+        if (!wanted.longitude)
+            refuse("--tz needs --longitude");
+    } else if (clock && (!wanted.longitude || !wanted.utc_offset)) {
         refuse("--clock needs --longitude and --utc-offset");
-    // Without a clock they would change nothing.
-    for (option_id id : {option_id::longitude, option_id::utc_offset})
-        if (given[id] && !clock)
-            refuse_option(id, "the times are solar times; --clock makes them clock times");
+    }
     if (sun_path) {
+        if (zoned)
+            refuse("--tz: the sun path is drawn in solar time");
         sun_path_of(given, wanted);
         check_tracked_form(wanted);
         return wanted;
     }
     ranges_of(given, wanted);
+    instants_of(given, wanted);
     check_tracked_form(wanted);
     if (wanted.format == output_format::svg)
         check_chart(wanted);
@@ -918,8 +1180,8 @@ request read_command_line(std::span<const std::string_view> arguments)
         if (!form->takes_value) {
             if (value)
                 refuse_option(form->id, "takes no value");
-            if (form->id == option_id::clock) {
-                given[option_id::clock] = "";
+            if (form->id == option_id::clock || form->id == option_id::now) {
+                given[form->id] = "";
                 continue;
             }
             request answered;

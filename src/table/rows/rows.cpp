@@ -6,8 +6,11 @@
 #include "table/values/number.hpp"
 
 #include <charconv>
+#include <cmath>
 #include <cstring>
+#include <map>
 #include <stdexcept>
+#include <tuple>
 
 namespace table {
 
@@ -71,9 +74,10 @@ struct day_key {
 // Computes the rows of one day after another and hands them on.
 class row_maker {
 public:
-    row_maker(row_writer& writer, progress& shown, const surface_setup& surfaces)
+    row_maker(row_writer& writer, progress& shown, const surface_setup& surfaces,
+              const spa_frame& spa)
         : writer_(writer), shown_(shown), position_(writer.wants_position()), surfaces_(surfaces),
-          tracker_(solar::make_tracker(surfaces.axis))
+          tracker_(solar::make_tracker(surfaces.axis)), spa_(spa)
     {
     }
 
@@ -99,6 +103,12 @@ public:
             row_.sun_times.sunrise -= correction_;
             row_.sun_times.sunset -= correction_;
         }
+        row_.solar_noon = 12.0 - correction_;
+        offset_seconds_ = static_cast<std::int32_t>(std::lround(key.utc_offset * 3600.0));
+        row_.spa = key.dated && key.clock && spa_.method == position_method::spa;
+        on_grid_ = false;
+        if (row_.spa)
+            set_spa_day(key);
     }
 
     // The day of `key`, unless it is the day in hand.
@@ -108,30 +118,166 @@ public:
             set_day(key);
     }
 
-    // One row of the day at `time`: a solar time, or a clock time.
+    // The day's clock times are to be those of `span`, put in order: their instants are a
+    // regular grid, whose slow terms the walker follows (within 1e-6 degree of the full
+    // algorithm at each instant, as spa_instants_over promises).
+    void begin_grid(const clock_seconds& span)
+    {
+        if (!row_.spa)
+            return;
+        double first = static_cast<double>(key_.date_serial) * 86400.0 +
+                       static_cast<double>(span.first - offset_seconds_);
+        long long count = (span.last - span.first) / span.step + 1;
+        double last = first + static_cast<double>((count - 1) * span.step);
+        // A grid has one ΔT: a day whose UT months differ has a grid for each, split at
+        // the UT midnight that begins the later month.
+        double step = static_cast<double>(span.step);
+        double delta_t = delta_t_at(spa_, first);
+        long long before = count;
+        if (delta_t_at(spa_, last) != delta_t) {
+            double midnight = std::floor(last / 86400.0) * 86400.0;
+            before = static_cast<long long>(std::ceil((midnight - first) / step));
+        }
+        grid_ = solar::spa_instants_over(first, step, before, delta_t);
+        rest_ = solar::spa_instants_over(first + static_cast<double>(before) * step, step,
+                                         count - before, delta_t_at(spa_, last));
+        on_grid_ = true;
+    }
+
+    // One row of the day at `time`: a solar time, or a clock time of the day's offset.
     void put(double time)
+    {
+        put_textbook(time);
+        if (row_.spa)
+            put_spa(static_cast<double>(key_.date_serial) * 86400.0 + time * 3600.0 -
+                    offset_seconds_);
+        emit();
+    }
+
+    // One row at a clock time of the zone's civil time, read in the offset in force.
+    void put(double time, const zones::instant& at)
+    {
+        if (at.in_force.seconds != offset_seconds_) {
+            offset_seconds_ = at.in_force.seconds;
+            row_.utc_offset = offset_seconds_ / 3600.0;
+            correction_ =
+                solar::clock_to_solar(key_.longitude, row_.utc_offset, day_.equation_of_time);
+        }
+        put_textbook(time);
+        if (row_.spa)
+            put_spa(static_cast<double>(at.utc));
+        emit();
+    }
+
+private:
+    void put_textbook(double time)
     {
         float solar_time =
             row_.clock ? runtime::store_real4(time + correction_) : static_cast<float>(time);
         row_.input.solar_time = solar_time;
+        row_.clock_time = time;
+        if (row_.spa) {
+            // The day's part only: the SPA sun sets every field of the time.
+            row_.results = day_.base;
+            row_.results.accepted = true;
+            return;
+        }
         row_.results = solar::compute(day_, solar_time);
         bool surfaced = tracked_ || surfaces_.horizon;
         if (position_ || surfaced)
             row_.sun = solar::find_sun_position(day_, row_.results);
-        if (surfaced)
+    }
+
+    // The row as the sun has it, textbook or exact: the tracked surface follows that sun.
+    void emit()
+    {
+        if (tracked_ || surfaces_.horizon)
             place_surface(row_, surfaces_, tracker_);
-        row_.clock_time = time;
         writer_.row(row_);
         shown_.count(++done_);
     }
 
-private:
+    void set_spa_day(const day_key& key)
+    {
+        solar::spa_site site{key.input.latitude, key.longitude,    spa_.elevation,
+                             spa_.pressure,      spa_.temperature, spa_.refraction};
+        site_ = solar::prepare_site(site);
+        surface_.code = key.input.code == solar::tracking::ns   ? 1
+                        : key.input.code == solar::tracking::ew ? 2
+                                                                : 0;
+        surface_.tilt = key.input.slope_degrees;
+        surface_.azimuth = key.input.azimuth_degrees;
+        row_.spa_events = events_of(key);
+        const solar::sun_events& e = row_.spa_events.events;
+        row_.sun_times.rises = e.has_sunrise || e.has_sunset;
+        row_.sun_times.sunrise = row_.spa_events.sunrise;
+        row_.sun_times.sunset = row_.spa_events.sunset;
+        row_.sun_times.day_hours = e.daylight_seconds / 3600.0;
+        row_.solar_noon = row_.spa_events.transit;
+    }
+
+    // The events of a key's local day. Rows in no order (timestamps) come back to the same
+    // days: the events of each are kept, as spa_day_of gives them for the same arguments.
+    const spa_day& events_of(const day_key& key)
+    {
+        event_key at{key.date_serial, offset_seconds_, key.input.latitude, key.longitude};
+        auto found = events_.find(at);
+        if (found != events_.end())
+            return found->second;
+        if (events_.size() >= most_kept_days)
+            events_.clear();
+        spa_day day =
+            spa_day_of(spa_, key.date_serial, offset_seconds_, key.input.latitude, key.longitude);
+        return events_.emplace(at, day).first->second;
+    }
+
+    // The SPA sun at `utc` in place of the textbook sun, in the fields the writers read.
+    void put_spa(double utc)
+    {
+        solar::spa_instant instant;
+        if (on_grid_ && !solar::next_instant(grid_, instant)) {
+            grid_ = rest_;
+            rest_.count = 0;
+            on_grid_ = solar::next_instant(grid_, instant);
+        }
+        if (!on_grid_)
+            instant = solar::spa_instant_at(utc, delta_t_at(spa_, utc));
+        spa_row_sun s = spa_row_sun_at(instant, site_, surface_);
+        solar::results& r = row_.results;
+        double k = r.deg_to_rad;
+        r.zenith_angle = runtime::store_real4(s.sun.zenith * k);
+        r.incidence_angle = runtime::store_real4(s.incidence * k);
+        r.declination = runtime::store_real4(instant.delta * k);
+        r.hour_angle = runtime::store_real4(s.sun.h_prime);
+        r.rb_ratio = runtime::store_real4(std::cos(s.incidence * k) / std::cos(s.sun.zenith * k));
+        row_.input.solar_time = runtime::store_real4(s.solar_time);
+        row_.equation_of_time = instant.equation_of_time;
+        double south = s.sun.azimuth_from_south;
+        row_.sun.altitude = s.sun.e;
+        row_.sun.azimuth = south > 180.0 ? south - 360.0 : south;
+        row_.sun.azimuth_known = true;
+        row_.sun.cos_zenith = std::cos(s.sun.zenith * k);
+        row_.sun.sin_zenith = std::sin(s.sun.zenith * k);
+        row_.sun.cos_azimuth = std::cos(row_.sun.azimuth * k);
+        row_.spa_sun = s.sun;
+    }
+
     row_writer& writer_;
     progress& shown_;
     bool position_;
     const surface_setup& surfaces_;
     solar::single_axis_tracker tracker_;
     bool tracked_ = false; // the day's code is track or dual
+    const spa_frame& spa_;
+    solar::spa_site_terms site_;
+    spa_surface surface_;
+    std::int32_t offset_seconds_ = 0;
+    using event_key = std::tuple<std::int32_t, std::int32_t, float, double>;
+    static constexpr std::size_t most_kept_days = 4096;
+    std::map<event_key, spa_day> events_;
+    solar::spa_instants grid_;
+    solar::spa_instants rest_; // the day's instants of a later UT month, after grid_
+    bool on_grid_ = false;
     solar::day_geometry day_;
     day_key key_;
     bool known_ = false;
@@ -155,7 +301,63 @@ day_key key_of(const row_source& source, solar::tracking code, solar::declinatio
     return key;
 }
 
+// The clock times of a range on `local_day` in the zone's civil time: those that exist,
+// in time order (a time the clocks show twice comes once per offset).
+void put_zone_times(row_maker& maker, const range_table& table, std::int64_t local_day)
+{
+    const zones::zone& zone = *table.frame.spa.zone;
+    clock_seconds span = *table.frame.clock_times;
+    // The clock time an instant shows, in seconds of the day.
+    auto shown = [&](const zones::instant& at) {
+        return at.utc + at.in_force.seconds - local_day * 86400;
+    };
+    if (span.single) {
+        std::optional<zones::instant> at =
+            single_instant(zone, table.frame.spa, local_day, span.first);
+        // The time as given; one in a gap, read in one offset, shows the other side of it.
+        if (at)
+            maker.put(shown(*at) == span.first && !table.frame.clock_text
+                          ? exact_double(decimal_text(table.times.range.from))
+                          : static_cast<double>(shown(*at)) / 3600.0,
+                      *at);
+        return;
+    }
+    for (const zones::instant& at :
+         zones::local_times(zone, local_day, span.first, span.last, span.step))
+        maker.put(static_cast<double>(shown(at)) / 3600.0, at);
+}
+
 } // namespace
+
+clock_seconds clock_seconds_of(const range_axis& times)
+{
+    auto seconds = [](const decimal& hours) {
+        return static_cast<std::int64_t>(std::llround(exact_double(decimal_text(hours)) * 3600.0));
+    };
+    clock_seconds span;
+    span.first = seconds(times.range.from);
+    span.last = seconds(times.range.to);
+    span.step = std::max<std::int64_t>(1, seconds(times.range.step));
+    span.single = times.count == 1;
+    return span;
+}
+
+std::optional<zones::instant> single_instant(const zones::zone& zone, const spa_frame& frame,
+                                             std::int64_t local_day, std::int64_t seconds)
+{
+    zones::local_matches found = zones::local_to_utc(zone, local_day * 86400 + seconds);
+    if (found.count == 1)
+        return found.at[0];
+    if (!frame.fold)
+        return std::nullopt;
+    bool later = *frame.fold == tz_fold::later;
+    if (found.count > 1)
+        return found.at[later ? found.count - 1 : 0];
+    // In a gap: the clock time read in the offset before the change, or after it.
+    const zones::offset& read_in = later ? found.gap_after : found.gap_before;
+    std::int64_t utc = local_day * 86400 + seconds - read_in.seconds;
+    return zones::instant{utc, zones::offset_at(zone, utc)};
+}
 
 row_source site_row(const range_table& table)
 {
@@ -196,9 +398,10 @@ solar::input_set row_input(solar::tracking code, float latitude, float day, floa
 
 void write_rows(const range_table& table, row_writer& writer, progress& shown)
 {
-    row_maker maker(writer, shown, table.surfaces);
+    row_maker maker(writer, shown, table.surfaces, table.frame.spa);
     const time_frame& frame = table.frame;
-    const std::vector<double> times = kept_times(table.times, frame.clock);
+    const std::vector<double> times =
+        frame.clock_times ? std::vector<double>{} : kept_times(table.times, frame.clock);
     row_source day = site_row(table); // of the rows of each day in turn
     day.clock = frame.clock;
     day.longitude = frame.longitude;
@@ -211,7 +414,24 @@ void write_rows(const range_table& table, row_writer& writer, progress& shown)
                 set_row_date(day, date_of(value));
             else
                 day.day = static_cast<float>(value);
+            // A zone's day takes the offset its midnight reads in (its rows, their own).
+            if (frame.spa.zone)
+                day.utc_offset =
+                    zones::offset_at(*frame.spa.zone, zones::day_span(*frame.spa.zone, value).begin)
+                        .seconds /
+                    3600.0;
             maker.set_day(key_of(day, code, frame.declination));
+            if (frame.spa.zone && frame.clock_times) {
+                put_zone_times(maker, table, value);
+                continue;
+            }
+            if (frame.clock_times) {
+                const clock_seconds& span = *frame.clock_times;
+                maker.begin_grid(span);
+                for (std::int64_t t = span.first; t <= span.last; t += span.step)
+                    maker.put(static_cast<double>(t) / 3600.0);
+                continue;
+            }
             if (!times.empty()) {
                 for (double time : times)
                     maker.put(time);
@@ -242,7 +462,7 @@ void each_source(const source_table& table, const std::function<void(const row_s
 
 void write_rows(const source_table& table, row_writer& writer, progress& shown)
 {
-    row_maker maker(writer, shown, table.surfaces);
+    row_maker maker(writer, shown, table.surfaces, table.spa);
     writer.begin();
     auto put_all = [&](std::optional<solar::tracking> code) {
         each_source(table, [&](const row_source& source) {

@@ -6,6 +6,7 @@
 #include "solar/geometry.hpp"
 #include "solar/sun.hpp"
 #include "table/rows/surfaces.hpp"
+#include "table/rows/spa_rows.hpp"
 #include "table/values/codes.hpp"
 #include "table/values/dates.hpp"
 #include "table/values/decimal.hpp"
@@ -42,6 +43,12 @@ struct time_frame {
     double longitude = 0;  // degrees east; with clock
     double utc_offset = 0; // hours ahead of UTC; with clock
     solar::declination_method declination = solar::declination_method::cooper;
+    // The exact sun of a calendar instant, and the site's civil time
+    spa_frame spa;
+    // The times as seconds of the clock, when they are (HH:MM[:SS], or with --tz): the
+    // rows take these, and `times` holds the nearest decimal hours for the charts.
+    std::optional<clock_seconds> clock_times;
+    bool clock_text = false; // given as HH:MM[:SS]
 };
 
 // A table made of the command line's ranges.
@@ -59,6 +66,15 @@ struct range_table {
 
 // Codes x days x times (the counts may be most_rows + 1 each: no overflow).
 std::uint64_t row_count(const range_table& table);
+
+// The times of a range as whole seconds of a clock (a range's ends and step rounded to
+// the second).
+clock_seconds clock_seconds_of(const range_axis& times);
+
+// The instant `seconds` past midnight of `local_day` names in the zone: the one, or the
+// one --tz-fold picks where the clocks skip it or show it twice (nullopt without it).
+std::optional<zones::instant> single_instant(const zones::zone& zone, const spa_frame& frame,
+                                             std::int64_t local_day, std::int64_t seconds);
 
 // The value of a range's text, converted as the dialogue converts a typed number.
 float range_value(std::string_view text);
@@ -108,6 +124,8 @@ struct source_table {
     std::uint64_t fed = 0; // how many rows the feed gives
     // Trackers and the site's horizon.
     surface_setup surfaces;
+    // The exact sun of a calendar instant
+    spa_frame spa;
 };
 
 // The rows of `table` (one pass, codes not counted), from its feed or its `rows`.
@@ -134,6 +152,13 @@ struct table_row {
     bool shaded = false;            // the sun up but behind the horizon line
     // Whether a weather row's DNI and DHI come from its GHI; unknown without weather.
     std::optional<bool> decomposed;
+    // The exact sun of a calendar instant: with spa, every column of the sun (results,
+    // sun, sun_times, equation_of_time, the solar time) is the SPA sun's, and the day's
+    // events are spa_events'.
+    bool spa = false;
+    spa_day spa_events;
+    solar::spa_sun spa_sun; // in double precision, as computed
+    double solar_noon = 0;  // the transit, hours of the row's clock (or solar time)
 };
 
 // Receives the rows in order.

@@ -36,6 +36,12 @@ enum class column {
     sun_up,
     sun_on_surface,
     timestamp,
+    // The exact sun's day: its transit, and its events as clock texts
+    solar_noon,
+    sunrise_time,
+    sunset_time,
+    solar_noon_time,
+    polar,
     // Trackers, decomposition and the site's horizon.
     tracker_theta,
     surface_tilt,
@@ -44,11 +50,13 @@ enum class column {
     shaded,
 };
 
-inline constexpr std::array<std::string_view, 29> column_names = {
+inline constexpr std::array<std::string_view, 34> column_names = {
     "code", "latitude", "day", "time", "tilt", "azimuth", "declination", "sunset_hour_angle",
     "incidence", "zenith", "rb", "day_length", "date", "clock_time", "solar_time",
     "equation_of_time", "solar_altitude", "solar_azimuth", "sunrise", "sunset", "day_hours",
     "sun_up", "sun_on_surface", "timestamp",
+    // The exact sun's day
+    "solar_noon", "sunrise_time", "sunset_time", "solar_noon_time", "polar",
     // Trackers, decomposition
     // and the site's horizon.
     "tracker_theta", "surface_tilt", "surface_azimuth", "decomposed", "shaded"};

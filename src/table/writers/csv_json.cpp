@@ -36,10 +36,40 @@ bool is_daily(column c)
     case column::sunrise:
     case column::sunset:
     case column::day_hours:
+    // The exact sun's day
+    case column::solar_noon:
+    case column::sunrise_time:
+    case column::sunset_time:
+    case column::solar_noon_time:
+    case column::polar:
         return true;
     default:
         return false;
     }
+}
+
+// The daily columns that the exact sun gives for each instant.
+bool varies_under_spa(column c)
+{
+    return c == column::declination || c == column::equation_of_time;
+}
+
+// A clock time of the row's day as HH:MM:SS, the second a clock shows then (as almanacs
+// give the events: 11:46:04.97 is 11:46:04).
+char* put_clock_text(char* out, double hours)
+{
+    auto seconds = static_cast<long long>(std::floor(hours * 3600.0));
+    if (seconds < 0)
+        seconds = 0;
+    int parts[3] = {static_cast<int>(seconds / 3600), static_cast<int>(seconds / 60 % 60),
+                    static_cast<int>(seconds % 60)};
+    for (int i = 0; i < 3; ++i) {
+        if (i > 0)
+            *out++ = ':';
+        *out++ = static_cast<char>('0' + parts[i] / 10 % 10);
+        *out++ = static_cast<char>('0' + parts[i] % 10);
+    }
+    return out;
 }
 
 // A column of the CSV or JSON form: the prefix of its value (the separator, and in JSON
@@ -190,7 +220,7 @@ public:
         day_ = row.day;
         for (column_slot& slot : slots_) {
             line.prefix(slot);
-            if (slot.daily && same_day) {
+            if (slot.daily && same_day && !(row.spa && varies_under_spa(slot.what))) {
                 line.fixed(slot.day_text, slot.day_size);
                 continue;
             }
@@ -279,11 +309,11 @@ private:
                 return nothing(line);
             return real(azimuth_shown(row.sun.azimuth));
         case column::sunrise:
-            if (!row.sun_times.rises)
+            if (!has_sunrise(row))
                 return nothing(line);
             return real(single(row.sun_times.sunrise));
         case column::sunset:
-            if (!row.sun_times.rises)
+            if (!has_sunset(row))
                 return nothing(line);
             return real(single(row.sun_times.sunset));
         case column::day_hours:
@@ -302,6 +332,20 @@ private:
             if (json_)
                 line.piece("\"");
             return;
+        // The exact sun's day
+        case column::solar_noon:
+            if (row.spa && !row.spa_events.events.has_transit)
+                return nothing(line);
+            return real(single(row.solar_noon));
+        case column::sunrise_time:
+            return clock_text(line, row, has_sunrise(row), row.sun_times.sunrise);
+        case column::sunset_time:
+            return clock_text(line, row, has_sunset(row), row.sun_times.sunset);
+        case column::solar_noon_time:
+            return clock_text(line, row, !row.spa || row.spa_events.events.has_transit,
+                              row.solar_noon);
+        case column::polar:
+            return polar_text(line, row);
         case column::tracker_theta:
         case column::surface_tilt:
         case column::surface_azimuth: {
@@ -317,6 +361,44 @@ private:
         case column::shaded:
             return line.piece(row.shaded ? "1" : "0");
         }
+    }
+
+    static bool has_sunrise(const table_row& row)
+    {
+        return row.spa ? row.spa_events.events.has_sunrise : row.sun_times.rises;
+    }
+
+    static bool has_sunset(const table_row& row)
+    {
+        return row.spa ? row.spa_events.events.has_sunset : row.sun_times.rises;
+    }
+
+    // An event's clock time, in the row's civil time: none without a clock.
+    void clock_text(line_builder& line, const table_row& row, bool known, double hours) const
+    {
+        if (!known || !row.clock)
+            return nothing(line);
+        if (json_)
+            line.piece("\"");
+        line.end() = put_clock_text(line.end(), hours);
+        if (json_)
+            line.piece("\"");
+    }
+
+    void polar_text(line_builder& line, const table_row& row) const
+    {
+        bool day = false;
+        if (row.spa) {
+            solar::polar_state state = row.spa_events.events.polar;
+            if (state == solar::polar_state::none)
+                return nothing(line);
+            day = state == solar::polar_state::day;
+        } else {
+            if (row.sun_times.rises)
+                return nothing(line);
+            day = row.sun_times.day_hours > 12.0;
+        }
+        line.quoted_text(day ? "day" : "night", json_);
     }
 
     output& out_;
