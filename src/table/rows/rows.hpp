@@ -5,8 +5,8 @@
 
 #include "solar/geometry.hpp"
 #include "solar/sun.hpp"
-#include "table/rows/surfaces.hpp"
 #include "table/rows/spa_rows.hpp"
+#include "table/rows/surfaces.hpp"
 #include "table/values/codes.hpp"
 #include "table/values/dates.hpp"
 #include "table/values/decimal.hpp"
