@@ -9,7 +9,7 @@
 
 namespace {
 
-TEST(decompose, erbs_and_disc_match_the_reference_rows)
+TEST(Decompose, ErbsAndDiscMatchTheReferenceRows)
 {
     auto rows = test_support::read_reference_rows(
         SOURCE_DIR "/tests/irradiance/data/decomposition-reference.csv");
@@ -31,7 +31,7 @@ TEST(decompose, erbs_and_disc_match_the_reference_rows)
 // 1 January, zenith 60: E0 = 1366.1 (1.00011 + 0.034221 + 0.000719) = 1413.9818.
 // Erbs, GHI 100: kt = 100 / (1413.9818 x 0.5) = 0.141445, below 0.22, so the diffuse
 // fraction is 1 - 0.09 kt = 0.987270: DHI 98.7270, DNI (100 - 98.7270) / 0.5 = 2.5460.
-TEST(decompose, erbs_by_hand)
+TEST(Decompose, ErbsByHand)
 {
     auto e = irradiance::erbs(100, 60, 1);
     EXPECT_NEAR(e.kt, 0.141445, 1e-6);
@@ -43,7 +43,7 @@ TEST(decompose, erbs_by_hand)
 // kt = 700 / (1418.0185 cos 30) = 0.570014 (so the low-kt a, b, c), air mass
 // 1 / (cos 30 + 0.15 x 63.885^-1.253) = 1.153608; Kn E0 = 307.5143 and the diffuse the
 // rest of GHI, 700 - 307.5143 cos 30 = 433.6848.
-TEST(decompose, disc_by_hand)
+TEST(Decompose, DiscByHand)
 {
     auto d = irradiance::disc(700, 30, 1);
     EXPECT_NEAR(d.kt, 0.570014, 1e-6);
@@ -52,7 +52,7 @@ TEST(decompose, disc_by_hand)
     EXPECT_NEAR(d.dhi, 433.6848, 1e-3);
 }
 
-TEST(decompose, beyond_87_degrees_all_is_diffuse_and_clearness_is_at_most_1)
+TEST(Decompose, Beyond87DegreesAllIsDiffuseAndClearnessIsAtMost1)
 {
     for (double zenith : {87.5, 89.9, 95.0}) {
         SCOPED_TRACE(zenith);

@@ -21,7 +21,7 @@ irradiance::horizon_profile profile_of(std::string_view text)
     return reading.profile;
 }
 
-TEST(horizon, reads_points_past_a_header_comments_and_blank_lines)
+TEST(Horizon, ReadsPointsPastAHeaderCommentsAndBlankLines)
 {
     auto profile = profile_of("azimuth,elevation\r\n# surveyed 2026\n\n270, 4  # west\n"
                               "90,10\r\n 0 , 2\n360,2\n180,-3.5\n");
@@ -33,7 +33,7 @@ TEST(horizon, reads_points_past_a_header_comments_and_blank_lines)
     }
 }
 
-TEST(horizon, refuses_each_kind_of_bad_file_at_its_line)
+TEST(Horizon, RefusesEachKindOfBadFileAtItsLine)
 {
     struct case_row {
         const char* text;
@@ -64,7 +64,7 @@ TEST(horizon, refuses_each_kind_of_bad_file_at_its_line)
     }
 }
 
-TEST(horizon, is_linear_between_points_and_across_north)
+TEST(Horizon, IsLinearBetweenPointsAndAcrossNorth)
 {
     auto profile = profile_of("10,4\n100,10\n300,0\n");
     struct case_row {
@@ -90,7 +90,7 @@ TEST(horizon, is_linear_between_points_and_across_north)
 // The sun at latitude 52 degrees on 21 December (declination -23.44): at noon it stands
 // 14.6 degrees up, so a 20-degree ridge over the southern half of the sky hides it all
 // day, and on 21 June it clears the ridge at noon.
-TEST(horizon, a_southern_ridge_hides_the_winter_sun_all_day)
+TEST(Horizon, ASouthernRidgeHidesTheWinterSunAllDay)
 {
     auto ridge = profile_of("0,0\n80,0\n100,20\n260,20\n280,0\n");
     auto sun = [](double declination, double hour_angle, double& zenith, double& azimuth) {
@@ -121,7 +121,7 @@ TEST(horizon, a_southern_ridge_hides_the_winter_sun_all_day)
     EXPECT_FALSE(irradiance::sun_hidden(ridge, zenith, azimuth));
 }
 
-TEST(horizon, sky_share_matches_closed_forms)
+TEST(Horizon, SkyShareMatchesClosedForms)
 {
     // At or below the horizontal nothing of the sky dome is hidden, exactly.
     for (const char* flat : {"0,0\n180,0\n", "0,-5\n90,0\n200,-10\n"}) {
@@ -168,7 +168,7 @@ double share_by_cells(const irradiance::horizon_profile& profile, double tilt, d
     return 1 - hidden / (std::numbers::pi * (1 + std::cos(b)) / 2);
 }
 
-TEST(horizon, sky_share_matches_a_brute_force_integral_over_an_uneven_horizon)
+TEST(Horizon, SkyShareMatchesABruteForceIntegralOverAnUnevenHorizon)
 {
     auto hills = profile_of("0,5\n40,18\n95,2\n150,35\n185,12\n230,-4\n300,25\n");
     for (double tilt : {0.0, 20.0, 45.0, 75.0, 90.0, 120.0}) {

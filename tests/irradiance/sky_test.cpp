@@ -36,7 +36,7 @@ irradiance::poa_inputs inputs_of(const test_support::reference_row& row)
             irradiance::relative_air_mass(zenith).value_or(0.0)};
 }
 
-TEST(sky, every_model_matches_the_reference_rows)
+TEST(Sky, EveryModelMatchesTheReferenceRows)
 {
     auto rows =
         test_support::read_reference_rows(SOURCE_DIR "/tests/irradiance/data/poa-reference.csv");
@@ -68,7 +68,7 @@ TEST(sky, every_model_matches_the_reference_rows)
 // Each of the eight sky-clearness bins reached in turn (DNI / DHI chosen for an epsilon
 // inside the bin), its F1 and F2 from the published table: the coefficients compiled in
 // are the table's.
-TEST(sky, perez_uses_the_published_coefficients_of_every_bin)
+TEST(Sky, PerezUsesThePublishedCoefficientsOfEveryBin)
 {
     auto bins = test_support::read_reference_rows(
         SOURCE_DIR "/tests/irradiance/data/perez-1990-coefficients.csv");
@@ -92,7 +92,7 @@ TEST(sky, perez_uses_the_published_coefficients_of_every_bin)
     }
 }
 
-TEST(sky, each_model_splits_its_sky_into_the_parts_it_names)
+TEST(Sky, EachModelSplitsItsSkyIntoThePartsItNames)
 {
     // A clear noon on a steep surface facing the sun: every part of every model shows.
     irradiance::poa_inputs in{60, cosd(10), 30, 800, 850, 100, 0.2, 1400, 1.15};
@@ -121,7 +121,7 @@ TEST(sky, each_model_splits_its_sky_into_the_parts_it_names)
 // 0.487 delta - 0.221 z = 0.307497, F2 = 0.055 - 0.064 delta - 0.026 z = -0.0256222;
 // circumsolar 60 F1 0.6 / cos 85 (the floor) = 127.0128, isotropic 60 (1 - F1) / 2 =
 // 20.7751, horizon 60 F2 = -1.53733.
-TEST(sky, low_suns_by_hand)
+TEST(Sky, LowSunsByHand)
 {
     irradiance::poa_inputs hay_in{90, sind(89.5), 89.5, 50 * cosd(89.5) + 40, 50, 40, 0.2, 1400, 0};
     auto hay = irradiance::plane_of_array(sky_model::hay_davies, hay_in);
@@ -136,7 +136,7 @@ TEST(sky, low_suns_by_hand)
 
 // A horizon term below the rest (F2 = 0.156 - 1.377 x 2.14 + 0.251 x 1.047 = -2.53 in the
 // clearest bin, from an air mass of 30) gives no sky at all, not a negative one.
-TEST(sky, perez_never_gives_a_negative_sky)
+TEST(Sky, PerezNeverGivesANegativeSky)
 {
     irradiance::poa_inputs in{90, 0.0, 60, 700, 1200, 100, 0.2, 1400, 30};
     auto poa = irradiance::plane_of_array(sky_model::perez, in);
@@ -145,7 +145,7 @@ TEST(sky, perez_never_gives_a_negative_sky)
     EXPECT_EQ(poa.poa_horizon, 0.0);
 }
 
-TEST(sky, the_sun_down_or_no_diffuse_light_gives_no_sky_and_no_beam_blow_up)
+TEST(Sky, TheSunDownOrNoDiffuseLightGivesNoSkyAndNoBeamBlowUp)
 {
     struct case_row {
         double zenith, dni, dhi;
@@ -171,7 +171,7 @@ TEST(sky, the_sun_down_or_no_diffuse_light_gives_no_sky_and_no_beam_blow_up)
     EXPECT_NEAR(*irradiance::relative_air_mass(0.0), 1.0, 1e-3);
 }
 
-TEST(sky, beam_behind_the_surface_is_zero)
+TEST(Sky, BeamBehindTheSurfaceIsZero)
 {
     irradiance::poa_inputs in{90, -0.5, 40, 500, 600, 100, 0.2, 1400, 1.3};
     EXPECT_EQ(irradiance::plane_of_array(sky_model::perez, in).poa_direct, 0.0);

@@ -41,7 +41,7 @@ struct error_case {
     const char* message;
 };
 
-TEST(math_errors, every_failing_argument_raises_its_numbered_math_error)
+TEST(MathErrors, EveryFailingArgumentRaisesItsNumberedMathError)
 {
     const error_case cases[] = {
         {"acos(1+ulp)", [] { runtime::intrinsic_acos(std::nextafter(1.0, 2.0)); }, 6201,
@@ -93,7 +93,7 @@ TEST(math_errors, every_failing_argument_raises_its_numbered_math_error)
     }
 }
 
-TEST(math_errors, reports_are_math_reports_with_the_letter_m)
+TEST(MathErrors, ReportsAreMathReportsWithTheLetterM)
 {
     EXPECT_EQ(runtime::report_text(raised_by([] { runtime::intrinsic_acos(-1.19); })),
               "\r\nrun-time error M6201: MATH\r\n- acos: DOMAIN error\r\n");
@@ -105,7 +105,7 @@ TEST(math_errors, reports_are_math_reports_with_the_letter_m)
               "\r\nrun-time error M6104: MATH\r\n- floating-point error: overflow\r\n");
 }
 
-TEST(math_errors, arguments_at_the_edges_of_the_domains_compute)
+TEST(MathErrors, ArgumentsAtTheEdgesOfTheDomainsCompute)
 {
     EXPECT_EQ(runtime::intrinsic_acos(1.0), 0.0);
     EXPECT_EQ(runtime::intrinsic_acos(-1.0), std::numbers::pi);
@@ -122,7 +122,7 @@ TEST(math_errors, arguments_at_the_edges_of_the_domains_compute)
     EXPECT_EQ(raised_by([] { runtime::store_real4(4e38); }).number, 6104);
 }
 
-TEST(math_errors, squares_of_any_finite_single_value_compute)
+TEST(MathErrors, SquaresOfAnyFiniteSingleValueCompute)
 {
     EXPECT_EQ(runtime::store_real4(runtime::intrinsic_power(-3.0, 2.0)), 9.0f);
     EXPECT_EQ(runtime::intrinsic_power(0.0, 2.0), 0.0);
@@ -133,7 +133,7 @@ TEST(math_errors, squares_of_any_finite_single_value_compute)
     EXPECT_EQ(runtime::intrinsic_power(tiniest, 2.0), tiniest * tiniest);
 }
 
-TEST(math_errors, underflow_keeps_the_computed_result)
+TEST(MathErrors, UnderflowKeepsTheComputedResult)
 {
     EXPECT_EQ(runtime::intrinsic_power(1e-200, 2.0), 0.0);
     double subnormal = runtime::intrinsic_power(1e-160, 2.0);
@@ -145,7 +145,7 @@ TEST(math_errors, underflow_keeps_the_computed_result)
     EXPECT_EQ(runtime::store_real4(-1e-50), 0.0f);
 }
 
-TEST(math_errors, math_error_handler_returns_only_for_underflow_and_ploss)
+TEST(MathErrors, MathErrorHandlerReturnsOnlyForUnderflowAndPloss)
 {
     using runtime::math_error_type;
     runtime::math_error_handler({math_error_type::underflow, "pow", 1e-200, 2.0, 0.0});
@@ -157,7 +157,7 @@ TEST(math_errors, math_error_handler_returns_only_for_underflow_and_ploss)
     EXPECT_EQ(error.number, 6203);
 }
 
-TEST(math_errors, a_trap_inside_an_intrinsic_is_left_to_the_function)
+TEST(MathErrors, ATrapInsideAnIntrinsicIsLeftToTheFunction)
 {
     for (runtime::fp_trap trap : {runtime::fp_trap::invalid, runtime::fp_trap::divide_by_zero,
                                   runtime::fp_trap::overflow}) {
@@ -167,7 +167,7 @@ TEST(math_errors, a_trap_inside_an_intrinsic_is_left_to_the_function)
     }
 }
 
-TEST(math_errors, traps_outside_an_intrinsic_name_their_exception)
+TEST(MathErrors, TrapsOutsideAnIntrinsicNameTheirException)
 {
     using runtime::fp_trap;
     const std::pair<fp_trap, const char*> cases[] = {
@@ -186,7 +186,7 @@ TEST(math_errors, traps_outside_an_intrinsic_name_their_exception)
     }
 }
 
-TEST(math_errors, checked_division_and_store_pass_ordinary_values)
+TEST(MathErrors, CheckedDivisionAndStorePassOrdinaryValues)
 {
     EXPECT_EQ(runtime::checked_divide(0.0, 5.0), 0.0);
     EXPECT_EQ(runtime::checked_divide(1.0, 3.0), 1.0 / 3.0);
@@ -196,7 +196,7 @@ TEST(math_errors, checked_division_and_store_pass_ordinary_values)
     EXPECT_EQ(runtime::store_real4(0.1), 0.1f);
 }
 
-TEST(math_errors, real_to_integer_truncates_and_wraps_to_32_bits)
+TEST(MathErrors, RealToIntegerTruncatesAndWrapsTo32Bits)
 {
     EXPECT_EQ(runtime::real_to_integer(14.99), 14);
     EXPECT_EQ(runtime::real_to_integer(-14.99), -14);

@@ -8,7 +8,7 @@
 
 namespace {
 
-TEST(delta_t, near_the_published_values_from_2000_bc_to_2005)
+TEST(DeltaT, NearThePublishedValuesFrom2000BcTo2005)
 {
     struct value {
         int year;
@@ -25,7 +25,7 @@ TEST(delta_t, near_the_published_values_from_2000_bc_to_2005)
         EXPECT_NEAR(solar::espenak_meeus_delta_t(v.year, 1), v.seconds, v.tolerance) << v.year;
 }
 
-TEST(delta_t, the_pieces_meet_where_they_join)
+TEST(DeltaT, ThePiecesMeetWhereTheyJoin)
 {
     const int joins[] = {-500, 500,  1600, 1700, 1800, 1860, 1900,
                          1920, 1941, 1961, 1986, 2005, 2050, 2150};

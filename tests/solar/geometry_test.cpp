@@ -45,7 +45,7 @@ struct worked_row {
     const char *incidence, *zenith, *rb;
 };
 
-TEST(geometry, worked_results_come_out_at_their_shown_precision)
+TEST(Geometry, WorkedResultsComeOutAtTheirShownPrecision)
 {
     const worked_row rows[] = {
         {tracking::fix, 43, 44, 10.5f, 45, 15, "-13.9", 10, "35.2", "60.6", "1.66"},
@@ -70,7 +70,7 @@ TEST(geometry, worked_results_come_out_at_their_shown_precision)
     }
 }
 
-TEST(geometry, stored_constants_and_intermediates)
+TEST(Geometry, StoredConstantsAndIntermediates)
 {
     auto r = solar::compute(inputs(tracking::ns, 40, 172, 9));
     // pi_value / 180 rounded to single: just below pi / 180.
@@ -80,7 +80,7 @@ TEST(geometry, stored_constants_and_intermediates)
     EXPECT_EQ(r.latitude_rad, static_cast<float>(40.0 * double{r.deg_to_rad}));
 }
 
-TEST(geometry, day_length_is_truncated_sunset_hours)
+TEST(Geometry, DayLengthIsTruncatedSunsetHours)
 {
     auto equator = solar::compute(inputs(tracking::ns, 0, 100, 12));
     // The stored deg_to_rad is below pi/180, so the unrounded angle is a hair above
@@ -98,7 +98,7 @@ TEST(geometry, day_length_is_truncated_sunset_hours)
     EXPECT_EQ(edge.day_length, 13);
 }
 
-TEST(geometry, polar_day_and_night_have_24_and_0_hours)
+TEST(Geometry, PolarDayAndNightHave24And0Hours)
 {
     auto polar_day = solar::compute(inputs(tracking::ns, 70, 172, 12));
     EXPECT_EQ(polar_day.day_length, 24);
@@ -113,7 +113,7 @@ TEST(geometry, polar_day_and_night_have_24_and_0_hours)
     EXPECT_TRUE(polar_night.accepted);
 }
 
-TEST(geometry, displayed_surface_angles_differ_from_the_typed_ones_in_the_last_place)
+TEST(Geometry, DisplayedSurfaceAnglesDifferFromTheTypedOnesInTheLastPlace)
 {
     auto r = solar::compute(inputs(tracking::fix, 43, 44, 10.5f, 30, 15));
     EXPECT_EQ(solar::display_degrees(r.slope, r.deg_to_rad), std::nextafter(30.0f, 0.0f));
@@ -124,7 +124,7 @@ TEST(geometry, displayed_surface_angles_differ_from_the_typed_ones_in_the_last_p
     EXPECT_EQ(solar::display_degrees(exact.slope, exact.deg_to_rad), 45.0f);
 }
 
-TEST(geometry, tracking_planes_stay_between_0_and_90_degrees)
+TEST(Geometry, TrackingPlanesStayBetween0And90Degrees)
 {
     for (float latitude = -89.0f; latitude <= 89.0f; latitude += 0.5f) {
         for (float day = 1.0f; day <= 365.0f; day += 7.0f) {
@@ -139,7 +139,7 @@ TEST(geometry, tracking_planes_stay_between_0_and_90_degrees)
     }
 }
 
-TEST(geometry, an_overhead_sun_is_not_stopped_by_cosines_rounded_past_1)
+TEST(Geometry, AnOverheadSunIsNotStoppedByCosinesRoundedPast1)
 {
     // At noon the latitude's radian value meets the declination; the rounded
     // cosines of the incidence and zenith angles come out just above 1.
@@ -151,14 +151,14 @@ TEST(geometry, an_overhead_sun_is_not_stopped_by_cosines_rounded_past_1)
     }
 }
 
-TEST(geometry, a_fixed_surface_facing_away_gets_a_negative_rb)
+TEST(Geometry, AFixedSurfaceFacingAwayGetsANegativeRb)
 {
     auto r = solar::compute(inputs(tracking::fix, 40, 172, 12, 90, 180));
     EXPECT_GT(solar::display_degrees(r.incidence_angle, r.deg_to_rad), 90.0f);
     EXPECT_LT(r.rb_ratio, 0.0f);
 }
 
-TEST(geometry, unknown_code_stops_before_the_incidence_angle)
+TEST(Geometry, UnknownCodeStopsBeforeTheIncidenceAngle)
 {
     auto r = solar::compute(inputs(tracking::unknown, 40, 172, 9));
     EXPECT_FALSE(r.accepted);
@@ -171,7 +171,7 @@ TEST(geometry, unknown_code_stops_before_the_incidence_angle)
     EXPECT_NO_THROW(solar::compute(inputs(tracking::unknown, 40, 172, 2e37f)));
 }
 
-TEST(geometry, classify_code_compares_fixed_length_text)
+TEST(Geometry, ClassifyCodeComparesFixedLengthText)
 {
     const std::pair<const char*, tracking> cases[] = {
         {"ns             ", tracking::ns},
@@ -198,7 +198,7 @@ struct absurd_case {
     const char* message;
 };
 
-TEST(geometry, absurd_magnitudes_stop_with_the_first_function_to_see_them)
+TEST(Geometry, AbsurdMagnitudesStopWithTheFirstFunctionToSeeThem)
 {
     const absurd_case cases[] = {
         {"day", inputs(tracking::ns, 40, 1e21f, 9), 6205, "sin: TLOSS error"},

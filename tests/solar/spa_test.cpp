@@ -26,7 +26,7 @@ double unix_seconds(int year, int month, int day, int hour, int minute, double s
 // The paper's example: 2003-10-17 12:30:30 at UTC-7, Golden, Colorado.
 const spa_site golden{39.742476, -105.1786, 1830.14, 820.0, 11.0, true};
 
-TEST(spa, the_papers_example_at_every_step)
+TEST(Spa, ThePapersExampleAtEveryStep)
 {
     double t = unix_seconds(2003, 10, 17, 12, 30, 30, -7);
     spa_instant s = solar::spa_instant_at(t, 67.0);
@@ -99,7 +99,7 @@ bool parse_row(const std::string& line, reference_row& row)
     return true;
 }
 
-TEST(spa, every_reference_row_within_1e_5_degree)
+TEST(Spa, EveryReferenceRowWithin1e5Degree)
 {
     std::ifstream in(SOLAR_TEST_DATA "/spa-reference.csv");
     ASSERT_TRUE(in) << "no " SOLAR_TEST_DATA "/spa-reference.csv";
@@ -124,7 +124,7 @@ TEST(spa, every_reference_row_within_1e_5_degree)
     EXPECT_GT(rows, 200);
 }
 
-TEST(spa, julian_days_of_both_calendars)
+TEST(Spa, JulianDaysOfBothCalendars)
 {
     // Meeus, Astronomical Algorithms, chapter 7: the Gregorian calendar from 1582-10-15,
     // the Julian before it, astronomical years (-1000 is 1001 BC).
@@ -183,7 +183,7 @@ void expect_walk_matches(double first, double step, long long count, long long s
     EXPECT_LT(worst, 1e-6) << "first " << first << " step " << step;
 }
 
-TEST(spa, the_walker_keeps_within_1e_6_degree_of_the_full_algorithm)
+TEST(Spa, TheWalkerKeepsWithin1e6DegreeOfTheFullAlgorithm)
 {
     const double y2026 = unix_seconds(2026, 1, 1, 0, 0, 0, 0);
     struct grid {
@@ -206,7 +206,7 @@ TEST(spa, the_walker_keeps_within_1e_6_degree_of_the_full_algorithm)
         expect_walk_matches(g.first, g.step, g.count, g.stride);
 }
 
-TEST(spa, incidence_on_a_level_surface_and_on_one_facing_the_sun)
+TEST(Spa, IncidenceOnALevelSurfaceAndOnOneFacingTheSun)
 {
     solar::spa_site_terms site = solar::prepare_site(golden);
     for (int hour = 7; hour <= 17; hour += 2) {
@@ -221,7 +221,7 @@ TEST(spa, incidence_on_a_level_surface_and_on_one_facing_the_sun)
     }
 }
 
-TEST(spa, refraction_lifts_the_sun_only_above_the_refracted_horizon)
+TEST(Spa, RefractionLiftsTheSunOnlyAboveTheRefractedHorizon)
 {
     // Sunset at Golden: from the refracted horizon down the apparent sun is the true one.
     solar::spa_site_terms site = solar::prepare_site(golden);

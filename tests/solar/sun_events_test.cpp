@@ -83,7 +83,7 @@ solar::sun_events check_day(const site_day& d)
     return e;
 }
 
-TEST(sun_events, the_almanacs_rise_and_set_to_the_minute)
+TEST(SunEvents, TheAlmanacsRiseAndSetToTheMinute)
 {
     // Latitude 39, longitude -105, UTC-7, 2015.
     struct almanac_day {
@@ -106,7 +106,7 @@ TEST(sun_events, the_almanacs_rise_and_set_to_the_minute)
     }
 }
 
-TEST(sun_events, the_papers_rise_transit_and_set)
+TEST(SunEvents, ThePapersRiseTransitAndSet)
 {
     // 2003-10-17 at Golden, UTC-7: sunrise 06:12:43, transit 11:46:04, sunset 17:20:19.
     // The paper's sunset is that of its UT day, which at UTC-7 is the local evening
@@ -124,7 +124,7 @@ TEST(sun_events, the_papers_rise_transit_and_set)
                 1.0);
 }
 
-TEST(sun_events, days_far_from_utc_and_of_23_and_25_hours_hold_their_own_events)
+TEST(SunEvents, DaysFarFromUtcAndOf23And25HoursHoldTheirOwnEvents)
 {
     // Apia at UTC+13 and Honolulu at UTC-10: the local day's morning sunrise and evening
     // sunset fall in the neighbouring UT days. Amsterdam's days when clocks change.
@@ -149,7 +149,7 @@ TEST(sun_events, days_far_from_utc_and_of_23_and_25_hours_hold_their_own_events)
     }
 }
 
-TEST(sun_events, polar_day_polar_night_and_the_grazing_days_between)
+TEST(SunEvents, PolarDayPolarNightAndTheGrazingDaysBetween)
 {
     // Tromsø, 69.65 N, at UTC+2 in summer and UTC+1 in winter.
     site_day midsummer{"Tromsø, midsummer", 2026, 6, 21, 69.65, 18.96, 2.0, 69.0, 24.0};
@@ -177,7 +177,7 @@ TEST(sun_events, polar_day_polar_night_and_the_grazing_days_between)
         EXPECT_GT(altitude(t, 69.65, 18.96, 69.0), solar::sunrise_altitude);
 }
 
-TEST(sun_events, the_years_at_the_ends_of_the_algorithms_range)
+TEST(SunEvents, TheYearsAtTheEndsOfTheAlgorithmsRange)
 {
     const site_day days[] = {
         {"-1999, Amsterdam", -1999, 6, 21, 52.37, 4.9, 0.0, 45000.0, 24.0},

@@ -43,7 +43,7 @@ almanac_sun almanac(int n)
     return {declination, 4.0 * difference};
 }
 
-TEST(sun, spencer_is_near_the_almanacs_declination_and_cooper_is_not)
+TEST(Sun, SpencerIsNearTheAlmanacsDeclinationAndCooperIsNot)
 {
     double spencer_worst = 0;
     double cooper_worst = 0;
@@ -62,7 +62,7 @@ TEST(sun, spencer_is_near_the_almanacs_declination_and_cooper_is_not)
     EXPECT_LT(time_worst, 0.7);   // minutes
 }
 
-TEST(sun, the_worked_examples_of_duffie_and_beckman)
+TEST(Sun, TheWorkedExamplesOfDuffieAndBeckman)
 {
     // Example 1.5.1: Madison, February 3, 10:30 Central Standard Time: E = -13.5 minutes,
     // solar time 10:19.
@@ -125,7 +125,7 @@ own_row own_computation(double latitude, double longitude, double offset, int da
     return row;
 }
 
-TEST(sun, clock_time_position_sunrise_and_sunset_of_five_sites)
+TEST(Sun, ClockTimePositionSunriseAndSunsetOfFiveSites)
 {
     struct site {
         const char* name;
@@ -166,7 +166,7 @@ TEST(sun, clock_time_position_sunrise_and_sunset_of_five_sites)
     }
 }
 
-TEST(sun, noon_azimuth_poles_zenith_and_the_polar_day_and_night)
+TEST(Sun, NoonAzimuthPolesZenithAndThePolarDayAndNight)
 {
     // At solar noon the sun stands due south north of the tropics and due north south of
     // them: the hour angle of 0 counts as positive, so the south side is 0 and the
@@ -209,7 +209,7 @@ TEST(sun, noon_azimuth_poles_zenith_and_the_polar_day_and_night)
     EXPECT_NEAR(solar::find_sun_times(summer).day_hours, 14.8, 0.1);
 }
 
-TEST(sun, a_solar_time_beyond_the_day_puts_the_sun_where_its_hour_angle_does)
+TEST(Sun, ASolarTimeBeyondTheDayPutsTheSunWhereItsHourAngleDoes)
 {
     // A clock time near midnight may be a solar time below 0 or above 24: its hour angle
     // lies beyond -180 or 180 degrees, and the sun stands where the same angle a turn
@@ -234,7 +234,7 @@ TEST(sun, a_solar_time_beyond_the_day_puts_the_sun_where_its_hour_angle_does)
     EXPECT_EQ(azimuth(0.0f), -azimuth(24.0f));
 }
 
-TEST(sun, spencer_declination_is_stored_where_coopers_is)
+TEST(Sun, SpencerDeclinationIsStoredWhereCoopersIs)
 {
     solar::input_set input{tracking::fix, 43, 80, 30, 10, 11};
     solar::results cooper = solar::compute(input);
@@ -250,7 +250,7 @@ TEST(sun, spencer_declination_is_stored_where_coopers_is)
     EXPECT_EQ(spencer.hour_angle, cooper.hour_angle);
 }
 
-TEST(sun, the_days_part_gives_every_field_of_compute_to_the_bit)
+TEST(Sun, TheDaysPartGivesEveryFieldOfComputeToTheBit)
 {
     // A year of 10-minute rows for each code and each declination: the day's part
     // computed once, the rest for each time, against compute() of the whole set.

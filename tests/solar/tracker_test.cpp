@@ -19,7 +19,7 @@ solar::tracker_axis axis_of(double tilt, double azimuth, double gcr, double max_
     return {tilt, azimuth, max_angle, gcr, backtrack, cross};
 }
 
-TEST(tracker, single_axis_matches_the_reference_rows)
+TEST(Tracker, SingleAxisMatchesTheReferenceRows)
 {
     auto rows =
         test_support::read_reference_rows(SOURCE_DIR "/tests/solar/data/tracking-reference.csv");
@@ -48,7 +48,7 @@ TEST(tracker, single_axis_matches_the_reference_rows)
 // The ideal rotation atan2(sx', sz') and the bearing of the rotated normal, worked out in
 // full over the sky for a level and a tilted axis: track() reaches both by cheaper exact
 // routes (atan where the denominator is positive, 90 degrees across a level axis).
-TEST(tracker, ideal_rotation_and_bearing_agree_with_the_full_formulas_over_the_sky)
+TEST(Tracker, IdealRotationAndBearingAgreeWithTheFullFormulasOverTheSky)
 {
     for (double axis_tilt : {0.0, 15.0}) {
         auto tracker = solar::make_tracker(axis_of(axis_tilt, 200, 0.35, 90, false));
@@ -92,7 +92,7 @@ double shade_gap(double rotation, double ideal, double gcr, double slope)
     return apart - std::fabs(std::cos((rotation - ideal) * radians_per_degree));
 }
 
-TEST(tracker, backtracking_leaves_the_rows_just_clear_of_shade_morning_and_evening)
+TEST(Tracker, BacktrackingLeavesTheRowsJustClearOfShadeMorningAndEvening)
 {
     struct case_row {
         double zenith, azimuth, axis_azimuth, gcr, slope;
@@ -119,7 +119,7 @@ TEST(tracker, backtracking_leaves_the_rows_just_clear_of_shade_morning_and_eveni
     }
 }
 
-TEST(tracker, holds_at_its_limit_and_rests_flat_with_the_sun_down)
+TEST(Tracker, HoldsAtItsLimitAndRestsFlatWithTheSunDown)
 {
     auto limited = solar::make_tracker(axis_of(0, 180, 0.35, 45, false));
     EXPECT_DOUBLE_EQ(solar::track(limited, 70, 90).tracker_theta, -45.0);
@@ -138,7 +138,7 @@ TEST(tracker, holds_at_its_limit_and_rests_flat_with_the_sun_down)
     EXPECT_EQ(solar::track(level, 120, 0).surface_tilt, 0.0);
 }
 
-TEST(tracker, two_axis_faces_the_sun_while_it_is_up)
+TEST(Tracker, TwoAxisFacesTheSunWhileItIsUp)
 {
     auto s = solar::track_two_axis(35, 140);
     EXPECT_TRUE(s.sun_up);

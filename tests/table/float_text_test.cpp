@@ -41,7 +41,7 @@ std::string hex(std::uint32_t bits)
     return std::string(text, std::to_chars(text, text + sizeof text, bits, 16).ptr);
 }
 
-TEST(float_text, edge_cases_and_table_values_as_to_chars_writes_them)
+TEST(FloatText, EdgeCasesAndTableValuesAsToCharsWritesThem)
 {
     using limits = std::numeric_limits<float>;
     const float values[] = {0.0f, -0.0f, limits::denorm_min(), -limits::denorm_min(),
@@ -74,7 +74,7 @@ TEST(float_text, edge_cases_and_table_values_as_to_chars_writes_them)
     }
 }
 
-TEST(float_text, signs_of_zero_infinity_and_nan)
+TEST(FloatText, SignsOfZeroInfinityAndNan)
 {
     // The forms the tables' readers see, whatever a NaN's payload.
     const float inf = std::numeric_limits<float>::infinity();
@@ -97,7 +97,7 @@ TEST(float_text, signs_of_zero_infinity_and_nan)
     }
 }
 
-TEST(float_text, random_bit_patterns_as_to_chars_writes_them)
+TEST(FloatText, RandomBitPatternsAsToCharsWritesThem)
 {
     std::mt19937 bits(20270104);
     int differences = 0;
