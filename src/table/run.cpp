@@ -8,6 +8,7 @@
 #include "table/cli/options.hpp"
 #include "table/inputs/at_input.hpp"
 #include "table/inputs/csv_input.hpp"
+#include "table/inputs/weather_input.hpp"
 #include "table/output/output.hpp"
 #include "table/output/progress.hpp"
 #include "table/values/errors.hpp"
@@ -122,9 +123,37 @@ std::unique_ptr<row_writer> make_writer(const request& wanted, output& out,
     return make_records_writer(out);
 }
 
+// The rows of a weather file, streamed from it to the output as they are read.
+int make_weather_table(const request& wanted, progress::clock::time_point started,
+                       const run_streams& streams)
+{
+    weather_counts counts =
+        read_file(*wanted.weather, streams, [&](int fd, const std::string& name) {
+            weather::descriptor_source bytes(fd);
+            weather::reader records = weather::open(bytes, name);
+            weather_table table = weather_table_of(records.site(), wanted, name);
+            std::optional<output> placed;
+            output& out = place_output(streams, wanted.output, placed);
+            // A weather file is read as it goes, so the total is not known: no progress line.
+            progress shown(0, false, started);
+            auto writer = make_writer(wanted, out, {}, {});
+            weather_counts got = write_rows(records, table, *writer, shown);
+            shown.clear();
+            out.commit();
+            return got;
+        });
+    if (counts.missing > 0)
+        complain(*wanted.weather + ": " + std::to_string(counts.missing) + " of " +
+                 std::to_string(counts.records) +
+                 " records lack GHI, DNI or DHI; their irradiance columns are empty");
+    return 0;
+}
+
 int make_table(const request& wanted, progress::clock::time_point started,
                const run_streams& streams)
 {
+    if (wanted.weather)
+        return make_weather_table(wanted, started, streams);
     file_rows read = read_file_rows(wanted, streams);
     const source_table& sources = read.sources;
     std::uint64_t total = read.from_file
@@ -186,6 +215,9 @@ int run(std::span<const std::string_view> arguments, const run_streams& streams)
     } catch (const usage_error& error) {
         complain(error.message);
         say(platform::stderr_fd, "Try 'solar-table --help'.\n");
+        return 2;
+    } catch (const weather::read_error& error) {
+        complain(error.what());
         return 2;
     } catch (const file_failure& failure) {
         complain(failure.name + ": " + (failure.context.empty() ? "" : failure.context + ": ") +

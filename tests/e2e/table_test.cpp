@@ -121,7 +121,10 @@ TEST(Table, UsageErrorsWriteNothing)
          "--columns: 'altitude' is not a column; the columns are code,latitude,day,time,tilt,"
          "azimuth,declination,sunset_hour_angle,incidence,zenith,rb,day_length,date,clock_time,"
          "solar_time,equation_of_time,solar_altitude,solar_azimuth,sunrise,sunset,day_hours,"
-         "sun_up,sun_on_surface,timestamp"},
+         "sun_up,sun_on_surface,timestamp,"
+         "position_time,ghi,dni,dhi,albedo,temp_air,pressure,dni_extra,airmass,poa_global,"
+         "poa_direct,poa_sky_diffuse,poa_ground_diffuse,poa_isotropic,poa_circumsolar,"
+         "poa_horizon"},
         {{"-l", "43", "--d", "1"},
          "",
          "ambiguous option '--d': --day, --days, --date, --dates or --declination"},

@@ -98,7 +98,8 @@ TEST(Options, RefusalsNameTheOption)
         {"--d=1 -l 43", "ambiguous option '--d': --day, --days, --date, --dates or --declination"},
         {"-l 43 --da 1", "ambiguous option '--da': --day, --days, --date or --dates"},
         {"-l 43 -d 1 --tim 1", "ambiguous option '--tim': --time or --times"},
-        {"-l 43 -d 1 --a x", "ambiguous option '--a': --at, --azimuth or --azimuth-origin"},
+        {"-l 43 -d 1 --a x",
+         "ambiguous option '--a': --at, --azimuth, --azimuth-origin, --albedo or --azimuths"},
         {"-l 43 -d 1 --latitudes=4", "unknown option '--latitudes'"},
         {"-x", "unknown option '-x'"},
         {"-l 43 -d 1 extra", "unexpected argument 'extra'"},
@@ -169,7 +170,10 @@ TEST(Options, RefusalsNameTheOption)
          "--columns: 'Rb' is not a column; the columns are code,latitude,day,time,tilt,azimuth,"
          "declination,sunset_hour_angle,incidence,zenith,rb,day_length,date,clock_time,"
          "solar_time,equation_of_time,solar_altitude,solar_azimuth,sunrise,sunset,day_hours,"
-         "sun_up,sun_on_surface,timestamp"},
+         "sun_up,sun_on_surface,timestamp,"
+         "position_time,ghi,dni,dhi,albedo,temp_air,pressure,dni_extra,airmass,poa_global,"
+         "poa_direct,poa_sky_diffuse,poa_ground_diffuse,poa_isotropic,poa_circumsolar,"
+         "poa_horizon"},
         {"-l 43 -d 1 -t 1 --times 0:1:1", "--time and --times cannot both be given"},
         {"-l 43 --days 1", "--days: '1' is not FIRST:LAST[:STEP]"},
         {"-l 43 --days 1:x", "--days: 'x' is not a number"},

@@ -104,7 +104,7 @@ TEST(Csv, EachValueIsTheStoredValueTheRecordIsEditedFrom)
     std::getline(lines, line);
     // One field a column, each the name of the column in that place.
     std::vector<std::string> names = fields_of(line);
-    ASSERT_EQ(names.size(), table::column_names.size());
+    ASSERT_EQ(names.size(), table::default_columns(false).size());
     for (std::size_t i = 0; i < names.size(); ++i)
         EXPECT_EQ(table::column_named(names[i]), static_cast<table::column>(i)) << names[i];
     // The first release's twelve columns come first, unchanged.

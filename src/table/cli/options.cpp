@@ -40,6 +40,14 @@ enum class option_id {
     output,
     help,
     version,
+    // Rows from a weather file.
+    weather,
+    sky,
+    albedo,
+    label,
+    summary,
+    tilts,
+    azimuths,
 };
 
 struct option_form {
@@ -53,7 +61,7 @@ struct option_form {
     std::string_view help;
 };
 
-constexpr std::array<option_form, 26> option_forms{{
+constexpr std::array<option_form, 33> option_forms{{
     {option_id::latitude, "--latitude", 'l', true, "DEG",
      "site latitude, north positive; required"},
     {option_id::longitude, "--longitude", 0, true, "DEG",
@@ -113,6 +121,26 @@ constexpr std::array<option_form, 26> option_forms{{
     // Shown on one line: -h, --help, --version.
     {option_id::help, "--help", 'h', false, "", ""},
     {option_id::version, "--version", 0, false, "", ""},
+    // Rows from a weather file.
+    {option_id::weather, "--weather", 'w', true, "FILE",
+     "one row per record of a weather file (- for standard input):\n"
+     "EPW, TMY3, TMY2 or an NSRDB CSV, told apart by their content;\n"
+     "the site comes from its header, -l, --longitude and\n"
+     "--utc-offset override it"},
+    {option_id::sky, "--sky", 0, true, "MODEL",
+     "isotropic, haydavies, hdkr or perez (default perez)"},
+    {option_id::albedo, "--albedo", 0, true, "A",
+     "ground reflectance, 0 to 1 (default: the file's albedo where\n"
+     "it has one in 0..1, else 0.2)"},
+    {option_id::label, "--label", 0, true, "POSITION",
+     "end, start or middle: where the file's timestamps sit in their\n"
+     "intervals (default: the file format's own convention)"},
+    {option_id::summary, "--summary", 0, true, "PERIOD",
+     "daily, monthly or annual sums instead of one row per record"},
+    {option_id::tilts, "--tilts", 0, true, "FROM:TO:STEP",
+     "with --azimuths: a sweep of fixed surfaces, every tilt with"},
+    {option_id::azimuths, "--azimuths", 0, true, "FROM:TO:STEP",
+     "  every azimuth (each a row set, or a summary row each)"},
 }};
 
 constexpr std::size_t option_count = option_forms.size();
@@ -544,14 +572,10 @@ void refuse_together(const given_values& given, option_id first,
             refuse(name_of(first) + " and " + name_of(id) + " cannot both be given");
 }
 
-// The site and the surface of a table of ranges or of timestamps.
-void site_of(const given_values& given, request& wanted)
+// The codes and the surface of a table.
+void surface_of(const given_values& given, request& wanted)
 {
     range_table& table = wanted.ranges;
-    if (!given[option_id::latitude])
-        refuse("--latitude is required");
-    table.latitude =
-        bounded_value(option_id::latitude, *given[option_id::latitude], latitude_bounds);
     table.codes = given[option_id::code] ? codes_of(*given[option_id::code])
                                          : std::vector<solar::tracking>{solar::tracking::fix};
     if (given[option_id::tilt])
@@ -562,6 +586,96 @@ void site_of(const given_values& given, request& wanted)
             refuse_option(option_id::azimuth, reading.fault);
         table.azimuth = reading.value;
     }
+}
+
+// The site and the surface of a table of ranges or of timestamps.
+void site_of(const given_values& given, request& wanted)
+{
+    if (!given[option_id::latitude])
+        refuse("--latitude is required");
+    wanted.ranges.latitude =
+        bounded_value(option_id::latitude, *given[option_id::latitude], latitude_bounds);
+    surface_of(given, wanted);
+}
+
+constexpr std::pair<std::string_view, irradiance::sky_model> sky_words[] = {
+    {"isotropic", irradiance::sky_model::isotropic},
+    {"haydavies", irradiance::sky_model::hay_davies},
+    {"hdkr", irradiance::sky_model::hdkr},
+    {"perez", irradiance::sky_model::perez}};
+
+constexpr std::pair<std::string_view, weather::label_position> label_words[] = {
+    {"end", weather::label_position::end},
+    {"start", weather::label_position::start},
+    {"middle", weather::label_position::middle}};
+
+constexpr std::pair<std::string_view, summary_period> summary_words[] = {
+    {"daily", summary_period::daily},
+    {"monthly", summary_period::monthly},
+    {"annual", summary_period::annual}};
+
+// The most fixed surfaces a sweep may have.
+constexpr std::uint64_t most_surfaces = 100'000;
+
+// The sweep of --tilts and --azimuths, which stand together and for fixed surfaces.
+void sweep_of(const given_values& given, request& wanted)
+{
+    bool tilts = given[option_id::tilts].has_value();
+    bool azimuths = given[option_id::azimuths].has_value();
+    if (!tilts && !azimuths)
+        return;
+    if (tilts != azimuths)
+        refuse("--tilts and --azimuths are given together");
+    refuse_together(given, option_id::tilts,
+                    {option_id::tilt, option_id::azimuth, option_id::code});
+    weather_request& options = wanted.weather_options;
+    options.tilts = range_of(option_id::tilts, *given[option_id::tilts], tilt_bounds);
+    options.azimuths = range_of(option_id::azimuths, *given[option_id::azimuths],
+                                wanted.azimuth_north ? bearing_bounds : azimuth_bounds);
+    if (options.tilts->count * options.azimuths->count > most_surfaces)
+        refuse("--tilts, --azimuths: the sweep would have more than " +
+               std::to_string(most_surfaces) + " surfaces");
+}
+
+// A table of a weather file's records: the site from its header unless given here.
+void weather_of(const given_values& given, request& wanted)
+{
+    refuse_together(given, option_id::weather,
+                    {option_id::input, option_id::at, option_id::day, option_id::days,
+                     option_id::date, option_id::dates, option_id::time, option_id::times,
+                     option_id::clock});
+    if (given[option_id::weather]->empty())
+        refuse_option(option_id::weather, "the file name is empty");
+    if (wanted.format == output_format::svg)
+        refuse("--format=svg: a weather file's rows are written as records, csv or json");
+    wanted.weather = given[option_id::weather];
+    if (!given[option_id::columns])
+        wanted.columns = default_columns(true);
+    weather_request& options = wanted.weather_options;
+    if (given[option_id::latitude]) {
+        const std::string& text = *given[option_id::latitude];
+        bounded_value(option_id::latitude, text, latitude_bounds);
+        options.latitude = exact_double(text);
+    }
+    surface_of(given, wanted);
+    if (given[option_id::sky])
+        options.sky = word_value(option_id::sky, *given[option_id::sky], sky_words);
+    if (given[option_id::albedo]) {
+        const std::string& text = *given[option_id::albedo];
+        bounded_value(option_id::albedo, text, {0.0f, 1.0f});
+        options.albedo = exact_double(text);
+    }
+    if (given[option_id::label])
+        options.label = word_value(option_id::label, *given[option_id::label], label_words);
+    if (given[option_id::summary]) {
+        if (wanted.format != output_format::csv && wanted.format != output_format::json)
+            refuse("--summary: the sums are written as csv or json");
+        if (given[option_id::columns])
+            refuse("--summary and --columns cannot both be given: the sums have columns of "
+                   "their own");
+        options.summary = word_value(option_id::summary, *given[option_id::summary], summary_words);
+    }
+    sweep_of(given, wanted);
 }
 
 void ranges_of(const given_values& given, request& wanted)
@@ -671,6 +785,14 @@ request request_of(const given_values& given)
     output_of(given, wanted);
     frame_of(given, wanted);
     chart_of(given, wanted);
+    if (given[option_id::weather]) {
+        weather_of(given, wanted);
+        return wanted;
+    }
+    for (option_id id : {option_id::sky, option_id::albedo, option_id::label, option_id::summary,
+                         option_id::tilts, option_id::azimuths})
+        if (given[id])
+            refuse_option(id, "only the rows of a weather file (--weather) take it");
     bool clock = wanted.ranges.frame.clock;
     bool sun_path = wanted.chart.kind == chart_kind::sun_path;
     if (given[option_id::input]) {

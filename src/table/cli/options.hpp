@@ -21,8 +21,8 @@ struct request : chart_request {
     action what = action::table;
 
     output_format format = output_format::records;
-    std::vector<column> columns = all_columns(); // of csv and json
-    std::optional<std::string> output;           // standard output when empty
+    std::vector<column> columns = default_columns(false); // of csv and json
+    std::optional<std::string> output;                    // standard output when empty
 };
 
 // Reads the arguments after the program's name. Throws usage_error naming the option

@@ -3,6 +3,7 @@
 #include "recio/text/convert.hpp"
 #include "runtime/fp.hpp"
 #include "table/output/progress.hpp"
+#include "table/rows/weather_rows.hpp"
 #include "table/values/number.hpp"
 
 #include <charconv>
@@ -109,6 +110,13 @@ public:
     // One row of the day at `time`: a solar time, or a clock time.
     void put(double time)
     {
+        compute(time);
+        emit();
+    }
+
+    // The row at `time`, for the caller to add to before emit hands it on.
+    table_row& compute(double time)
+    {
         float solar_time =
             row_.clock ? runtime::store_real4(time + correction_) : static_cast<float>(time);
         row_.input.solar_time = solar_time;
@@ -116,6 +124,11 @@ public:
         if (position_)
             row_.sun = solar::find_sun_position(day_, row_.results);
         row_.clock_time = time;
+        return row_;
+    }
+
+    void emit()
+    {
         writer_.row(row_);
         shown_.count(++done_);
     }
@@ -232,6 +245,33 @@ void write_rows(const source_table& table, row_writer& writer, progress& shown)
     for (solar::tracking code : table.codes)
         put_all(code);
     writer.end();
+}
+
+// Rows from a weather file: record after record, each on every surface, so that the file
+// is read once and in flat memory.
+weather_counts write_rows(weather::reader& records, const weather_table& table, row_writer& writer,
+                          progress& shown)
+{
+    row_maker maker(writer, shown);
+    weather_record_rows rows(table);
+    weather_counts counts;
+    weather::record record;
+    writer.begin();
+    while (records.next(record)) {
+        ++counts.records;
+        if (!rows.take(record))
+            ++counts.missing;
+        for (std::size_t s = 0; s < table.surfaces.size(); ++s) {
+            row_source source = rows.source(table.surfaces[s]);
+            maker.keep_day(key_of(source, source.code, table.declination));
+            table_row& row = maker.compute(source.time);
+            row.from_weather = true;
+            rows.fill(row.weather, s);
+            maker.emit();
+        }
+    }
+    writer.end();
+    return counts;
 }
 
 } // namespace table

@@ -5,6 +5,7 @@
 
 #include "solar/geometry.hpp"
 #include "solar/sun.hpp"
+#include "table/rows/weather_values.hpp"
 #include "table/values/codes.hpp"
 #include "table/values/dates.hpp"
 #include "table/values/decimal.hpp"
@@ -106,6 +107,9 @@ struct table_row {
     // The day's number in the table, from 1: the rows of one day, which share every value
     // but those of the time (and the sun's position), have the same.
     std::uint64_t day = 0;
+    // A weather file's record: its values and the irradiance on the row's surface.
+    bool from_weather = false;
+    weather_values weather;
 };
 
 // Receives the rows in order.

@@ -149,7 +149,10 @@ public:
     void row(const table_row& row) override
     {
         const solar::results& r = row.results;
-        if (angles_shown_) {
+        if (row.from_weather) {
+            incidence_ = single(row.weather.incidence);
+            zenith_ = single(row.weather.zenith);
+        } else if (angles_shown_) {
             incidence_ = solar::display_degrees(r.incidence_angle, r.deg_to_rad);
             zenith_ = solar::display_degrees(r.zenith_angle, r.deg_to_rad);
         }
@@ -242,8 +245,12 @@ private:
         case column::equation_of_time:
             return real(single(row.equation_of_time));
         case column::solar_altitude:
+            if (row.from_weather)
+                return real(single(90.0 - row.weather.zenith));
             return real(single(row.sun.altitude));
         case column::solar_azimuth:
+            if (row.from_weather)
+                return real(azimuth_shown(row.weather.sun_azimuth));
             if (!row.sun.azimuth_known)
                 return nothing(line);
             return real(azimuth_shown(row.sun.azimuth));
@@ -262,6 +269,8 @@ private:
         case column::sun_on_surface:
             return line.piece(zenith_ < 90.0f && incidence_ < 90.0f ? "1" : "0");
         case column::timestamp:
+            if (row.from_weather)
+                return instant(row.weather.label, line);
             if (!row.dated || !row.clock)
                 return nothing(line);
             if (json_)
@@ -271,7 +280,73 @@ private:
             if (json_)
                 line.piece("\"");
             return;
+        default:
+            return put_weather(slot, row, line);
         }
+    }
+
+    // The columns of a weather file's rows, empty in every other row.
+    void put_weather(column_slot& slot, const table_row& row, line_builder& line)
+    {
+        if (!row.from_weather)
+            return nothing(line);
+        const weather_values& w = row.weather;
+        auto real = [&](std::optional<double> value) {
+            if (!value)
+                return nothing(line);
+            line.real(slot.last.of(single(*value)));
+        };
+        const std::optional<irradiance::poa_components>& poa = w.poa;
+        auto part = [&](double irradiance::poa_components::*member) {
+            if (!poa)
+                return nothing(line);
+            real((*poa).*member);
+        };
+        switch (slot.what) {
+        case column::position_time:
+            return instant(w.position, line);
+        case column::ghi:
+            return real(w.ghi);
+        case column::dni:
+            return real(w.dni);
+        case column::dhi:
+            return real(w.dhi);
+        case column::albedo:
+            return real(w.albedo);
+        case column::temp_air:
+            return real(w.temp_air);
+        case column::pressure:
+            return real(w.pressure);
+        case column::dni_extra:
+            return real(w.dni_extra);
+        case column::airmass:
+            return real(w.air_mass);
+        case column::poa_global:
+            return part(&irradiance::poa_components::poa_global);
+        case column::poa_direct:
+            return part(&irradiance::poa_components::poa_direct);
+        case column::poa_sky_diffuse:
+            return part(&irradiance::poa_components::poa_sky_diffuse);
+        case column::poa_ground_diffuse:
+            return part(&irradiance::poa_components::poa_ground_diffuse);
+        case column::poa_isotropic:
+            return part(&irradiance::poa_components::poa_isotropic);
+        case column::poa_circumsolar:
+            return part(&irradiance::poa_components::poa_circumsolar);
+        case column::poa_horizon:
+            return part(&irradiance::poa_components::poa_horizon);
+        default:
+            return nothing(line);
+        }
+    }
+
+    void instant(const local_instant& at, line_builder& line) const
+    {
+        if (json_)
+            line.piece("\"");
+        line.end() = put_timestamp(line.end(), at.date, at.hours, at.offset_minutes);
+        if (json_)
+            line.piece("\"");
     }
 
     output& out_;

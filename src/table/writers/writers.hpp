@@ -19,7 +19,7 @@ std::unique_ptr<row_writer> make_records_writer(output& out);
 
 // How the CSV and JSON forms show a row.
 struct column_options {
-    std::vector<column> columns = all_columns();
+    std::vector<column> columns = default_columns(false);
     bool north = false; // azimuths as compass bearings
 };
 

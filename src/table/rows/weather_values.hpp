@@ -1,0 +1,39 @@
+// What a weather file's record adds to a row: the file's values as read, where the sun's
+// position is taken, and the irradiance on the row's surface.
+#pragma once
+
+#include "irradiance/sky.hpp"
+#include "table/values/dates.hpp"
+
+#include <cstddef>
+#include <optional>
+
+namespace table {
+
+// A local date and clock time at an offset from UTC.
+struct local_instant {
+    civil_date date;
+    double hours = 0.0; // from 0 to 24
+    int offset_minutes = 0;
+};
+
+struct weather_values {
+    local_instant label;    // the record's own, with the file's offset
+    local_instant position; // where the sun's position is taken
+    double interval_hours = 1.0;
+    std::optional<double> ghi, dni, dhi; // W/m2, as read
+    double albedo = 0.2;                 // as used
+    std::optional<double> temp_air;      // degrees Celsius
+    std::optional<double> pressure;      // mbar
+    double dni_extra = 0.0;
+    std::optional<double> air_mass;                // with the sun up
+    std::optional<irradiance::poa_components> poa; // empty where a value is missing
+    std::size_t surface = 0; // the surface's place in the table's surfaces, from 0
+    // The sun at the position's instant by the Solar Position Algorithm, which the sun's
+    // columns of a weather row show: degrees, the azimuth from due south, west positive.
+    double zenith = 0.0; // apparent
+    double sun_azimuth = 0.0;
+    double incidence = 0.0; // on the row's surface
+};
+
+} // namespace table

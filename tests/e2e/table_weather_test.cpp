@@ -1,0 +1,347 @@
+// solar-table over weather files: one row per record and surface, the site from the
+// header, the sky models' parts, missing values, and what a bad file is told.
+#include "support/process.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string program = support::built_program("solar-table");
+
+std::string fixture(const std::string& name)
+{
+    std::ifstream in(std::string(WEATHER_FIXTURES) + "/" + name, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+support::run_result table(std::vector<std::string> arguments,
+                          std::vector<support::starting_file> files = {})
+{
+    support::run_options options;
+    options.arguments = std::move(arguments);
+    options.files = std::move(files);
+    return support::run(program, options);
+}
+
+std::vector<std::string> split(const std::string& line, char by = ',')
+{
+    std::vector<std::string> fields;
+    std::string field;
+    std::istringstream in(line);
+    while (std::getline(in, field, by))
+        fields.push_back(field);
+    if (!line.empty() && line.back() == by)
+        fields.emplace_back();
+    return fields;
+}
+
+std::vector<std::string> lines_of(const std::string& text)
+{
+    std::vector<std::string> lines = split(text, '\n');
+    if (!lines.empty() && lines.back().empty())
+        lines.pop_back();
+    return lines;
+}
+
+std::string joined(const std::vector<std::string>& pieces, const std::string& by)
+{
+    std::string text;
+    for (std::size_t i = 0; i < pieces.size(); ++i)
+        text += (i ? by : "") + pieces[i];
+    return text;
+}
+
+using csv_row = std::map<std::string, std::string>;
+
+// The rows of a CSV table by their column names.
+std::vector<csv_row> rows_of(const std::string& csv)
+{
+    std::istringstream lines(csv);
+    std::string line;
+    std::getline(lines, line);
+    std::vector<std::string> names = split(line);
+    std::vector<csv_row> rows;
+    while (std::getline(lines, line)) {
+        std::vector<std::string> fields = split(line);
+        EXPECT_EQ(fields.size(), names.size()) << line;
+        csv_row row;
+        for (std::size_t i = 0; i < names.size() && i < fields.size(); ++i)
+            row[names[i]] = fields[i];
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+double number(const csv_row& row, const std::string& name)
+{
+    const std::string& text = row.at(name);
+    EXPECT_FALSE(text.empty()) << name;
+    return std::stod(text);
+}
+
+constexpr double pi = 3.14159265358979323846;
+double cosd(double degrees) { return std::cos(degrees * pi / 180.0); }
+
+struct format_case {
+    const char* file;
+    std::size_t records;
+    const char* first_timestamp;
+    const char* first_position; // the middle of the first interval, at night
+    const char* latitude;
+};
+
+// Each reader's fixture, its site from the header and its own label convention.
+const format_case formats[] = {
+    {"pvgis-two-days.epw", 48, "2018-01-01T01:00:00+01:00", "2018-01-01T00:30:00+01:00", "45"},
+    {"sand-point-two-days.csv", 48, "1997-01-01T01:00:00-09:00", "1997-01-01T00:30:00-09:00",
+     "55.317"},
+    {"sand-point-two-days.tmy2", 48, "1997-01-01T01:00:00-09:00", "1997-01-01T00:30:00-09:00",
+     "55.316666"},
+    {"nsrdb-psm4-one-day.csv", 48, "2023-01-01T00:00:00-07:00", "2023-01-01T00:15:00-07:00",
+     "40.53"},
+};
+
+TEST(TableWeather, EachFormatGivesARowPerRecordAndSurface)
+{
+    for (const format_case& c : formats) {
+        SCOPED_TRACE(c.file);
+        auto r = table({"-w", c.file, "-f", "csv", "-c", "all", "--tilt", "30"},
+                       {{c.file, fixture(c.file)}});
+        ASSERT_EQ(r.exit_status, 0) << support::describe(r);
+        EXPECT_EQ(r.err, "");
+        std::vector<csv_row> rows = rows_of(r.out);
+        ASSERT_EQ(rows.size(), 3 * c.records);
+        // Record after record, each on every code in turn.
+        EXPECT_EQ(rows[0].at("code"), "ns");
+        EXPECT_EQ(rows[1].at("code"), "ew");
+        EXPECT_EQ(rows[2].at("code"), "fix");
+        EXPECT_EQ(rows[0].at("timestamp"), c.first_timestamp);
+        EXPECT_EQ(rows[2].at("timestamp"), c.first_timestamp);
+        EXPECT_EQ(rows[0].at("position_time"), c.first_position);
+        EXPECT_EQ(rows[0].at("latitude"), c.latitude);
+        EXPECT_NE(rows[3].at("timestamp"), c.first_timestamp);
+    }
+}
+
+TEST(TableWeather, JsonHasTheSameColumns)
+{
+    const char* file = "pvgis-two-days.epw";
+    auto r = table({"-w", file, "-f", "json"}, {{file, fixture(file)}});
+    ASSERT_EQ(r.exit_status, 0) << support::describe(r);
+    std::string first = r.out.substr(0, r.out.find('\n'));
+    EXPECT_NE(first.find("\"timestamp\":\"2018-01-01T01:00:00+01:00\","
+                         "\"position_time\":\"2018-01-01T00:30:00+01:00\",\"ghi\":0,"),
+              std::string::npos)
+        << first;
+    EXPECT_NE(first.find("\"airmass\":null,\"poa_global\":0,"), std::string::npos) << first;
+}
+
+TEST(TableWeather, ASiteGivenOnTheCommandLineOverridesTheHeader)
+{
+    const char* file = "pvgis-two-days.epw";
+    auto header = table({"-w", file, "-f", "csv"}, {{file, fixture(file)}});
+    auto given =
+        table({"-w", file, "-f", "csv", "-l", "-30", "--longitude", "100", "--utc-offset", "7"},
+              {{file, fixture(file)}});
+    ASSERT_EQ(given.exit_status, 0) << support::describe(given);
+    std::vector<csv_row> a = rows_of(header.out);
+    std::vector<csv_row> b = rows_of(given.out);
+    ASSERT_EQ(a.size(), b.size());
+    EXPECT_EQ(b[0].at("latitude"), "-30");
+    // The labels are read at the offset given.
+    EXPECT_EQ(b[0].at("timestamp"), "2018-01-01T01:00:00+07:00");
+    EXPECT_NE(a[12].at("zenith"), b[12].at("zenith"));
+}
+
+TEST(TableWeather, AFileNamingNoSiteNeedsTheCommandLine)
+{
+    // An NSRDB export that writes "-" for its latitude and longitude.
+    std::vector<std::string> lines = lines_of(fixture("nsrdb-psm4-one-day.csv"));
+    std::vector<std::string> values = split(lines[1]);
+    values[5] = "-";
+    values[6] = "-";
+    lines[1] = joined(values, ",");
+    std::string text = joined(lines, "\n") + "\n";
+    auto refused = table({"-w", "bare.csv", "-f", "csv"}, {{"bare.csv", text}});
+    EXPECT_EQ(refused.exit_status, 2);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(refused.err.rfind("solar-table: bare.csv names no site: give --latitude and "
+                                "--longitude\n",
+                                0),
+              0u)
+        << refused.err;
+    auto given = table({"-w", "bare.csv", "-f", "csv", "-l", "40.53", "--longitude", "-108.54"},
+                       {{"bare.csv", text}});
+    auto header =
+        table({"-w", "full.csv", "-f", "csv"}, {{"full.csv", fixture("nsrdb-psm4-one-day.csv")}});
+    EXPECT_EQ(given.exit_status, 0) << support::describe(given);
+    EXPECT_EQ(given.out, header.out);
+}
+
+// The parts of each model add up, the beam follows the incidence, the ground sees the
+// albedo, and a flat surface gets the horizontal's light whatever the model.
+TEST(TableWeather, EachSkyModelsPartsOnAFlatAndATiltedSurface)
+{
+    const char* file = "pvgis-two-days.epw";
+    std::map<std::string, double> tilted_sums;
+    for (const char* model : {"isotropic", "haydavies", "hdkr", "perez"}) {
+        SCOPED_TRACE(model);
+        for (const char* tilt : {"0", "40"}) {
+            auto r = table({"-w", file, "-f", "csv", "--sky", model, "--tilt", tilt, "--azimuth",
+                            "20", "--albedo", "0.3"},
+                           {{file, fixture(file)}});
+            ASSERT_EQ(r.exit_status, 0) << support::describe(r);
+            int daylight = 0;
+            for (const csv_row& row : rows_of(r.out)) {
+                SCOPED_TRACE(row.at("timestamp"));
+                double zenith = number(row, "zenith");
+                double dni = number(row, "dni"), dhi = number(row, "dhi");
+                double ghi = number(row, "ghi");
+                double global = number(row, "poa_global"), direct = number(row, "poa_direct");
+                double sky = number(row, "poa_sky_diffuse");
+                double ground = number(row, "poa_ground_diffuse");
+                double iso = number(row, "poa_isotropic");
+                double circ = number(row, "poa_circumsolar");
+                double horizon = number(row, "poa_horizon");
+                EXPECT_EQ(row.at("albedo"), "0.3");
+                EXPECT_NEAR(global, direct + sky + ground, 1e-3);
+                EXPECT_NEAR(sky, iso + circ + horizon, 1e-3);
+                EXPECT_NEAR(ground, ghi * 0.3 * (1 - cosd(std::stod(tilt))) / 2, 1e-3);
+                if (zenith >= 90.0) {
+                    EXPECT_EQ(direct, 0.0);
+                    EXPECT_EQ(sky, 0.0);
+                    continue;
+                }
+                ++daylight;
+                double incidence = number(row, "incidence");
+                EXPECT_NEAR(direct, dni * std::max(0.0, cosd(incidence)), 1e-3);
+                std::string name = model;
+                if (name == "isotropic") {
+                    EXPECT_EQ(circ, 0.0);
+                }
+                if (name == "isotropic" || name == "haydavies") {
+                    EXPECT_EQ(horizon, 0.0);
+                }
+                if (std::string(tilt) == "0") {
+                    EXPECT_NEAR(incidence, zenith, 1e-3);
+                    if (zenith < 85.0) {
+                        EXPECT_NEAR(sky, dhi, 1e-3);
+                    }
+                } else {
+                    tilted_sums[model] += global;
+                }
+            }
+            EXPECT_GT(daylight, 10);
+        }
+    }
+    // The models differ on a tilted surface, Perez's the most from the isotropic sky.
+    EXPECT_GT(tilted_sums["haydavies"], tilted_sums["isotropic"]);
+    EXPECT_NE(tilted_sums["hdkr"], tilted_sums["haydavies"]);
+    EXPECT_NE(tilted_sums["perez"], tilted_sums["isotropic"]);
+}
+
+TEST(TableWeather, AMissingValueLeavesThatRowsIrradianceEmptyAndIsCounted)
+{
+    std::string text = fixture("pvgis-two-days.epw");
+    // The GHI of the record of 2018-01-01 at 12:00 (field 14) marked missing.
+    std::size_t at = text.find("\n2018,1,1,12,0,");
+    ASSERT_NE(at, std::string::npos);
+    std::size_t end = text.find('\n', at + 1);
+    std::vector<std::string> fields = split(text.substr(at + 1, end - at - 1));
+    fields[13] = "9999";
+    std::string line;
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        line += (i ? "," : "") + fields[i];
+    text = text.substr(0, at + 1) + line + text.substr(end);
+    auto r = table({"-w", "gap.epw", "-f", "csv", "--tilt", "30"}, {{"gap.epw", text}});
+    ASSERT_EQ(r.exit_status, 0) << support::describe(r);
+    EXPECT_EQ(r.err, "solar-table: gap.epw: 1 of 48 records lack GHI, DNI or DHI; their "
+                     "irradiance columns are empty\n");
+    int empty = 0;
+    for (const csv_row& row : rows_of(r.out)) {
+        bool gap = row.at("timestamp") == "2018-01-01T12:00:00+01:00";
+        EXPECT_EQ(row.at("ghi").empty(), gap);
+        for (const char* name :
+             {"poa_global", "poa_direct", "poa_sky_diffuse", "poa_ground_diffuse", "poa_isotropic",
+              "poa_circumsolar", "poa_horizon"})
+            EXPECT_EQ(row.at(name).empty(), gap) << name;
+        EXPECT_FALSE(row.at("dni").empty());
+        empty += gap;
+    }
+    EXPECT_EQ(empty, 1);
+}
+
+struct bad_case {
+    std::string what;
+    std::string text;
+    std::string message_start; // after "solar-table: "
+};
+
+TEST(TableWeather, ABadFileIsOneMessageWithItsLineAndNothingIsWritten)
+{
+    std::string epw = fixture("pvgis-two-days.epw");
+    std::vector<std::string> lines = lines_of(epw); // eight header lines, then the records
+    auto with = [&](std::size_t at, std::vector<std::string> put, std::size_t replaced) {
+        std::vector<std::string> changed = lines;
+        changed.erase(changed.begin() + at, changed.begin() + at + replaced);
+        changed.insert(changed.begin() + at, put.begin(), put.end());
+        return joined(changed, "\n") + "\n";
+    };
+    const bad_case cases[] = {
+        {"none of the formats", "date,ghi\n2023-01-01,0\n", "bad.txt:1: expected"},
+        {"a truncated last line", epw.substr(0, epw.size() - 20), "bad.txt:56: expected"},
+        {"a time going back", with(10, {lines[8]}, 0), "bad.txt:11: expected"},
+        {"a time repeated", with(10, {lines[9]}, 0), "bad.txt:11: expected"},
+        {"too few fields", with(9, {"2018,1,1,2,0"}, 1), "bad.txt:10: expected"},
+        {"a value that is no number", with(9, {lines[9].substr(0, lines[9].size() - 4) + "x"}, 1),
+         "bad.txt:10: expected"},
+        {"an impossible latitude",
+         with(0, {[&] {
+                  std::vector<std::string> f = split(lines[0]);
+                  f[6] = "91";
+                  return joined(f, ",");
+              }()},
+              1),
+         "bad.txt:1: expected"},
+    };
+    for (const bad_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto r = table({"-w", "bad.txt", "-f", "csv", "-o", "out.csv"},
+                       {{"bad.txt", c.text}, {"out.csv", "kept\n"}});
+        EXPECT_EQ(r.exit_status, 2) << support::describe(r);
+        EXPECT_EQ(r.err.rfind("solar-table: " + c.message_start, 0), 0u) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_EQ(r.files["out.csv"], "kept\n");
+    }
+}
+
+TEST(TableWeather, ThePublicSampleFilesReadWhole)
+{
+    std::filesystem::path samples = WEATHER_SAMPLES;
+    if (!std::filesystem::is_directory(samples))
+        GTEST_SKIP() << "no sample weather files at " << samples.string() << " (a clone has none)";
+    int read = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(samples)) {
+        SCOPED_TRACE(entry.path().string());
+        auto r = table({"-w", entry.path().string(), "-f", "csv", "--columns",
+                        "timestamp,poa_global", "-o", "out.csv"});
+        EXPECT_EQ(r.exit_status, 0) << support::describe(r);
+        std::size_t lines = std::count(r.files["out.csv"].begin(), r.files["out.csv"].end(), '\n');
+        EXPECT_GE(lines, 8761u); // a header and at least a year of hours
+        ++read;
+    }
+    EXPECT_GE(read, 3);
+}
+
+} // namespace
