@@ -12,6 +12,7 @@
 #include "table/output/output.hpp"
 #include "table/output/progress.hpp"
 #include "table/values/errors.hpp"
+#include "table/writers/summaries.hpp"
 #include "table/writers/writers.hpp"
 
 #include <algorithm>
@@ -136,7 +137,11 @@ int make_weather_table(const request& wanted, progress::clock::time_point starte
             output& out = place_output(streams, wanted.output, placed);
             // A weather file is read as it goes, so the total is not known: no progress line.
             progress shown(0, false, started);
-            auto writer = make_writer(wanted, out, {}, {});
+            const std::optional<summary_period>& summary = wanted.weather_options.summary;
+            auto writer =
+                summary ? make_summary_writer(out, *summary, wanted.format == output_format::json,
+                                              wanted.azimuth_north)
+                        : make_writer(wanted, out, {}, {});
             weather_counts got = write_rows(records, table, *writer, shown);
             shown.clear();
             out.commit();

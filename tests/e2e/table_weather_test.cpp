@@ -345,3 +345,109 @@ TEST(TableWeather, ThePublicSampleFilesReadWhole)
 }
 
 } // namespace
+
+namespace {
+
+// A day's sums are the rows' values times their interval, summed by the day of each
+// interval's middle; a missing record counts in missing_hours alone.
+TEST(TableWeatherSummary, ADaysSumsAreItsRowsTimesTheirInterval)
+{
+    struct {
+        const char* file;
+        double interval_hours;
+        const char* first_period; // a typical year's days have no year
+    } cases[] = {{"pvgis-two-days.epw", 1.0, "01-01"},
+                 {"nsrdb-psm4-one-day.csv", 0.5, "2023-01-01"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::vector<std::string> common = {"-w", c.file,   "-f",     "csv",
+                                           "-c", "fix,ns", "--tilt", "35"};
+        auto rows = table(common, {{c.file, fixture(c.file)}});
+        std::vector<std::string> summed = common;
+        summed.push_back("--summary=daily");
+        auto sums = table(summed, {{c.file, fixture(c.file)}});
+        ASSERT_EQ(sums.exit_status, 0) << support::describe(sums);
+        // By hand: each row into the day of its interval's middle.
+        std::map<std::pair<std::string, std::string>, std::map<std::string, double>> by_day;
+        for (const csv_row& row : rows_of(rows.out)) {
+            std::string middle = row.at("position_time").substr(0, 10);
+            auto& day = by_day[{middle.substr(c.first_period[2] == '-' ? 5 : 0), row.at("code")}];
+            day["hours"] += c.interval_hours;
+            for (const char* name : {"ghi", "dni", "dhi", "poa_global", "poa_direct",
+                                     "poa_sky_diffuse", "poa_ground_diffuse"})
+                day[std::string(name) + "_kwh_m2"] += number(row, name) * c.interval_hours / 1000;
+        }
+        std::vector<csv_row> got = rows_of(sums.out);
+        ASSERT_EQ(got.size(), by_day.size());
+        EXPECT_EQ(got[0].at("period"), c.first_period);
+        EXPECT_EQ(got[0].at("code"), "fix");
+        EXPECT_EQ(got[0].at("tilt"), "35");
+        EXPECT_EQ(got[1].at("code"), "ns");
+        EXPECT_EQ(got[1].at("tilt"), ""); // a tracker's surface moves
+        for (const csv_row& row : got) {
+            SCOPED_TRACE(row.at("period") + " " + row.at("code"));
+            const auto& day = by_day.at({row.at("period"), row.at("code")});
+            EXPECT_EQ(number(row, "missing_hours"), 0.0);
+            for (const auto& [name, value] : day)
+                EXPECT_NEAR(number(row, name), value, 1e-4 * std::max(1.0, value)) << name;
+        }
+    }
+}
+
+TEST(TableWeatherSummary, MonthsAndTheYearOfATypicalYearHaveNoYear)
+{
+    const char* file = "pvgis-two-days.epw";
+    auto monthly = table({"-w", file, "-f", "json", "--summary=monthly"}, {{file, fixture(file)}});
+    ASSERT_EQ(monthly.exit_status, 0) << support::describe(monthly);
+    EXPECT_EQ(monthly.out.rfind("{\"period\":\"01\",\"code\":\"fix\",\"latitude\":45,\"tilt\":0,"
+                                "\"azimuth\":0,\"hours\":48,\"missing_hours\":0,",
+                                0),
+              0u)
+        << monthly.out;
+    EXPECT_EQ(std::count(monthly.out.begin(), monthly.out.end(), '\n'), 1);
+    const char* dated = "nsrdb-psm4-one-day.csv";
+    auto annual = table({"-w", dated, "-f", "csv", "--summary=annual"}, {{dated, fixture(dated)}});
+    EXPECT_EQ(rows_of(annual.out).at(0).at("period"), "2023");
+}
+
+// A sweep's annual sums are each orientation's own, in the order tilt by tilt, and the
+// best is found by sorting them.
+TEST(TableWeatherSummary, ASweepGivesEachOrientationsOwnSums)
+{
+    const char* file = "pvgis-two-days.epw";
+    auto sweep = table(
+        {"-w", file, "-f", "csv", "--summary=annual", "--tilts=0:60:30", "--azimuths=-45:45:45"},
+        {{file, fixture(file)}});
+    ASSERT_EQ(sweep.exit_status, 0) << support::describe(sweep);
+    std::vector<csv_row> got = rows_of(sweep.out);
+    ASSERT_EQ(got.size(), 9u);
+    std::size_t i = 0;
+    for (const char* tilt : {"0", "30", "60"}) {
+        for (const char* azimuth : {"-45", "0", "45"}) {
+            SCOPED_TRACE(std::string(tilt) + " " + azimuth);
+            EXPECT_EQ(got[i].at("tilt"), tilt);
+            EXPECT_EQ(got[i].at("azimuth"), azimuth);
+            auto alone = table(
+                {"-w", file, "-f", "csv", "--summary=annual", "--tilt", tilt, "--azimuth", azimuth},
+                {{file, fixture(file)}});
+            csv_row own = rows_of(alone.out).at(0);
+            EXPECT_EQ(got[i].at("poa_global_kwh_m2"), own.at("poa_global_kwh_m2"));
+            ++i;
+        }
+    }
+    // In winter at 45 degrees north the steepest south-facing surface collects the most.
+    auto best = support::run("/bin/sh", [&] {
+        support::run_options options;
+        options.arguments = {"-c", program + " -w " + file +
+                                       " -f csv --summary=annual --tilts=0:60:30"
+                                       " --azimuths=-45:45:45 | sort -t, -k11,11gr | head -n 1"};
+        options.files = {{file, fixture(file)}};
+        return options;
+    }());
+    std::vector<std::string> fields = split(best.out);
+    ASSERT_GE(fields.size(), 5u) << best.out;
+    EXPECT_EQ(fields[3], "60");
+    EXPECT_EQ(fields[4], "0");
+}
+
+} // namespace

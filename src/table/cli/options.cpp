@@ -632,6 +632,13 @@ void sweep_of(const given_values& given, request& wanted)
     options.tilts = range_of(option_id::tilts, *given[option_id::tilts], tilt_bounds);
     options.azimuths = range_of(option_id::azimuths, *given[option_id::azimuths],
                                 wanted.azimuth_north ? bearing_bounds : azimuth_bounds);
+    // Kept as compass bearings, which are never negative as a range's values must be.
+    if (!wanted.azimuth_north) {
+        decimal half_turn = *parse_decimal("180");
+        options.azimuths->range.from = add(options.azimuths->range.from, half_turn);
+        options.azimuths->range.to = add(options.azimuths->range.to, half_turn);
+        options.azimuths->count = count_values(options.azimuths->range, most_rows);
+    }
     if (options.tilts->count * options.azimuths->count > most_surfaces)
         refuse("--tilts, --azimuths: the sweep would have more than " +
                std::to_string(most_surfaces) + " surfaces");

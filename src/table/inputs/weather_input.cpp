@@ -8,14 +8,13 @@ namespace table {
 
 namespace {
 
-// The values of a range axis as the command line's surface options read them (the
-// azimuths as compass bearings with `north`).
-std::vector<float> values_of(const range_axis& axis, bool azimuth, bool north)
+// The tilts of a sweep, or its azimuths (kept as compass bearings) from due south.
+std::vector<float> values_of(const range_axis& axis, bool azimuth)
 {
     std::vector<float> values;
     range_walk walk(axis.range);
     for (std::uint64_t i = 0; i < axis.count; ++i, walk.advance())
-        values.push_back(azimuth ? read_azimuth(walk.text(), north).value
+        values.push_back(azimuth ? read_azimuth(walk.text(), true).value
                                  : range_value(walk.text()));
     return values;
 }
@@ -25,8 +24,8 @@ std::vector<weather_surface> surfaces_of(const table_request& wanted)
     std::vector<weather_surface> surfaces;
     const weather_request& options = wanted.weather_options;
     if (options.tilts && options.azimuths) {
-        std::vector<float> azimuths = values_of(*options.azimuths, true, wanted.azimuth_north);
-        for (float tilt : values_of(*options.tilts, false, false))
+        std::vector<float> azimuths = values_of(*options.azimuths, true);
+        for (float tilt : values_of(*options.tilts, false))
             for (float azimuth : azimuths)
                 surfaces.push_back({solar::tracking::fix, tilt, azimuth});
         return surfaces;

@@ -22,7 +22,8 @@ struct weather_request {
     std::optional<double> albedo;
     std::optional<weather::label_position> label;
     std::optional<summary_period> summary;
-    // A sweep of fixed surfaces, every tilt with every azimuth, when both are given.
+    // A sweep of fixed surfaces, every tilt with every azimuth (as compass bearings),
+    // when both are given.
     std::optional<range_axis> tilts;
     std::optional<range_axis> azimuths;
 };

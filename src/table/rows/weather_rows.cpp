@@ -116,6 +116,8 @@ bool weather_record_rows::take(const weather::record& record)
                                                            : (interval.begin + interval.end) / 2.0,
                  minutes);
     v.position = local_of(position, minutes);
+    v.day = local_of((interval.begin + interval.end) / 2.0, minutes).date;
+    v.typical_year = record.typical_year;
     v.interval_hours = record.interval_minutes / 60.0;
     v.ghi = record.ghi;
     v.dni = record.dni;
@@ -153,6 +155,7 @@ void weather_record_rows::fill(weather_values& out, std::size_t surface) const
     out = values_;
     out.surface = surface;
     const weather_surface& s = table_.surfaces[surface];
+    out.surface_given = s;
     irradiance::poa_inputs in;
     if (s.code == solar::tracking::fix) {
         in.tilt = s.tilt;

@@ -18,14 +18,6 @@
 
 namespace table {
 
-// One surface of a weather table: a code with, for fix, its tilt and azimuth (from due
-// south, west positive).
-struct weather_surface {
-    solar::tracking code = solar::tracking::fix;
-    float tilt = 0.0f;
-    float azimuth = 0.0f;
-};
-
 // The site, the surfaces and the model of a weather table, the file's header already
 // overridden by the command line.
 struct weather_table {

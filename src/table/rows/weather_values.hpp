@@ -3,6 +3,7 @@
 #pragma once
 
 #include "irradiance/sky.hpp"
+#include "solar/geometry.hpp"
 #include "table/values/dates.hpp"
 
 #include <cstddef>
@@ -17,9 +18,19 @@ struct local_instant {
     int offset_minutes = 0;
 };
 
+// One surface of a weather table: a code with, for fix, its tilt and azimuth (from due
+// south, west positive).
+struct weather_surface {
+    solar::tracking code = solar::tracking::fix;
+    float tilt = 0.0f;
+    float azimuth = 0.0f;
+};
+
 struct weather_values {
     local_instant label;    // the record's own, with the file's offset
     local_instant position; // where the sun's position is taken
+    civil_date day;         // local, of the interval's middle: where its sums count
+    bool typical_year = false;
     double interval_hours = 1.0;
     std::optional<double> ghi, dni, dhi; // W/m2, as read
     double albedo = 0.2;                 // as used
@@ -29,6 +40,7 @@ struct weather_values {
     std::optional<double> air_mass;                // with the sun up
     std::optional<irradiance::poa_components> poa; // empty where a value is missing
     std::size_t surface = 0; // the surface's place in the table's surfaces, from 0
+    weather_surface surface_given;
     // The sun at the position's instant by the Solar Position Algorithm, which the sun's
     // columns of a weather row show: degrees, the azimuth from due south, west positive.
     double zenith = 0.0; // apparent
