@@ -125,27 +125,39 @@ std::unique_ptr<row_writer> make_writer(const request& wanted, output& out,
 }
 
 // The rows of a weather file, streamed from it to the output as they are read.
+// The rows of a weather file, streamed from it to the output as they are read.
+weather_counts write_weather_rows(int fd, const std::string& name, const request& wanted,
+                                  progress::clock::time_point started, const run_streams& streams)
+{
+    weather::descriptor_source bytes(fd);
+    weather::reader records = weather::open(bytes, name);
+    weather_table table = weather_table_of(records.site(), wanted, name);
+    std::optional<output> placed;
+    output& out = place_output(streams, wanted.output, placed);
+    // A weather file is read as it goes, so the total is not known: no progress line.
+    progress shown(0, false, started);
+    const std::optional<summary_period>& summary = wanted.weather_options.summary;
+    auto writer = summary ? make_summary_writer(out, *summary, wanted.format == output_format::json,
+                                                wanted.azimuth_north)
+                          : make_writer(wanted, out, {}, {});
+    weather_counts got = write_rows(records, table, *writer, shown);
+    shown.clear();
+    out.commit();
+    return got;
+}
+
 int make_weather_table(const request& wanted, progress::clock::time_point started,
                        const run_streams& streams)
 {
     weather_counts counts =
         read_file(*wanted.weather, streams, [&](int fd, const std::string& name) {
-            weather::descriptor_source bytes(fd);
-            weather::reader records = weather::open(bytes, name);
-            weather_table table = weather_table_of(records.site(), wanted, name);
-            std::optional<output> placed;
-            output& out = place_output(streams, wanted.output, placed);
-            // A weather file is read as it goes, so the total is not known: no progress line.
-            progress shown(0, false, started);
-            const std::optional<summary_period>& summary = wanted.weather_options.summary;
-            auto writer =
-                summary ? make_summary_writer(out, *summary, wanted.format == output_format::json,
-                                              wanted.azimuth_north)
-                        : make_writer(wanted, out, {}, {});
-            weather_counts got = write_rows(records, table, *writer, shown);
-            shown.clear();
-            out.commit();
-            return got;
+            try {
+                return write_weather_rows(fd, name, wanted, started, streams);
+            } catch (const weather::read_error& error) {
+                // A fault in the file is told as one in a CSV input is, the output left
+                // as it was.
+                refuse(error.what());
+            }
         });
     if (counts.missing > 0)
         complain(*wanted.weather + ": " + std::to_string(counts.missing) + " of " +
@@ -220,9 +232,6 @@ int run(std::span<const std::string_view> arguments, const run_streams& streams)
     } catch (const usage_error& error) {
         complain(error.message);
         say(platform::stderr_fd, "Try 'solar-table --help'.\n");
-        return 2;
-    } catch (const weather::read_error& error) {
-        complain(error.what());
         return 2;
     } catch (const file_failure& failure) {
         complain(failure.name + ": " + (failure.context.empty() ? "" : failure.context + ": ") +

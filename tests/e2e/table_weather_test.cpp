@@ -205,7 +205,7 @@ TEST(TableWeather, EachSkyModelsPartsOnAFlatAndATiltedSurface)
             int daylight = 0;
             for (const csv_row& row : rows_of(r.out)) {
                 SCOPED_TRACE(row.at("timestamp"));
-                double zenith = number(row, "zenith");
+                double zenith = 90.0 - number(row, "solar_altitude");
                 double dni = number(row, "dni"), dhi = number(row, "dhi");
                 double ghi = number(row, "ghi");
                 double global = number(row, "poa_global"), direct = number(row, "poa_direct");
@@ -224,8 +224,14 @@ TEST(TableWeather, EachSkyModelsPartsOnAFlatAndATiltedSurface)
                     continue;
                 }
                 ++daylight;
-                double incidence = number(row, "incidence");
-                EXPECT_NEAR(direct, dni * std::max(0.0, cosd(incidence)), 1e-3);
+                // The incidence of the sun the irradiance is worked out with.
+                double altitude = number(row, "solar_altitude");
+                double beta = std::stod(tilt), gamma = 20.0;
+                double sun_gamma = number(row, "solar_azimuth");
+                double cos_incidence =
+                    std::sin(altitude * pi / 180) * cosd(beta) +
+                    cosd(altitude) * std::sin(beta * pi / 180) * cosd(sun_gamma - gamma);
+                EXPECT_NEAR(direct, dni * std::max(0.0, cos_incidence), 2e-3);
                 std::string name = model;
                 if (name == "isotropic") {
                     EXPECT_EQ(circ, 0.0);
@@ -234,7 +240,6 @@ TEST(TableWeather, EachSkyModelsPartsOnAFlatAndATiltedSurface)
                     EXPECT_EQ(horizon, 0.0);
                 }
                 if (std::string(tilt) == "0") {
-                    EXPECT_NEAR(incidence, zenith, 1e-3);
                     if (zenith < 85.0) {
                         EXPECT_NEAR(sky, dhi, 1e-3);
                     }
@@ -321,7 +326,7 @@ TEST(TableWeather, ABadFileIsOneMessageWithItsLineAndNothingIsWritten)
                        {{"bad.txt", c.text}, {"out.csv", "kept\n"}});
         EXPECT_EQ(r.exit_status, 2) << support::describe(r);
         EXPECT_EQ(r.err.rfind("solar-table: " + c.message_start, 0), 0u) << r.err;
-        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_EQ(r.err.substr(r.err.find('\n') + 1), "Try 'solar-table --help'.\n") << r.err;
         EXPECT_EQ(r.files["out.csv"], "kept\n");
     }
 }

@@ -156,22 +156,20 @@ void weather_record_rows::fill(weather_values& out, std::size_t surface) const
     out.surface = surface;
     const weather_surface& s = table_.surfaces[surface];
     out.surface_given = s;
+    if (!complete_) {
+        out.poa.reset();
+        return;
+    }
     irradiance::poa_inputs in;
     if (s.code == solar::tracking::fix) {
         in.tilt = s.tilt;
-        out.incidence = solar::spa_incidence(sun_, s.tilt, s.azimuth);
-        in.cos_incidence = cos_degrees(out.incidence);
+        in.cos_incidence = cos_degrees(solar::spa_incidence(sun_, s.tilt, s.azimuth));
     } else {
         const solar::single_axis_tracker& axis =
             s.code == solar::tracking::ns ? north_south_ : east_west_;
         solar::tracked_surface tracked = solar::track(axis, sun_.zenith, sun_.azimuth);
         in.tilt = tracked.surface_tilt;
         in.cos_incidence = tracked.cos_incidence;
-        out.incidence = tracked.incidence;
-    }
-    if (!complete_) {
-        out.poa.reset();
-        return;
     }
     in.apparent_zenith = sun_.zenith;
     in.ghi = *values_.ghi;

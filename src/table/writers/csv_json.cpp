@@ -149,10 +149,7 @@ public:
     void row(const table_row& row) override
     {
         const solar::results& r = row.results;
-        if (row.from_weather) {
-            incidence_ = single(row.weather.incidence);
-            zenith_ = single(row.weather.zenith);
-        } else if (angles_shown_) {
+        if (angles_shown_) {
             incidence_ = solar::display_degrees(r.incidence_angle, r.deg_to_rad);
             zenith_ = solar::display_degrees(r.zenith_angle, r.deg_to_rad);
         }
