@@ -130,7 +130,9 @@ weather_counts write_weather_rows(int fd, const std::string& name, const request
                                   progress::clock::time_point started, const run_streams& streams)
 {
     weather::descriptor_source bytes(fd);
-    weather::reader records = weather::open(bytes, name);
+    // The reader's messages start with the file's name, which is put in front of them
+    // here: a name may hold any byte, and a message's what() ends at the first NUL.
+    weather::reader records = weather::open(bytes, "");
     weather_table table = weather_table_of(records.site(), wanted, name);
     std::optional<output> placed;
     output& out = place_output(streams, wanted.output, placed);
@@ -156,7 +158,7 @@ int make_weather_table(const request& wanted, progress::clock::time_point starte
             } catch (const weather::read_error& error) {
                 // A fault in the file is told as one in a CSV input is, the output left
                 // as it was.
-                refuse(error.what());
+                refuse(name + error.what());
             }
         });
     if (counts.missing > 0)
