@@ -1,9 +1,13 @@
 // A weather record's interval and where in it the sun's position is taken.
 #include "solar/sun_events.hpp"
+#include "table/rows/sun_of_instant.hpp"
 #include "table/rows/weather_rows.hpp"
 #include "table/values/dates.hpp"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -134,6 +138,38 @@ TEST(WeatherRows, TheSunriseHoursRowIsTakenAfterSunrise)
         }
     }
     EXPECT_EQ(checked, 1);
+}
+
+} // namespace
+
+namespace {
+
+// The sun over a file's grid of interval middles, with gaps, sunrise instants off the
+// grid and a month's change, against the sun of each instant alone.
+TEST(WeatherRows, TheSunOverAGridIsTheSunOfEachInstant)
+{
+    solar::spa_site site;
+    site.latitude = 52.37;
+    site.longitude = 4.89;
+    site.elevation = 10;
+    solar::spa_site_terms terms = solar::prepare_site(site);
+    for (double step : {3600.0, 1800.0, 900.0, 60.0}) {
+        SCOPED_TRACE(step);
+        table::site_sun walked(terms);
+        double t = utc(2023, 1, 30, 0.0) + step / 2.0;
+        double worst = 0.0;
+        for (int i = 0; i < 400; ++i, t += step) {
+            if (i % 97 == 13)
+                t += 5 * step; // a gap in the file
+            bool off_grid = i % 53 == 7;
+            double at = off_grid ? t - step / 3.0 : t;
+            solar::spa_sun got = walked.at(at, step, !off_grid);
+            solar::spa_sun alone = table::sun_of_instant(at, terms);
+            worst = std::max({worst, std::abs(got.zenith - alone.zenith),
+                              std::abs(got.azimuth - alone.azimuth)});
+        }
+        EXPECT_LT(worst, 1e-7);
+    }
 }
 
 } // namespace

@@ -71,14 +71,23 @@ local_instant local_of(double unix_seconds, int offset_minutes)
     return out;
 }
 
-weather_record_rows::weather_record_rows(const weather_table& table)
-    : table_(table), north_south_(horizontal_axis(180.0)), east_west_(horizontal_axis(90.0))
+namespace {
+
+solar::spa_site_terms site_terms_of(const weather_table& table)
 {
     solar::spa_site site;
     site.latitude = table.latitude;
     site.longitude = table.longitude;
     site.elevation = table.elevation;
-    site_ = solar::prepare_site(site);
+    return solar::prepare_site(site);
+}
+
+} // namespace
+
+weather_record_rows::weather_record_rows(const weather_table& table)
+    : table_(table), sun_at_(site_terms_of(table)), north_south_(horizontal_axis(180.0)),
+      east_west_(horizontal_axis(90.0))
+{
 }
 
 // The sunrise and sunset of the local standard day that holds an instant, found once a
@@ -107,7 +116,8 @@ bool weather_record_rows::take(const weather::record& record)
     const solar::sun_events& day = day_of((interval.begin + interval.end) / 2.0,
                                           minutes_of(table_.local_offset.value_or(offset)));
     double position = position_instant(interval, day);
-    sun_ = sun_of_instant(position, site_);
+    double middle = (interval.begin + interval.end) / 2.0;
+    sun_ = sun_at_.at(position, interval.end - interval.begin, position == middle);
 
     weather_values& v = values_;
     v.label =

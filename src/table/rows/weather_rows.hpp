@@ -9,6 +9,7 @@
 #include "solar/sun_events.hpp"
 #include "solar/tracker.hpp"
 #include "table/rows/rows.hpp"
+#include "table/rows/sun_of_instant.hpp"
 #include "table/rows/weather_values.hpp"
 #include "weather/reader.hpp"
 
@@ -70,7 +71,7 @@ private:
     const solar::sun_events& day_of(double unix_seconds, int offset_minutes);
 
     const weather_table& table_;
-    solar::spa_site_terms site_;
+    site_sun sun_at_;
     solar::single_axis_tracker north_south_;
     solar::single_axis_tracker east_west_;
     std::int64_t day_serial_ = 0;
