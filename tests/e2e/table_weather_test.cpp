@@ -134,6 +134,52 @@ TEST(TableWeather, EachFormatGivesARowPerRecordAndSurface)
     }
 }
 
+// Hour 24 (or 00:00 of the next date) ends its day; a leap day in a typical year is
+// read as it stands.
+TEST(TableWeather, TheLastHourOfADayAndALeapDay)
+{
+    const char* tmy3 = "sand-point-two-days.csv";
+    auto r = table({"-w", tmy3, "-f", "csv", "--columns", "timestamp,position_time"},
+                   {{tmy3, fixture(tmy3)}});
+    std::vector<csv_row> rows = rows_of(r.out);
+    ASSERT_GE(rows.size(), 25u);
+    EXPECT_EQ(rows[23].at("timestamp"), "1997-01-02T00:00:00-09:00");
+    EXPECT_EQ(rows[23].at("position_time"), "1997-01-01T23:30:00-09:00");
+
+    std::vector<std::string> lines = lines_of(fixture("pvgis-two-days.epw"));
+    for (std::size_t i = 8; i < lines.size(); ++i) {
+        std::vector<std::string> fields = split(lines[i]);
+        fields[0] = "1997"; // a year without a leap day
+        fields[1] = "2";
+        fields[2] = i < 32 ? "28" : "29";
+        lines[i] = joined(fields, ",");
+    }
+    auto leap = table({"-w", "leap.epw", "-f", "csv", "--columns", "timestamp,position_time"},
+                      {{"leap.epw", joined(lines, "\n") + "\n"}});
+    ASSERT_EQ(leap.exit_status, 0) << support::describe(leap);
+    rows = rows_of(leap.out);
+    ASSERT_EQ(rows.size(), 48u);
+    EXPECT_EQ(rows[24].at("timestamp"), "1997-02-29T01:00:00+01:00");
+    // The sun of the calendar's day after 28 February.
+    EXPECT_EQ(rows[24].at("position_time"), "1997-03-01T00:30:00+01:00");
+}
+
+// Where the labels sit in their intervals, by the format or as --label says.
+TEST(TableWeather, TheLabelOptionMovesTheIntervals)
+{
+    const char* file = "pvgis-two-days.epw";
+    const std::pair<const char*, const char*> cases[] = {{"end", "2018-01-01T00:30:00+01:00"},
+                                                         {"start", "2018-01-01T01:30:00+01:00"},
+                                                         {"middle", "2018-01-01T01:00:00+01:00"}};
+    for (const auto& [label, position] : cases) {
+        auto r = table({"-w", file, "-f", "csv", "--label", label}, {{file, fixture(file)}});
+        std::vector<csv_row> rows = rows_of(r.out);
+        ASSERT_FALSE(rows.empty()) << support::describe(r);
+        EXPECT_EQ(rows[0].at("timestamp"), "2018-01-01T01:00:00+01:00") << label;
+        EXPECT_EQ(rows[0].at("position_time"), position) << label;
+    }
+}
+
 TEST(TableWeather, JsonHasTheSameColumns)
 {
     const char* file = "pvgis-two-days.epw";

@@ -27,6 +27,21 @@ solar::single_axis_tracker horizontal_axis(double bearing)
 
 double cos_degrees(double degrees) { return std::cos(degrees * std::numbers::pi / 180.0); }
 
+// The record's own label as written (a leap day of a typical year as it stands), hour 24
+// as 00:00 of the next day.
+local_instant label_of(const weather::record& record, int offset_minutes)
+{
+    local_instant out;
+    out.date = {record.year, record.month, record.day};
+    out.hours = record.hour + record.minute / 60.0;
+    out.offset_minutes = offset_minutes;
+    if (record.hour == 24) {
+        out.date = date_of(serial_of(out.date) + 1);
+        out.hours = 0.0;
+    }
+    return out;
+}
+
 } // namespace
 
 record_interval interval_of(const weather::record& record, double utc_offset,
@@ -120,11 +135,7 @@ bool weather_record_rows::take(const weather::record& record)
     sun_ = sun_at_.at(position, interval.end - interval.begin, position == middle);
 
     weather_values& v = values_;
-    v.label =
-        local_of(label == weather::label_position::end     ? interval.end
-                 : label == weather::label_position::start ? interval.begin
-                                                           : (interval.begin + interval.end) / 2.0,
-                 minutes);
+    v.label = label_of(record, minutes);
     v.position = local_of(position, minutes);
     v.day = local_of((interval.begin + interval.end) / 2.0, minutes).date;
     v.typical_year = record.typical_year;
