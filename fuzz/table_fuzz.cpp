@@ -324,13 +324,12 @@ void check_messages(const outcome& run)
 {
     switch (run.status) {
     case 0:
-        // Only a weather file's note of the records it lacks values in.
-        if (!run.errors.empty() &&
-            !(run.errors.starts_with("solar-table: ") &&
-              run.errors.ends_with(" records lack GHI, DNI or DHI; their irradiance columns "
-                                   "are empty\n") &&
-              std::count(run.errors.begin(), run.errors.end(), '\n') == 1))
-            violation("a run that succeeded wrote to standard error", run.errors);
+        // Only notes, each a line of its own (a header that --at skipped).
+        for (std::size_t at = 0; at < run.errors.size(); at = run.errors.find('\n', at) + 1) {
+            if (run.errors.compare(at, 19, "solar-table: note: ") != 0 ||
+                run.errors.find('\n', at) == std::string::npos)
+                violation("a run that succeeded wrote to standard error", run.errors);
+        }
         return;
     case 1:
         if (!run.errors.starts_with("solar-table: ") || !run.errors.ends_with("\n"))

@@ -10,8 +10,9 @@ namespace solar {
 
 enum class tracking { ns, ew, fix, unknown };
 
-// Cooper's equation is the dialogue's; Spencer's (1971) series is within a few
-// hundredths of a degree of the true declination, Cooper's up to 1.26 degrees off.
+// Cooper's equation is the dialogue's; Spencer's (1971) series is within 0.3 degrees of
+// the sun's declination at noon, Cooper's up to 1.26 degrees off (one value for a whole
+// day: near the equinoxes the sun's moves 0.4 degrees a day).
 enum class declination_method { cooper, spencer };
 
 // The tracking code as fixed-length text (blank padded, case-sensitive), tried

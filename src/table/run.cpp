@@ -12,6 +12,7 @@
 #include "table/output/output.hpp"
 #include "table/output/progress.hpp"
 #include "table/values/errors.hpp"
+#include "table/values/number.hpp"
 #include "table/writers/summaries.hpp"
 #include "table/writers/writers.hpp"
 
@@ -98,12 +99,17 @@ csv_sets read_input(const request& wanted, const run_streams& streams)
     });
 }
 
-// The timestamps of --at, read whole before anything is written.
-std::vector<row_source> read_at(const request& wanted, const run_streams& streams)
+// The timestamps of --at, all checked before anything is written.
+at_rows read_at(const request& wanted, const run_streams& streams)
 {
     return read_file(*wanted.at, streams, [&](int fd, const std::string& name) {
-        at_options options{name, wanted.utc_offset, site_row(wanted.ranges), *wanted.longitude};
-        return read_timestamps(fd, options);
+        at_options options{name, wanted.utc_offset, site_row(wanted.ranges), *wanted.longitude,
+                           wanted.ranges.codes.size()};
+        at_rows rows = read_timestamps(fd, options);
+        if (rows.header)
+            rows.header = name + ":1: " + quoted(*rows.header) +
+                          " is no timestamp: the line is taken for a header and skipped";
+        return rows;
     });
 }
 
@@ -162,9 +168,11 @@ int make_weather_table(const request& wanted, progress::clock::time_point starte
             }
         });
     if (counts.missing > 0)
-        complain(*wanted.weather + ": " + std::to_string(counts.missing) + " of " +
-                 std::to_string(counts.records) +
-                 " records lack GHI, DNI or DHI; their irradiance columns are empty");
+        say(platform::stderr_fd, "solar-table: note: " + *wanted.weather + ": " +
+                                     std::to_string(counts.missing) + " of " +
+                                     std::to_string(counts.records) +
+                                     " records lack GHI, DNI or DHI; their irradiance "
+                                     "columns are empty\n");
     return 0;
 }
 
@@ -175,9 +183,11 @@ int make_table(const request& wanted, progress::clock::time_point started,
         return make_weather_table(wanted, started, streams);
     file_rows read = read_file_rows(wanted, streams);
     const source_table& sources = read.sources;
-    std::uint64_t total = read.from_file
-                              ? sources.rows.size() * std::max<std::size_t>(sources.codes.size(), 1)
-                              : row_count(wanted.ranges);
+    std::uint64_t total =
+        read.from_file ? source_count(sources) * std::max<std::size_t>(sources.codes.size(), 1)
+                       : row_count(wanted.ranges);
+    if (read.note)
+        say(platform::stderr_fd, "solar-table: note: " + *read.note + "\n");
 
     std::optional<output> placed;
     output& out = place_output(streams, wanted.output, placed);
@@ -204,8 +214,11 @@ file_rows read_file_rows(const request& wanted, const run_streams& streams)
         read.sources.rows = std::move(sets.rows);
         read.course = sets.course;
     } else if (wanted.at) {
-        read.sources.rows = read_at(wanted, streams);
+        at_rows rows = read_at(wanted, streams);
+        read.sources.feed = std::move(rows.feed);
+        read.sources.fed = rows.count;
         read.sources.codes = wanted.ranges.codes;
+        read.note = std::move(rows.header);
     } else if (wanted.chart.kind == chart_kind::sun_path) {
         read.sources = chart::sun_path_sources(wanted);
         read.from_file = true;

@@ -5,6 +5,7 @@
 #include "table/inputs/csv_input.hpp"
 #include "table/rows/rows.hpp"
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -21,14 +22,16 @@ struct run_streams {
     std::string* table = nullptr;
 };
 
-// The rows a request takes from a file (-i FILE as CSV, --at FILE as timestamps), read
-// whole before anything is written, or those a sun path draws, and what a chart needs to
-// know of its rows; a table of the command line's ranges has none (`from_file` false).
-// Throws usage_error and file_failure.
+// The rows a request takes from a file (-i FILE as CSV, read whole, --at FILE as
+// timestamps, checked whole and read again as the table goes), all before anything is
+// written, or those a sun path draws, and what a chart needs to know of its rows; a table
+// of the command line's ranges has none (`from_file` false). Throws usage_error and
+// file_failure.
 struct file_rows {
     source_table sources;
     chart_course course;
     bool from_file = false;
+    std::optional<std::string> note; // what a user should know of the file's reading
 };
 file_rows read_file_rows(const request& wanted, const run_streams& streams = {});
 

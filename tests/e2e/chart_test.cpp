@@ -116,7 +116,11 @@ TEST(Chart, EveryKindIsWellFormedAndRendersAtItsSize)
         options.files = {{"sets.csv", sets}, {"weather.csv", weather}};
         auto r = support::run("/bin/sh", options);
         ASSERT_EQ(r.exit_status, 0) << r.err;
-        EXPECT_EQ(r.err, "");
+        // The weather file's header is skipped, and said to be.
+        EXPECT_EQ(r.err, shown.find("weather.csv") == std::string::npos
+                             ? ""
+                             : "solar-table: note: weather.csv:1: 'time' is no timestamp: the "
+                               "line is taken for a header and skipped\n");
         const std::string& png = r.files["chart.png"];
         ASSERT_EQ(png.rfind("\x89PNG\r\n", 0), 0u);
         EXPECT_EQ(png_size(png), std::pair(c.width, c.height));
@@ -182,6 +186,32 @@ TEST(Chart, WhatAChartCannotShowIsRefusedAndNoFileIsMade)
         EXPECT_EQ(r.err, "solar-table: " + c.message + "\nTry 'solar-table --help'.\n");
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.files.count("chart.svg"), 0u);
+    }
+}
+
+TEST(Chart, ACsvInputsChartIsTitledWithTheLongitudeOfItsRows)
+{
+    const std::string header = "code,latitude,day,time,tilt,azimuth,longitude,utc_offset\n";
+    struct titled {
+        std::string rows;
+        std::string place;
+    };
+    const titled cases[] = {
+        {"fix,49,172,8,20,0,-123.07,-8\nfix,49,172,12,20,0,-123.07,-8\n",
+         "latitude 49\u00b0, longitude \u2212123.07\u00b0,"},
+        {"fix,49,172,8,20,0,-123.07,-8\nfix,49,172,12,20,0,-122,-8\n",
+         "latitude 49\u00b0, longitude \u2212123.07\u00b0 to \u2212122\u00b0,"},
+    };
+    for (const titled& c : cases) {
+        support::run_options options;
+        options.arguments = {"-i", "sets.csv", "-f", "svg", "--clock"};
+        options.files = {{"sets.csv", header + c.rows}};
+        auto r = support::run(program, options);
+        ASSERT_EQ(r.exit_status, 0) << r.err;
+        auto root = svg_reading::parse(r.out);
+        auto titles = svg_reading::with_classes(*root, "title");
+        ASSERT_EQ(titles.size(), 1u);
+        EXPECT_NE(titles.front()->text.find(c.place), std::string::npos) << titles.front()->text;
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
@@ -245,6 +246,82 @@ TEST(TableOutput, AnAppendOnlyDirectoryTakesNewFilesButReplacesNone)
     EXPECT_EQ(made.exit_status, 0) << support::describe(made) << made.err;
     EXPECT_EQ(made_size, 26u * 95u);
     EXPECT_EQ(listing, "new.txt table.txt");
+}
+
+// The system calls of `command` that name or flush files, as strace shows them, one a
+// line, after `setup` ran untraced; the reason in `why` when strace cannot run here.
+std::string traced(const std::string& setup, const std::string& command, std::string& why)
+{
+    auto r =
+        shell(setup +
+              "\ncommand -v strace >/dev/null || { echo 'strace is not installed'; exit 77; }\n"
+              // A sanitized build's leak check cannot run under ptrace.
+              "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 "
+              "strace -f -qq -o trace -e trace=fsync,fdatasync,rename,renameat,renameat2,"
+              "linkat " +
+              command + " || { echo 'strace cannot trace here'; exit 77; }\ncat trace");
+    if (r.exit_status == 77)
+        why = r.out;
+    return r.out;
+}
+
+TEST(TableOutput, ANewFileReachesTheDiskBeforeItsNameAndItsDirectoryAfter)
+{
+    // A file made and a file replaced: the contents' fsync comes before the call that
+    // gives the file its name, and the directory's fsync after it.
+    for (const std::string& setup : {std::string(":"), std::string("echo old >table.txt")}) {
+        SCOPED_TRACE(setup);
+        std::string why;
+        std::string trace = traced(setup, "\"$0\" " + small + " -o table.txt", why);
+        if (!why.empty())
+            GTEST_SKIP() << why;
+        std::size_t named = trace.rfind("\"table.txt\"");
+        ASSERT_NE(named, std::string::npos) << trace;
+        std::size_t before = trace.rfind("fsync(", named);
+        std::size_t after = trace.find("fsync(", named);
+        ASSERT_NE(before, std::string::npos) << trace;
+        ASSERT_NE(after, std::string::npos) << trace;
+        EXPECT_EQ(trace.find("fdatasync"), std::string::npos) << trace;
+        // Nothing but the naming lies between the two flushes.
+        std::string between = trace.substr(before, after - before);
+        EXPECT_EQ(std::count(between.begin(), between.end(), '\n'), setup == ":" ? 2 : 3) << trace;
+    }
+}
+
+TEST(TableOutput, TheProgressLineFitsANarrowTerminal)
+{
+    // At 20 columns "solar-table: 12288 of 9990999 rows" loses what does not fit in 19;
+    // at 1 column nothing fits and nothing is shown.
+    for (unsigned short columns : {1, 20}) {
+        SCOPED_TRACE(columns);
+        support::run_options options;
+        options.arguments = slow;
+        options.arguments.insert(options.arguments.end(), {"-o", "table.txt"});
+        options.error_terminal = true;
+        options.error_terminal_columns = columns;
+        options.signal = SIGINT;
+        options.signal_delay = std::chrono::milliseconds(1600);
+        auto r = support::run(program, options);
+        EXPECT_EQ(r.term_signal, SIGINT) << support::describe(r);
+        if (columns == 1) {
+            EXPECT_EQ(r.err, "");
+            continue;
+        }
+        ASSERT_FALSE(r.err.empty());
+        EXPECT_EQ(r.err.find("rows"), std::string::npos) << support::printable(r.err);
+        EXPECT_NE(r.err.find(" of 9990999"), std::string::npos) << support::printable(r.err);
+        // Every piece between carriage returns fits, and the last one is blank.
+        std::size_t start = 0;
+        std::string last;
+        for (std::size_t end = r.err.find('\r', 1); end != std::string::npos;
+             start = end, end = r.err.find('\r', end + 1)) {
+            last = r.err.substr(start + 1, end - start - 1);
+            EXPECT_LT(last.size(), columns) << support::printable(r.err);
+        }
+        EXPECT_FALSE(last.empty());
+        EXPECT_EQ(last.find_first_not_of(' '), std::string::npos) << support::printable(r.err);
+        EXPECT_EQ(r.err.back(), '\r');
+    }
 }
 
 } // namespace

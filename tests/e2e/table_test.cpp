@@ -109,6 +109,20 @@ TEST(Table, UsageErrorsWriteNothing)
         // No row draws no chart: an empty output would pass for one.
         {with({"--utc-offset", "-6", "-f", "svg"}), "",
          "standard input: no timestamp, so no chart to draw"},
+        // A first line that may be meant for a timestamp is one, and refused when bad.
+        {with({"--utc-offset", "-6"}), "20260203T0800\n",
+         "standard input:1: '20260203T0800' is not a timestamp "
+         "(YYYY-MM-DDTHH:MM[:SS[.fraction]][offset])"},
+        {with({"--utc-offset", "-6"}), "+2026-02-03T08:00\n2026-02-03T09:00\n",
+         "standard input:1: '+2026-02-03T08:00' is not a timestamp "
+         "(YYYY-MM-DDTHH:MM[:SS[.fraction]][offset])"},
+        {with({"--utc-offset", "-6"}), "10000-02-03T08:00,1\n",
+         "standard input:1: '10000-02-03T08:00' is not a timestamp "
+         "(YYYY-MM-DDTHH:MM[:SS[.fraction]][offset])"},
+        // A line is bounded, also one that never ends.
+        {{"--at", "/dev/zero", "-l", "43", "--longitude", "0", "--utc-offset", "0"},
+         "",
+         "/dev/zero:1: a line of more than 65536 bytes"},
         {with({"--utc-offset", "-6"}), "2026-02-03T10:30\nnoon\n",
          "standard input:2: 'noon' is not a timestamp (YYYY-MM-DDTHH:MM[:SS[.fraction]][offset])"},
         {{"-l", "43", "--date", "2026-02-29"},
@@ -475,6 +489,71 @@ TEST(Table, TimestampsOfAWeatherFile)
     EXPECT_NEAR(at_site - at_utc, 6.0, 1e-5);
     EXPECT_EQ(split_fields(lines[1])[5], split_fields(lines[4])[5]);
     EXPECT_EQ(split_fields(lines[4])[5], split_fields(lines[5])[5]);
+
+    // From a pipe, which cannot be read again, the same rows for each code.
+    support::run_options piped;
+    piped.arguments = {
+        "--at",         "-",
+        "-l",           "43.07",
+        "--longitude",  "-89.4",
+        "--utc-offset", "-6",
+        "-c",           "ns,fix",
+        "-f",           "csv",
+        "--columns",    "code,date,day,timestamp,clock_time,solar_time,equation_of_time"};
+    piped.input = {weather};
+    piped.end_input = true;
+    auto p = support::run(program, piped);
+    EXPECT_EQ(p.exit_status, 0) << p.err;
+    EXPECT_EQ(p.out, r.out);
+}
+
+TEST(Table, TimestampsFirstLinesAndFractionsWrittenWithAComma)
+{
+    // The first line is a header only when it cannot be a timestamp, and a note says
+    // so (a file of one timestamp gives its row); a comma after the seconds starts their fraction
+    // (ISO 8601) unless a header of several fields shows that it parts the fields.
+    struct read {
+        std::string input;
+        std::string times; // the clock_time column
+        std::string note;
+    };
+    const std::string note = "solar-table: note: standard input:1: 'time' is no timestamp: the "
+                             "line is taken for a header and skipped\n";
+    const read cases[] = {
+        {"2026-02-03T10:30Z", "10.5\n", ""},
+        {"2026-02-03T10:30:00,5Z\n2026-02-03T10:30:36.5Z\n", "10.500139\n10.5101385\n", ""},
+        {"time\n2026-02-03T10:30:00,5\n\"2026-02-03T10:30:00,5\",7\n", "10.500139\n10.500139\n",
+         note},
+        {"time,ghi\n2026-02-03T10:30:00,5\n2026-02-03T10:30:00.5,5\n", "10.5\n10.500139\n", note},
+    };
+    for (const read& c : cases) {
+        SCOPED_TRACE(support::printable(c.input));
+        support::run_options options;
+        options.arguments = {"--at",         "-",  "-l", "43",  "--longitude", "0",
+                             "--utc-offset", "-6", "-f", "csv", "--columns",   "clock_time"};
+        options.input = {c.input};
+        options.end_input = true;
+        auto r = support::run(program, options);
+        EXPECT_EQ(r.exit_status, 0) << support::describe(r);
+        EXPECT_EQ(r.out, "clock_time\n" + c.times);
+        EXPECT_EQ(r.err, c.note);
+    }
+}
+
+TEST(Table, TimestampsCountForEveryCodeTowardsTheRowLimit)
+{
+    // 3,333,334 timestamps for three codes make 10,000,002 rows: refused at the line
+    // past the limit, before anything is written.
+    support::run_options options;
+    options.arguments = {
+        "-c", "yes 2026-06-21T12:00Z | head -n 3333334 | \"$0\" -l 43 --longitude 0 -c all --at -",
+        program};
+    auto r = support::run("/bin/sh", options);
+    EXPECT_EQ(r.exit_status, 2) << support::describe(r);
+    EXPECT_EQ(r.err, "solar-table: standard input:3333334: more than 10000000 rows (3 codes for "
+                     "each timestamp)\n" +
+                         try_help);
+    EXPECT_EQ(r.out, "");
 }
 
 // Runs `script` by python3 on the table the arguments make, in a shell; skips where

@@ -317,7 +317,7 @@ TEST(TableWeather, AMissingValueLeavesThatRowsIrradianceEmptyAndIsCounted)
     text = text.substr(0, at + 1) + line + text.substr(end);
     auto r = table({"-w", "gap.epw", "-f", "csv", "--tilt", "30"}, {{"gap.epw", text}});
     ASSERT_EQ(r.exit_status, 0) << support::describe(r);
-    EXPECT_EQ(r.err, "solar-table: gap.epw: 1 of 48 records lack GHI, DNI or DHI; their "
+    EXPECT_EQ(r.err, "solar-table: note: gap.epw: 1 of 48 records lack GHI, DNI or DHI; their "
                      "irradiance columns are empty\n");
     int empty = 0;
     for (const csv_row& row : rows_of(r.out)) {

@@ -178,12 +178,30 @@ TEST(FormatWrite, ResultsFileRecords)
 
 TEST(FormatWrite, ResultsRecordsAre93CharactersAndFollowEachOther)
 {
-    std::vector<value> items = {t15("ns"), r(40),   r(172), r(9),     r(0),
-                                r(0),      r(6.4f), i(14),  r(41.2f), r(1.32f)};
-    outcome header = write(header_format, {});
-    outcome data = write(data_format, items);
-    EXPECT_EQ(header.bytes.size(), 95u);
-    EXPECT_EQ(data.bytes.size(), 95u);
+    // The header and two data records written in turn on one unit: the file holds each
+    // record as it comes alone, 93 characters and CR LF, one right after the other.
+    const std::vector<value> first = {t15("ns"), r(40),   r(172), r(9),     r(0),
+                                      r(0),      r(6.4f), i(14),  r(41.2f), r(1.32f)};
+    const std::vector<value> second = {t15("fix"), r(-33.5f), r(1),  r(15.25f), r(30),
+                                       r(-10),     r(88.2f),  i(13), r(75.5f),  r(0.05f)};
+    support::memory_console console("");
+    recio::io_state& io = console.io;
+    recio::memory_sink file;
+    recio::connect_unit(io.units, recio::make_file_record(4, &file, "results.txt", true));
+    ASSERT_EQ(write_statement(io, header_format, {}), 0);
+    ASSERT_EQ(write_statement(io, data_format, first), 0);
+    ASSERT_EQ(write_statement(io, data_format, second), 0);
+    recio::close_unit(io, 4);
+
+    const std::string alone[] = {write(header_format, {}).bytes, write(data_format, first).bytes,
+                                 write(data_format, second).bytes};
+    EXPECT_EQ(file.bytes, alone[0] + alone[1] + alone[2]);
+    EXPECT_NE(alone[1], alone[2]);
+    for (const std::string& record : alone) {
+        ASSERT_EQ(record.size(), 95u) << record;
+        EXPECT_EQ(record.substr(93), "\r\n");
+        EXPECT_EQ(record.find_first_of("\r\n"), 93u) << record;
+    }
 }
 
 // ---- Walking the format --------------------------------------------------------

@@ -240,8 +240,10 @@ TEST(sun, spencer_declination_is_stored_where_coopers_is)
     solar::results cooper = solar::compute(input);
     input.declination = solar::declination_method::spencer;
     solar::results spencer = solar::compute(input);
-    EXPECT_EQ(spencer.declination, static_cast<float>(solar::spencer_declination(80)));
-    EXPECT_NE(spencer.declination, cooper.declination);
+    // Spencer's published series on day 80 (Gamma = 2 pi 79 / 365) gives -0.0011506 rad,
+    // just before the equinox; Cooper's lags by a day and more.
+    EXPECT_NEAR(spencer.declination, -0.0011506, 2e-6);
+    EXPECT_LT(cooper.declination, -0.005);
     // Everything after it follows from it as before: a latitude whose tangent meets it.
     EXPECT_NE(spencer.sunset_hour_angle, cooper.sunset_hour_angle);
     EXPECT_NE(spencer.incidence_angle, cooper.incidence_angle);

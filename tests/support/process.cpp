@@ -476,9 +476,14 @@ void open_ends(console_ends& ends, const run_options& options, const std::string
     } else if (options.mode == console::pipes) {
         make_pipe(ends.output, ends.child_out);
     }
-    if (options.error_terminal)
+    if (options.error_terminal) {
         ends.errors.fd = open_child_terminal(ends.child_tty, ends.error_terminal_name);
-    else
+        struct winsize size {};
+        size.ws_row = 24;
+        size.ws_col = options.error_terminal_columns;
+        if (options.error_terminal_columns != 0 && ioctl(ends.errors.fd, TIOCSWINSZ, &size) != 0)
+            fail("set the terminal's width");
+    } else
         make_pipe(ends.errors, ends.child_err);
     for (const descriptor* ours : {&ends.input, &ends.output, &ends.errors}) {
         if (ours->open())

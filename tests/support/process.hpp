@@ -79,6 +79,8 @@ struct run_options {
     // as for console::terminal) while standard input and output stay pipes; what the
     // program writes there is collected in `err`.
     bool error_terminal = false;
+    // With error_terminal: the terminal's width in columns, when not 0.
+    unsigned short error_terminal_columns = 0;
     // Standard output is not read for this long after the start, so that a program that
     // writes much is held in write(2) meanwhile.
     std::chrono::milliseconds output_stall{0};

@@ -98,6 +98,7 @@ TEST(Timestamps, EachFormOfTheTimeAndOfTheOffset)
         {"2026-02-03 10:30", 3, 10.5, std::nullopt},
         {"2026-02-03T10:30:36", 3, 10.51, std::nullopt},
         {"2026-02-03T10:30:36.5", 3, 10.5 + 36.5 / 3600, std::nullopt},
+        {"2026-02-03T10:30:36,5Z", 3, 10.5 + 36.5 / 3600, 0}, // ISO 8601's decimal comma
         {"2026-02-03T00:00Z", 3, 0, 0},
         {"2026-02-03T10:30+05:30", 3, 10.5, 330},
         {"2026-02-03T10:30:00+0545", 3, 10.5, 345},
@@ -141,6 +142,12 @@ TEST(Timestamps, RefusalsSayWhatIsWrong)
                                "or SS.fraction"},
         {"2026-02-03T10:30:05.", "'2026-02-03T10:30:05.' is not a timestamp: the seconds are "
                                  "not SS or SS.fraction"},
+        {"2026-02-03T10:30:05,", "'2026-02-03T10:30:05,' is not a timestamp: the seconds are "
+                                 "not SS or SS.fraction"},
+        {"2026-02-03T10:30:05,5.5", "'2026-02-03T10:30:05,5.5' is not a timestamp: the seconds "
+                                    "are not SS or SS.fraction"},
+        {"2026-02-03T10:30:05.5,5", "'2026-02-03T10:30:05.5,5' is not a timestamp: the seconds "
+                                    "are not SS or SS.fraction"},
         {"2026-02-03T10:30+5", "'2026-02-03T10:30+5' is not a timestamp: '+5' is not an offset "
                                "(Z, +HH:MM, +HHMM or +HH)"},
         {"2026-02-03T10:30 CET", "'2026-02-03T10:30 CET' is not a timestamp: ' CET' is not an "

@@ -35,14 +35,15 @@ table::request request_of(const std::string& line)
 }
 
 struct sun_path {
-    explicit sun_path(const std::string& line) : wanted(request_of(line))
+    explicit sun_path(const std::string& line, table::chart::chart_extras extras = {})
+        : wanted(request_of(line))
     {
         table_test::scratch dir;
         {
             table::output out(dir.file("path.svg"));
             table::progress none(0, false, table::progress::clock::now());
             table::source_table sources = table::chart::sun_path_sources(wanted);
-            auto writer = table::chart::make_writer(out, wanted, {}, sources);
+            auto writer = table::chart::make_writer(out, wanted, {}, sources, extras);
             table::write_rows(sources, *writer, none);
             out.commit();
         }
@@ -403,6 +404,137 @@ TEST(svg_sun_path, a_days_colour_runs_from_blue_for_the_low_sun_to_red_for_the_h
             label_colours.insert((*label)["fill"]);
         EXPECT_EQ(label_colours, std::set<std::string>(colours.begin(), colours.end()));
     }
+}
+
+TEST(svg_sun_path, the_sites_horizon_is_a_silhouette_under_the_paths_at_the_skylines_elevation)
+{
+    // A skyline as compass bearings: 20 degrees high in the east, 4 in the west, 16 due
+    // north and 10 due south.
+    irradiance::horizon_profile skyline{{{0, 16}, {90, 20}, {180, 10}, {270, 4}}, {}};
+    // East stands at -90 on either hemisphere's axis, west at 90, and the middle is
+    // south (north of the equator) or north (south of it); between them the skyline is
+    // linear in the bearing.
+    struct site {
+        const char* line;
+        double middle, east_of_middle, west_of_middle;
+    };
+    for (const site& s : {site{"-l 52", 10, 15, 7}, site{"-l -34", 16, 18, 10},
+                          site{"-l 52 --azimuth-origin=north", 10, 15, 7}}) {
+        SCOPED_TRACE(s.line);
+        table::chart::chart_extras extras;
+        extras.horizon = skyline;
+        sun_path chart(s.line, extras);
+        auto shapes = chart.curves("horizon", {});
+        ASSERT_EQ(shapes.size(), 1u);
+        const auto& outline = shapes.front();
+        // Closed below the horizon line, from the axis's left end to its right.
+        EXPECT_EQ(outline.front().x, outline.back().x);
+        EXPECT_NEAR(outline.front().x, chart.sky->x_low, 1e-6);
+        EXPECT_LE(outline.front().y, 1e-6);
+        auto edges = chart.curves("horizon-edge", {});
+        ASSERT_EQ(edges.size(), 1u);
+        auto elevation_at = [&](double across) {
+            for (std::size_t i = 0; i + 1 < edges.front().size(); ++i) {
+                const point& a = edges.front()[i];
+                const point& b = edges.front()[i + 1];
+                if (a.x <= across && across <= b.x)
+                    return a.y + (b.y - a.y) * (across - a.x) / (b.x - a.x);
+            }
+            return -1000.0;
+        };
+        double tolerance = 2 * chart.sky->y_pixel();
+        EXPECT_NEAR(elevation_at(-90), 20, tolerance);
+        EXPECT_NEAR(elevation_at(0), s.middle, tolerance);
+        EXPECT_NEAR(elevation_at(90), 4, tolerance);
+        EXPECT_NEAR(elevation_at(-45), s.east_of_middle, tolerance);
+        EXPECT_NEAR(elevation_at(45), s.west_of_middle, tolerance);
+        EXPECT_EQ(svg_reading::legend_entries(*chart.root).count("horizon"), 1u);
+    }
+    sun_path bare("-l 52");
+    EXPECT_TRUE(with_classes(*bare.root, "horizon").empty());
+    EXPECT_EQ(svg_reading::legend_entries(*bare.root).count("horizon"), 0u);
+}
+
+// The words of the legend's notes.
+std::string note_of(const sun_path& chart)
+{
+    std::string note;
+    for (const element* e : with_classes(*chart.root, "legend-note"))
+        for (const auto& child : e->children)
+            note += child->text + " ";
+    return note;
+}
+
+TEST(svg_sun_path, at_a_pole_a_day_of_sun_is_a_level_line_at_its_altitude_not_a_day_below)
+{
+    // The sun circles the sky at the declination's altitude; its azimuth is undefined.
+    struct pole {
+        const char* line;
+        const char* summer; // the solstice with the sun up
+        const char* winter; // and the one without
+        double sign;
+    };
+    for (const pole& p :
+         {pole{"-l 90", "06-21", "12-21", 1}, pole{"-l 89.99995", "06-21", "12-21", 1},
+          pole{"-l -90", "12-21", "06-21", -1}}) {
+        SCOPED_TRACE(p.line);
+        sun_path chart(p.line);
+        auto summer =
+            with_classes(*chart.root, "curve sunpath level-course", {{"data-date", p.summer}});
+        ASSERT_EQ(summer.size(), 1u);
+        double day = (*summer.front()).number("data-day");
+        double altitude = p.sign * cooper(day);
+        EXPECT_NEAR((*summer.front()).number("data-altitude"), altitude, 0.01);
+        auto lines = chart.curves("curve sunpath level-course", {{"data-date", p.summer}});
+        ASSERT_EQ(lines.size(), 1u);
+        // Level, all round the sky.
+        EXPECT_EQ(chart.sky->x_low, -180);
+        EXPECT_EQ(chart.sky->x_high, 180);
+        EXPECT_NEAR(lines.front().front().x, chart.sky->x_low, 1e-6);
+        EXPECT_NEAR(lines.front().back().x, chart.sky->x_high, 1e-6);
+        for (const point& at : lines.front())
+            EXPECT_NEAR(at.y, altitude, chart.sky->y_pixel());
+        std::string note = note_of(chart);
+        EXPECT_EQ(note.find(std::string("21\u00a0") + (p.sign > 0 ? "Jun" : "Dec")),
+                  std::string::npos)
+            << note;
+        EXPECT_NE(note.find(std::string("21\u00a0") + (p.sign > 0 ? "Dec" : "Jun")),
+                  std::string::npos)
+            << note;
+        EXPECT_TRUE(
+            with_classes(*chart.root, "curve sunpath level-course", {{"data-date", p.winter}})
+                .empty());
+        EXPECT_EQ(svg_reading::legend_entries(*chart.root).count("level-course"), 1u);
+        EXPECT_EQ(svg_reading::legend_entries(*chart.root).count("day-path"), 0u);
+        auto labels = texts(chart, "day-label");
+        EXPECT_NE(std::find_if(labels.begin(), labels.end(),
+                               [&](const std::string& l) {
+                                   return l.find(" all day") != std::string::npos;
+                               }),
+                  labels.end());
+    }
+    // Off the pole the paths are the sun's own.
+    EXPECT_TRUE(with_classes(*sun_path("-l 89").root, "level-course").empty());
+}
+
+TEST(svg_sun_path, the_surfaces_azimuth_is_given_in_the_convention_of_the_axis)
+{
+    auto subtitles = [](const sun_path& chart) {
+        std::string words;
+        for (const element* e : with_classes(*chart.root, "subtitle"))
+            words += e->text + "\n";
+        return words;
+    };
+    sun_path compass("-l 43 --azimuth-origin=north --tilt 90 --azimuth 135");
+    std::string words = subtitles(compass);
+    EXPECT_NE(words.find("azimuth 135\u00b0 (a compass bearing: 0 north, 90 east)"),
+              std::string::npos)
+        << words;
+    EXPECT_EQ(words.find("due south"), std::string::npos) << words;
+    sun_path south("-l 43 --tilt 90 --azimuth -45");
+    words = subtitles(south);
+    EXPECT_NE(words.find("azimuth \u221245\u00b0 (0 due south, east negative)"), std::string::npos)
+        << words;
 }
 
 } // namespace

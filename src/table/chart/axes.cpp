@@ -24,13 +24,14 @@ double step_for(double span, std::span<const double> steps, double most)
     return steps.back();
 }
 
-// Round steps: 1, 2, 2.5 and 5 times the powers of ten from 0.001 to 1e6.
-std::vector<double> round_steps()
+// Round steps: 1, 2, (2.5,) and 5 times the powers of ten from 0.001 to 1e6.
+std::vector<double> steps_of(round_steps kind)
 {
     std::vector<double> steps;
     for (double power = 0.001; power <= 1e6; power *= 10)
         for (double factor : {1.0, 2.0, 2.5, 5.0})
-            steps.push_back(factor * power);
+            if (factor != 2.5 || kind == round_steps::with_quarters)
+                steps.push_back(factor * power);
     return steps;
 }
 
@@ -189,10 +190,11 @@ tick_range angle_range(double largest)
     return {0, high, high > 90 ? 30.0 : 15.0};
 }
 
-tick_range round_range(double low, double largest)
+tick_range round_range(double low, double largest, round_steps kind)
 {
-    static const std::vector<double> steps = round_steps();
-    for (double step : steps) {
+    static const std::vector<double> quarters = steps_of(round_steps::with_quarters);
+    static const std::vector<double> one_two_five = steps_of(round_steps::one_two_five);
+    for (double step : kind == round_steps::with_quarters ? quarters : one_two_five) {
         double from = std::floor(low / step + slack) * step;
         double high = (std::floor(largest / step + slack) + 1) * step;
         if ((high - from) / step <= 6 + slack)
@@ -203,7 +205,7 @@ tick_range round_range(double low, double largest)
 
 tick_range ticks_within(double low, double high)
 {
-    static const std::vector<double> steps = round_steps();
+    static const std::vector<double> steps = steps_of(round_steps::with_quarters);
     return {low, high, step_for(high - low, steps, 8)};
 }
 

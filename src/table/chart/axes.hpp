@@ -48,9 +48,14 @@ struct tick_range {
 // for a larger `largest`), ticks every 15 or 30 degrees.
 tick_range angle_range(double largest);
 
-// From `low` to the next round value above `largest`, with at most about six steps of
-// 1, 2, 2.5 or 5 times a power of ten.
-tick_range round_range(double low, double largest);
+// Which round steps an axis takes.
+enum class round_steps {
+    with_quarters, // 1, 2, 2.5 and 5 times a power of ten
+    one_two_five,  // 1, 2 and 5 times a power of ten
+};
+
+// From `low` to the next round value above `largest`, with at most about six steps.
+tick_range round_range(double low, double largest, round_steps kind = round_steps::with_quarters);
 
 // The same steps for a range given whole: ticks at the round values within it.
 tick_range ticks_within(double low, double high);

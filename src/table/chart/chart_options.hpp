@@ -35,6 +35,9 @@ inline constexpr chart_size least_chart_size{600, 400};
 inline constexpr chart_size largest_chart_size{4000, 3000};
 inline constexpr chart_size day_chart_size{1000, 680};
 inline constexpr chart_size sun_path_size{1000, 640};
+inline constexpr chart_size months_size{1000, 600};
+inline constexpr chart_size carpet_size{1000, 640};
+inline constexpr chart_size orientation_size{1000, 680};
 
 struct chart_options {
     chart_kind kind = chart_kind::automatic;

@@ -14,39 +14,23 @@ namespace {
 
 constexpr double night_zenith = 90;
 
-double first_value(const decimal_range& range) { return range_value(decimal_text(range.from)); }
-double last_value(const decimal_range& range) { return range_value(decimal_text(range.to)); }
-
 chart_frame frame_of(const chart_request& wanted, const chart_course& course,
                      const source_table& sources)
 {
     chart_frame frame;
     bool clock = wanted.ranges.frame.clock;
-    if (wanted.at) {
+    // A CSV input's course was found as its rows were read.
+    chart_course along = wanted.at      ? moments_of(sources)
+                         : wanted.input ? course
+                                        : course_of(wanted.ranges);
+    if (wanted.at)
         frame.x = across::moment;
-        bool first = true;
-        for (const row_source& row : sources.rows) {
-            double at = row.date_serial + row.time / 24;
-            frame.low = first ? at : std::min(frame.low, at);
-            frame.high = first ? at : std::max(frame.high, at);
-            first = false;
-        }
-    } else if (wanted.input) {
-        frame.x = course.over_time ? (clock ? across::clock_time : across::solar_time)
-                                   : across::day_of_year;
-        frame.low = course.x_low;
-        frame.high = course.x_high;
-    } else if (wanted.ranges.times.count > 1) {
+    else if (along.over_time)
         frame.x = clock ? across::clock_time : across::solar_time;
-        frame.low = first_value(wanted.ranges.times.range);
-        frame.high = last_value(wanted.ranges.times.range);
-    } else {
-        const day_axis& days = wanted.ranges.days;
-        auto last = days.first + days.step * static_cast<std::int64_t>(days.count - 1);
-        frame.x = days.dated ? across::date : across::day_of_year;
-        frame.low = static_cast<double>(days.first);
-        frame.high = static_cast<double>(last);
-    }
+    else
+        frame.x = !wanted.input && wanted.ranges.days.dated ? across::date : across::day_of_year;
+    frame.low = along.x_low;
+    frame.high = along.x_high;
     frame.leap = frame.x == across::day_of_year && frame.high >= 366;
     if (!(frame.high > frame.low))
         frame.high = frame.low + 1;
@@ -82,13 +66,33 @@ double x_of(const chart_frame& frame, const table_row& row)
     return 0;
 }
 
+// The longitude the title names: the command line's, or with -i the rows' own (a row
+// without a longitude column takes the command line's as it is read).
+std::pair<double, double> longitudes_of(const chart_request& wanted, const source_table& sources)
+{
+    double given = wanted.longitude.value_or(0);
+    if (!wanted.input)
+        return {given, given};
+    std::optional<std::pair<double, double>> range;
+    for (const row_source& row : sources.rows) {
+        if (!row.clock)
+            continue;
+        if (!range)
+            range.emplace(row.longitude, row.longitude);
+        range->first = std::min(range->first, row.longitude);
+        range->second = std::max(range->second, row.longitude);
+    }
+    return range.value_or(std::pair{given, given});
+}
+
 class graph_writer final : public row_writer {
 public:
-    graph_writer(output& out, const chart_request& wanted, const chart_frame& frame)
+    graph_writer(output& out, const chart_request& wanted, const chart_frame& frame,
+                 std::pair<double, double> longitudes)
         : out_(out), options_(wanted.chart), frame_(frame),
           size_(wanted.chart.size.value_or(day_chart_size)), columns_(columns_of(size_)),
           zenith_(columns_, frame.low, frame.high, keeps_faint()),
-          nights_((frame.high - frame.low) / columns_), longitude_(wanted.longitude.value_or(0))
+          nights_((frame.high - frame.low) / columns_), longitudes_(longitudes)
     {
         lines_.reserve(3);
     }
@@ -133,8 +137,8 @@ public:
         if (zenith_last_ && !zenith_last_->up)
             nights_.end(zenith_last_->x);
         svg_document svg(out_);
-        day_year_facts facts{frame_,         options_, lines_, zenith_,    nights_,   rb_,
-                             largest_angle_, *first_,  fixed_, first_row_, longitude_};
+        day_year_facts facts{frame_,         options_, lines_, zenith_,    nights_,    rb_,
+                             largest_angle_, *first_,  fixed_, first_row_, longitudes_};
         draw_day_year(svg, facts, size_);
     }
 
@@ -211,7 +215,7 @@ private:
     std::optional<solar::input_set> first_;
     table_row first_row_;
     std::optional<solar::input_set> fixed_;
-    double longitude_;
+    std::pair<double, double> longitudes_;
 };
 
 } // namespace
@@ -221,12 +225,12 @@ std::unique_ptr<row_writer> make_day_year_writer(output& out, const chart_reques
                                                  const source_table& sources)
 {
     // Without a row there is nothing to draw, and an empty output would pass for a chart.
-    if (wanted.at && sources.rows.empty())
+    if (wanted.at && source_count(sources) == 0)
         refuse((*wanted.at == "-" ? std::string("standard input") : *wanted.at) +
                ": no timestamp, so no chart to draw");
     chart_frame frame = frame_of(wanted, course, sources);
     check_kind(wanted, frame);
-    return std::make_unique<graph_writer>(out, wanted, frame);
+    return std::make_unique<graph_writer>(out, wanted, frame, longitudes_of(wanted, sources));
 }
 
 } // namespace table::chart

@@ -156,8 +156,12 @@ private:
     std::string place() const
     {
         std::string words = "latitude " + shown(f_.first.latitude) + "\u00b0";
-        if (f_.first_row.clock)
-            words += ", longitude " + shown(f_.longitude) + "\u00b0";
+        if (f_.first_row.clock) {
+            auto [west, east] = f_.longitudes;
+            words += ", longitude " + shown(west) + "\u00b0";
+            if (east != west)
+                words += " to " + shown(east) + "\u00b0";
+        }
         return words;
     }
 

@@ -136,7 +136,9 @@ struct day_year_facts {
     const solar::input_set& first;
     const std::optional<solar::input_set>& fixed;
     const table_row& first_row;
-    double longitude;
+    // The site's longitude with clock time: the least and the greatest of the rows'
+    // (one value unless a CSV input's rows differ).
+    std::pair<double, double> longitudes;
 };
 
 // The pixel columns of the plot area, in each of which a curve keeps a few points.

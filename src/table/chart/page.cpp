@@ -42,6 +42,14 @@ void chart_legend::shade_entry(const std::string& key, const std::string& words,
     });
 }
 
+void chart_legend::fill_entry(const std::string& key, const std::string& words,
+                              std::string_view colour)
+{
+    entry(key, words, [&](double x, double y) {
+        svg_.rect(x, y - 7, 28, 14, "fill=\"" + std::string(colour) + "\"");
+    });
+}
+
 void chart_legend::note(const std::string& key, const std::string& words)
 {
     open_entry("legend-note", key);

@@ -74,6 +74,16 @@ public:
     }
     // A swatch of a line drawn as `line`.
     void line_entry(const std::string& key, const std::string& words, const style::stroke& line);
+    // An entry drawn whole by `draw(x, y, width)` from the legend's next line, which
+    // returns the height it took (a colour scale's key).
+    template <typename Draw> void block(const std::string& key, Draw draw)
+    {
+        open_entry("legend-entry", key);
+        y_ += draw(left_, y_, width_) + 7;
+        svg_.close_group();
+    }
+    // A swatch of an area filled in `colour`, as a bar is.
+    void fill_entry(const std::string& key, const std::string& words, std::string_view colour);
     // A swatch of an area shaded in `colour`.
     void shade_entry(const std::string& key, const std::string& words, std::string_view colour);
 

@@ -22,6 +22,10 @@ inline constexpr std::string_view hour_line = "#555555";       // the sun path's
 inline constexpr std::string_view outline = "#222222";         // round a marker
 inline constexpr std::string_view shade_opacity = "0.10";      // a shaded stretch of a panel
 inline constexpr std::string_view label_back_opacity = "0.85"; // behind a label on a curve
+inline constexpr std::string_view ghi_bar = "#a0a0a0";         // the horizontal's sums
+inline constexpr std::string_view no_data = "#f0f0f0";         // a cell without a record
+inline constexpr std::string_view ground = "#7a6548";          // below the horizon line
+inline constexpr std::string_view ground_opacity = "0.55";
 
 // A colour of the ramp from the low sun of winter (blue, 0) to the high sun of summer
 // (red, 1), "#rrggbb"; a colour scale for whatever runs from low to high.
@@ -56,6 +60,11 @@ inline constexpr stroke solar_hours{hour_line, "1", "4 3"};
 inline constexpr stroke clock_hours{hour_line, "1.1"};
 inline constexpr stroke marker_edge{outline, "0.7"};
 inline constexpr stroke halo{page, "3"}; // round a label, breaking the lines under it
+inline constexpr stroke bar_edge{page, "0.6"};
+inline constexpr stroke horizon_edge{"#4d3f2c", "1.2"};
+inline constexpr stroke sun_times_line{ink, "1.3", "5 3"}; // sunrise and sunset over a carpet
+inline constexpr stroke contour{ink, "0.8"};
+inline constexpr stroke pole_line{ink, "2.2", "8 4"}; // the sun's level course at a pole
 // The series of a chart, each in a colour and dashes of its own that a reader tells
 // apart also without colour (the Okabe-Ito blue, vermilion and bluish green).
 inline constexpr stroke series[] = {

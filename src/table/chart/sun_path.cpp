@@ -13,9 +13,9 @@ namespace {
 
 class sun_path_writer final : public row_writer {
 public:
-    sun_path_writer(output& out, const chart_request& wanted)
+    sun_path_writer(output& out, const chart_request& wanted, irradiance::horizon_profile horizon)
         : out_(out), wanted_(wanted), days_(path_days(wanted)), clock_(wanted.ranges.frame.clock),
-          southern_(wanted.ranges.latitude < 0), hours_(24)
+          southern_(wanted.ranges.latitude < 0), hours_(24), horizon_(std::move(horizon))
     {
     }
 
@@ -52,7 +52,8 @@ public:
     {
         svg_document svg(out_);
         sun_path_facts facts{wanted_, curves_,   hours_,
-                             clock_,  southern_, clock_ && wanted_.chart.default_days};
+                             clock_,  southern_, clock_ && wanted_.chart.default_days,
+                             horizon_};
         draw_sun_path(svg, facts);
     }
 
@@ -66,13 +67,15 @@ private:
     std::vector<std::vector<hour_point>> hours_;
     std::uint64_t rows_ = 0;
     double hour_order_ = 0;
+    irradiance::horizon_profile horizon_;
 };
 
 } // namespace
 
-std::unique_ptr<row_writer> make_sun_path_writer(output& out, const chart_request& wanted)
+std::unique_ptr<row_writer> make_sun_path_writer(output& out, const chart_request& wanted,
+                                                 irradiance::horizon_profile horizon)
 {
-    return std::make_unique<sun_path_writer>(out, wanted);
+    return std::make_unique<sun_path_writer>(out, wanted, std::move(horizon));
 }
 
 } // namespace table::chart

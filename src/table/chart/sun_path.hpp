@@ -4,6 +4,7 @@
 // sun_path_rows.hpp.
 #pragma once
 
+#include "irradiance/horizon.hpp"
 #include "table/chart/chart_request.hpp"
 #include "table/rows/rows.hpp"
 
@@ -15,6 +16,8 @@ class output;
 
 namespace table::chart {
 
-std::unique_ptr<row_writer> make_sun_path_writer(output& out, const chart_request& wanted);
+// `horizon`: none, or the site's skyline, drawn under the paths.
+std::unique_ptr<row_writer> make_sun_path_writer(output& out, const chart_request& wanted,
+                                                 irradiance::horizon_profile horizon);
 
 } // namespace table::chart

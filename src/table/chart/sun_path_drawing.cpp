@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -117,6 +119,8 @@ public:
         page_.y_axis(value_ticks({0, 90, 15}, "\u00b0"), y_, "altitude");
         if (draws_surface(f_.wanted))
             draw_surface();
+        if (!f_.horizon.points.empty())
+            draw_horizon();
         draw_hour_lines();
         draw_curves();
         draw_frame();
@@ -139,14 +143,18 @@ private:
     }
 
     // How far the axis reaches each way from its middle: a multiple of 15 degrees from
-    // 90 to 180, the least that holds the sun above the horizon.
+    // 90 to 180, the least that holds the sun above the horizon (all round at a pole,
+    // where it circles the sky).
     double reach() const
     {
         double widest = 0;
-        for (const day_curve& curve : f_.curves)
+        for (const day_curve& curve : f_.curves) {
+            if (level_altitude(curve.points))
+                widest = 180;
             for (const sky_point& p : curve.points)
                 if (p.known && p.altitude >= 0)
                     widest = std::max(widest, std::fabs(p.across));
+        }
         return std::clamp(std::ceil(widest / 15 - 1e-9) * 15, 90.0, 180.0);
     }
 
@@ -174,8 +182,10 @@ private:
 
     std::string surface_text() const
     {
-        return "fixed surface: " + surface_angles() +
-               " (0 due south, east negative); the sky behind it shaded";
+        // The surface's azimuth in the convention of the axis under it.
+        std::string convention = f_.wanted.azimuth_north ? " (a compass bearing: 0 north, 90 east)"
+                                                         : " (0 due south, east negative)";
+        return "fixed surface: " + surface_angles() + convention + "; the sky behind it shaded";
     }
 
     std::string x_title() const
@@ -367,6 +377,43 @@ private:
         }
     }
 
+    // The site's skyline as a silhouette from the bottom of the sky up to it, sampled
+    // every half degree across the axis and at each of its points.
+    void draw_horizon()
+    {
+        std::vector<double> samples;
+        for (double across = -reach_; across <= reach_ + 1e-9; across += 0.5)
+            samples.push_back(across);
+        for (const irradiance::horizon_point& p : f_.horizon.points) {
+            // (A bearing of 0 to 360 less 180 is its azimuth from due south.)
+            double across = across_of(p.azimuth - 180, f_.southern);
+            if (std::fabs(across) < reach_)
+                samples.push_back(across);
+        }
+        std::sort(samples.begin(), samples.end());
+        double lowest = 0;
+        std::vector<sky_point> line;
+        for (double across : samples) {
+            double bearing = solar::bearing_from_south(south_azimuth_of(across, f_.southern));
+            double elevation = irradiance::horizon_elevation(f_.horizon, bearing);
+            lowest = std::min(lowest, elevation);
+            line.push_back({across, elevation, true});
+        }
+        svg_.begin_path("class=\"horizon\" fill=\"" + std::string(style::ground) +
+                        "\" fill-opacity=\"" + std::string(style::ground_opacity) +
+                        "\" stroke=\"none\" clip-path=\"url(#sky)\"");
+        svg_.move_to(x_.at(-reach_), y_.at(lowest));
+        for (const sky_point& p : line)
+            svg_.line_to(x_.at(p.across), y_.at(p.altitude));
+        svg_.line_to(x_.at(reach_), y_.at(lowest));
+        svg_.close_subpath();
+        svg_.end_path();
+        svg_.begin_path("class=\"horizon-edge\" fill=\"none\" clip-path=\"url(#sky)\" " +
+                        style::stroke_attributes(style::horizon_edge));
+        path_of(line, false);
+        svg_.end_path();
+    }
+
     // Each hour line: the points in order of declination (solar time) or of the day
     // (clock time, round the year), labelled at its highest point.
     void draw_hour_lines()
@@ -419,12 +466,54 @@ private:
             attributes += "fill=\"none\" " +
                           style::stroke_attributes({colour, style::curve_width}) +
                           " stroke-linejoin=\"round\" clip-path=\"url(#sky)\"";
-            if (draw_pieces(curve.points, attributes))
+            if (draw_pieces(curve.points, attributes)) {
                 day_labels_.push_back({curve.day.label, colour, curve.points});
+                paths_drawn_ = true;
+            } else if (std::optional<double> altitude = level_altitude(curve.points))
+                draw_level_course(curve, *altitude, colour);
             else
                 below_.push_back(curve.day.label);
         }
         draw_labels();
+    }
+
+    // At a pole the sun's azimuth is undefined (every way is south, or north) and it
+    // circles the sky at one altitude all day: a day whose sun is up with no azimuth
+    // known, at the mean of its altitudes (they differ by the declination's change in a
+    // day, a few ten-thousandths of a degree).
+    static std::optional<double> level_altitude(const std::vector<sky_point>& points)
+    {
+        double sum = 0;
+        std::size_t count = 0;
+        for (const sky_point& p : points) {
+            if (p.known || p.altitude < 0)
+                continue;
+            sum += p.altitude;
+            ++count;
+        }
+        if (count == 0)
+            return std::nullopt;
+        return sum / static_cast<double>(count);
+    }
+
+    // The level course across the whole axis, dashed, labelled as a day's path is.
+    void draw_level_course(const day_curve& curve, double altitude, const std::string& colour)
+    {
+        std::vector<sky_point>& level = level_courses_.emplace_back();
+        for (double across : multiples(15))
+            level.push_back({across, altitude, true});
+        std::string attributes =
+            "class=\"curve sunpath level-course\" " + attribute("data-day", shown(curve.day.day)) +
+            " " + (curve.day.key.empty() ? "" : attribute("data-date", curve.day.key) + " ") +
+            attribute("data-altitude", number_text(altitude)) + " fill=\"none\" " +
+            style::stroke_attributes({colour, style::pole_line.width, style::pole_line.dashes}) +
+            " clip-path=\"url(#sky)\"";
+        svg_.begin_path(attributes);
+        path_of(level, false);
+        svg_.end_path();
+        day_labels_.push_back(
+            {curve.day.label + ": " + shown(std::round(altitude * 10) / 10) + "\u00b0 all day",
+             colour, level});
     }
 
     // The hour labels above the highest point of each line, then each day's label on its
@@ -505,8 +594,11 @@ private:
 
     std::string surface_angles() const
     {
-        return "tilt " + shown(f_.wanted.ranges.tilt) + "\u00b0, azimuth " +
-               shown(f_.wanted.ranges.azimuth) + "\u00b0";
+        double azimuth = f_.wanted.ranges.azimuth;
+        if (f_.wanted.azimuth_north)
+            azimuth = solar::bearing_from_south(azimuth);
+        return "tilt " + shown(f_.wanted.ranges.tilt) + "\u00b0, azimuth " + shown(azimuth) +
+               "\u00b0";
     }
 
     void draw_titles()
@@ -533,7 +625,7 @@ private:
     void draw_legend()
     {
         chart_legend key = page_.legend(sky_);
-        if (!day_labels_.empty())
+        if (paths_drawn_)
             key.line_entry("day-path",
                            f_.wanted.chart.default_days
                                ? "the sun's path on the 21st of the month, labelled with the dates"
@@ -551,6 +643,17 @@ private:
             key.line_entry("surface-edge", "incidence 90\u00b0: the plane of the surface",
                            style::surface_edge);
         }
+        if (!f_.horizon.points.empty())
+            key.entry("horizon", "the site's horizon", [&](double x, double y) {
+                svg_.rect(x, y - 7, 28, 14,
+                          "fill=\"" + std::string(style::ground) + "\" fill-opacity=\"" +
+                              std::string(style::ground_opacity) + "\"");
+            });
+        if (!level_courses_.empty())
+            key.line_entry("level-course",
+                           "at the pole the sun's azimuth is undefined and its altitude the same "
+                           "all day: a level line at that altitude",
+                           {style::ramp(0.5), style::pole_line.width, style::pole_line.dashes});
         if (!below_.empty())
             key.note("below", below_words());
         key.close();
@@ -580,6 +683,8 @@ private:
     std::vector<std::pair<std::size_t, sky_point>> hour_labels_;
     std::vector<day_label> day_labels_;
     std::vector<std::string> below_;
+    std::deque<std::vector<sky_point>> level_courses_; // the labels refer to them
+    bool paths_drawn_ = false;
     label_places places_;
 };
 

@@ -2,6 +2,7 @@
 // day's course across the sky and the sun at each whole hour.
 #pragma once
 
+#include "irradiance/horizon.hpp"
 #include "table/chart/chart_request.hpp"
 #include "table/chart/sun_path_rows.hpp"
 #include "table/chart/svg_document.hpp"
@@ -46,7 +47,8 @@ struct sun_path_facts {
     const std::vector<std::vector<hour_point>>& hours; // by the hour
     bool clock;
     bool southern;
-    bool closed_hours; // the hour lines go round the year
+    bool closed_hours;                          // the hour lines go round the year
+    const irradiance::horizon_profile& horizon; // none, or the site's skyline
 };
 
 void draw_sun_path(svg_document& svg, const sun_path_facts& facts);

@@ -101,12 +101,9 @@ source_table sun_path_sources(const chart_request& wanted)
     table.declination = site.frame.declination;
     solar::tracking code = path_code(wanted);
     auto source_of = [&](const path_day& day, double time) {
-        row_source source;
+        row_source source = site_row(site);
         source.time = time;
-        source.latitude = site.latitude;
         source.day = day.day;
-        source.tilt = site.tilt;
-        source.azimuth = site.azimuth;
         source.date_serial = day.serial;
         source.dated = day.dated;
         source.code = code;

@@ -1,26 +1,43 @@
-// The timestamps of --at: one a line, or the first field of a CSV line (a weather
-// file's), the rest of the line skipped unread. A first line whose first field is not
-// a timestamp is a header. Lines end with LF or CR LF; empty lines at the very end are
-// ignored, elsewhere they are errors.
+// The timestamps of --at: one a line, or the first field of a CSV line, the rest of the
+// line skipped unread. A first line whose first field cannot be a timestamp in any form
+// (it starts with neither a digit nor a sign and a digit) is a header. A fraction of a
+// second may be written with a comma, as ISO 8601 allows, unless a header of several
+// fields shows that a comma parts the fields. Lines end with LF or CR LF, and are at most
+// longest_at_line bytes long; empty lines at the very end are ignored, elsewhere they are
+// errors.
 #pragma once
 
 #include "table/rows/rows.hpp"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
 namespace table {
+
+inline constexpr std::size_t longest_at_line = 65536;
 
 struct at_options {
     std::string name;                 // for messages: the file name, or "standard input"
     std::optional<double> utc_offset; // for timestamps without an offset
     row_source site;                  // the site and surface of every row (site_row)
     double longitude = 0.0;
+    std::uint64_t codes = 1; // the table repeats every timestamp for each of its codes
 };
 
-// Reads every timestamp before anything is computed: a row for each, at the site and
-// surface given (its code is set per code of the table). A bad timestamp throws
-// usage_error "NAME:LINE: why"; a read failure throws file_failure.
-std::vector<row_source> read_timestamps(int fd, const at_options& options);
+struct at_rows {
+    // The rows, read again from the file (or from a copy of what a pipe gave) each time
+    // the table goes through them: a row for each timestamp, at the site and surface
+    // given (its code is set per code of the table).
+    std::shared_ptr<const row_feed> feed;
+    std::uint64_t count = 0;
+    std::optional<std::string> header; // the first line's first field, taken for a header
+};
+
+// Reads every timestamp once, before anything is computed, to check them. A bad
+// timestamp, or more than most_rows rows with the codes, throws usage_error
+// "NAME:LINE: why"; a read failure throws file_failure. A copy of what is not a regular
+// file goes to an unnamed file in TMPDIR (or /tmp).
+at_rows read_timestamps(int fd, const at_options& options);
 
 } // namespace table

@@ -187,10 +187,33 @@ void new_file::keep_owner_and_mode(const struct stat& existing)
 void new_file::commit()
 {
     ending_signals_held held;
+    // The contents reach the disk before they take the name, so that a power loss
+    // leaves the old file or the whole new one under it, never an empty or partial one.
+    if (fsync(fd_) != 0) {
+        int error = errno;
+        release();
+        throw file_failure{name_, error, "the new contents could not be flushed to disk"};
+    }
     if (temporary_.empty())
         name_unnamed();
     else
         name_named();
+    flush_directory();
+}
+
+void new_file::flush_directory()
+{
+    // The name itself is made durable by flushing the directory that holds it (the
+    // descriptor kept for the names is O_PATH, which fsync does not take).
+    int directory = openat(directory_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int error = directory < 0 || fsync(directory) == 0 ? 0 : errno;
+    if (directory >= 0)
+        close(directory);
+    // A file system that cannot flush a directory (EINVAL) keeps its names as it can.
+    if (error != 0 && error != EINVAL)
+        throw file_failure{name_, error,
+                           "it is in place, but " + quoted(directory_name_) +
+                               " could not be flushed to disk"};
 }
 
 void new_file::name_unnamed()

@@ -25,8 +25,9 @@ public:
 
     int descriptor() const { return fd_; }
 
-    // The contents written take the file's name. Throws file_failure, and then the
-    // file stays as it was.
+    // The contents written take the file's name, flushed to disk (fsync) before the
+    // rename and the directory after it. Throws file_failure, and then the file stays as
+    // it was (unless only the directory's flush failed, which the failure says).
     void commit();
 
 private:
@@ -38,6 +39,7 @@ private:
     void name_unnamed();
     std::string link_temporary(const std::string& link);
     void name_named();
+    void flush_directory();
     int close_contents(); // 0 or errno
     void release() noexcept;
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <charconv>
 #include <string>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace table {
@@ -37,6 +38,29 @@ void put(const std::string& text)
     (void)platform::write_all(platform::stderr_fd, text.data(), text.size());
 }
 
+// The width of the terminal `fd` is, in columns, or 0 when it does not say.
+std::size_t terminal_columns(int fd)
+{
+    struct winsize size {};
+    return ioctl(fd, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
+}
+
+// The line's text within `room` columns.
+std::string progress_text(std::uint64_t done, std::uint64_t total, std::size_t room)
+{
+    // From the whole line down to the rows done alone, the first that fits; none may.
+    std::string rows_done;
+    append_number(rows_done, done);
+    std::string of_total = rows_done + " of ";
+    append_number(of_total, total);
+    for (std::string text :
+         {"solar-table: " + of_total + " rows", of_total + " rows", of_total, rows_done}) {
+        if (text.size() <= room)
+            return text;
+    }
+    return {};
+}
+
 } // namespace
 
 bool progress_wanted(int output_descriptor)
@@ -57,19 +81,22 @@ void progress::look(std::uint64_t done)
     if (now < next_)
         return;
     next_ = now + between_updates;
-    std::string line = "\rsolar-table: ";
-    append_number(line, done);
-    line += " of ";
-    append_number(line, total_);
-    line += " rows";
+    // The last column stays free: a line that reaches it would wrap on some terminals,
+    // and the next "\r" would no longer return to its start.
+    std::size_t columns = terminal_columns(platform::stderr_fd);
+    std::size_t room = columns == 0 ? std::string::npos : columns - 1;
+    std::string line = "\r" + progress_text(done, total_, room);
     int width = static_cast<int>(line.size()) - 1;
+    width_ = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(width_), room));
+    if (width == 0 && !on_screen_)
+        return;
     if (width < width_)
         line.append(static_cast<std::size_t>(width_ - width), ' ');
     if (width > width_ || !on_screen_) {
         width_ = std::max(width_, width);
         // A signal that ends the run clears the line too, and the "^C" a terminal
-        // echoes after it.
-        clear_on_signal(blank_line(width_ + 2));
+        // echoes after it, as far as the terminal is wide.
+        clear_on_signal(blank_line(static_cast<int>(std::min<std::size_t>(width_ + 2, room))));
     }
     put(line);
     on_screen_ = true;

@@ -1,7 +1,7 @@
 // The progress line: when a table takes more than about a second, standard error
 // is a terminal and the table does not go to one, one line on standard error
-// shows the rows done of the total, a few times a second, and is cleared at the end,
-// or by a signal that ends the run.
+// shows the rows done of the total, a few times a second, as much of it as fits in the
+// terminal's width, and is cleared at the end, or by a signal that ends the run.
 #pragma once
 
 #include <chrono>

@@ -18,12 +18,12 @@ chart_course moments_of(const source_table& table)
 {
     chart_course course;
     bool first = true;
-    for (const row_source& row : table.rows) {
+    each_source(table, [&](const row_source& row) {
         double at = row.date_serial + row.time / 24;
         course.x_low = first ? at : std::min(course.x_low, at);
         course.x_high = first ? at : std::max(course.x_high, at);
         first = false;
-    }
+    });
     return course;
 }
 

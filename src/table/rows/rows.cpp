@@ -230,15 +230,30 @@ void write_rows(const range_table& table, row_writer& writer, progress& shown)
     writer.end();
 }
 
+std::uint64_t source_count(const source_table& table)
+{
+    return table.feed ? table.fed : table.rows.size();
+}
+
+void each_source(const source_table& table, const std::function<void(const row_source&)>& take)
+{
+    if (table.feed) {
+        table.feed->each(take);
+        return;
+    }
+    for (const row_source& source : table.rows)
+        take(source);
+}
+
 void write_rows(const source_table& table, row_writer& writer, progress& shown)
 {
     row_maker maker(writer, shown);
     writer.begin();
     auto put_all = [&](std::optional<solar::tracking> code) {
-        for (const row_source& source : table.rows) {
+        each_source(table, [&](const row_source& source) {
             maker.keep_day(key_of(source, code.value_or(source.code), table.declination));
             maker.put(source.time);
-        }
+        });
     };
     if (table.codes.empty())
         put_all(std::nullopt);

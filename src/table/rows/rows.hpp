@@ -11,6 +11,8 @@
 #include "table/values/decimal.hpp"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -85,12 +87,28 @@ row_source site_row(const range_table& table);
 // A row on `date`: its day of the year, and the date for the calendar's columns.
 void set_row_date(row_source& row, const civil_date& date);
 
+// Rows given one at a time, as often as a table goes through them: --at's timestamps,
+// read again from their file each time, so that their memory stays flat.
+class row_feed {
+public:
+    virtual ~row_feed() = default;
+    // Hands every row to `take`, in order.
+    virtual void each(const std::function<void(const row_source&)>& take) const = 0;
+};
+
 // Rows of a CSV input, or of timestamps (which a table repeats for each code).
 struct source_table {
     std::vector<row_source> rows;
     std::vector<solar::tracking> codes; // empty: each row has its code
     solar::declination_method declination = solar::declination_method::cooper;
+    // Rows from a feed instead of `rows`.
+    std::shared_ptr<const row_feed> feed;
+    std::uint64_t fed = 0; // how many rows the feed gives
 };
+
+// The rows of `table` (one pass, codes not counted), from its feed or its `rows`.
+std::uint64_t source_count(const source_table& table);
+void each_source(const source_table& table, const std::function<void(const row_source&)>& take);
 
 // Everything of one row, in one place for every writer.
 struct table_row {

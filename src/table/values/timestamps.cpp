@@ -44,10 +44,11 @@ void put_two(char*& out, long long value)
 
 } // namespace
 
-bool looks_like_timestamp(std::string_view text)
+bool could_be_timestamp(std::string_view text)
 {
-    return text.size() >= 5 && is_digit(text[0]) && is_digit(text[1]) && is_digit(text[2]) &&
-           is_digit(text[3]) && text[4] == '-';
+    if (!text.empty() && (text[0] == '+' || text[0] == '-'))
+        text.remove_prefix(1);
+    return !text.empty() && is_digit(text[0]);
 }
 
 timestamp_reading read_timestamp(std::string_view text)
@@ -72,9 +73,12 @@ timestamp_reading read_timestamp(std::string_view text)
     if (at < text.size() && text[at] == ':') {
         std::size_t start = at + 1;
         std::size_t end = start;
-        while (end < text.size() && (is_digit(text[end]) || text[end] == '.'))
+        while (end < text.size() && (is_digit(text[end]) || text[end] == '.' || text[end] == ','))
             ++end;
-        std::string_view second_text = text.substr(start, end - start);
+        // ISO 8601 takes a comma for the decimal sign as well as a point.
+        std::string second_text(text.substr(start, end - start));
+        if (second_text.size() > 2 && second_text[2] == ',')
+            second_text[2] = '.';
         auto [stop, error] =
             std::from_chars(second_text.data(), second_text.data() + second_text.size(), seconds,
                             std::chars_format::fixed);

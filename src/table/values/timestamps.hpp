@@ -1,5 +1,6 @@
 // Local date and clock time as ISO 8601 writes them: YYYY-MM-DDTHH:MM[:SS[.fraction]]
-// (a space may stand for the T), with an optional offset Z, +HH:MM, +HHMM or +HH.
+// (a space may stand for the T, and a comma for the point), with an optional offset Z,
+// +HH:MM, +HHMM or +HH.
 #pragma once
 
 #include "table/values/dates.hpp"
@@ -28,9 +29,10 @@ struct timestamp_reading {
 
 timestamp_reading read_timestamp(std::string_view text);
 
-// Whether `text` starts the way a timestamp does (four digits and a '-'): a line that
-// does not is a header.
-bool looks_like_timestamp(std::string_view text);
+// Whether `text` may be meant for a timestamp in some form of ISO 8601 (the basic
+// 20260203T0800 and the expanded +002026-02-03 too): it starts with a digit, or a sign
+// and a digit. A first line that may not is a header.
+bool could_be_timestamp(std::string_view text);
 
 // The longest text put_timestamp writes.
 inline constexpr std::size_t longest_timestamp = 32;
