@@ -5,6 +5,7 @@
 #include "runtime/program.hpp"
 #include "table/chart/chart.hpp"
 #include "table/chart/sun_path_rows.hpp"
+#include "table/chart/weather_sunshine.hpp"
 #include "table/cli/options.hpp"
 #include "table/inputs/at_input.hpp"
 #include "table/inputs/csv_input.hpp"
@@ -131,6 +132,25 @@ std::unique_ptr<row_writer> make_writer(const request& wanted, output& out,
 }
 
 // The rows of a weather file, streamed from it to the output as they are read.
+// The writer of a weather file's rows: its sums, its sunshine chart, or its rows.
+std::unique_ptr<row_writer> weather_writer(const request& wanted, output& out,
+                                           const weather_table& table, weather::file_format format)
+{
+    const std::optional<summary_period>& summary = wanted.weather_options.summary;
+    if (summary)
+        return make_summary_writer(out, *summary, wanted.format == output_format::json,
+                                   wanted.azimuth_north);
+    if (!wanted.sunshine)
+        return make_writer(wanted, out, {}, {});
+    chart::chart_extras extras;
+    // EPW, TMY2 and TMY3 files are typical years; an NSRDB file's records are its year's.
+    bool typical = format != weather::file_format::nsrdb;
+    extras.sunshine_chart = {
+        *wanted.sunshine,
+        chart::sunshine_input_of(table, wanted.columns.front(), typical, wanted.azimuth_north)};
+    return chart::make_writer(out, wanted, {}, {}, std::move(extras));
+}
+
 // The rows of a weather file, streamed from it to the output as they are read.
 weather_counts write_weather_rows(int fd, const std::string& name, const request& wanted,
                                   progress::clock::time_point started, const run_streams& streams)
@@ -144,10 +164,7 @@ weather_counts write_weather_rows(int fd, const std::string& name, const request
     output& out = place_output(streams, wanted.output, placed);
     // A weather file is read as it goes, so the total is not known: no progress line.
     progress shown(0, false, started);
-    const std::optional<summary_period>& summary = wanted.weather_options.summary;
-    auto writer = summary ? make_summary_writer(out, *summary, wanted.format == output_format::json,
-                                                wanted.azimuth_north)
-                          : make_writer(wanted, out, {}, {});
+    auto writer = weather_writer(wanted, out, table, records.format());
     weather_counts got = write_rows(records, table, *writer, shown);
     shown.clear();
     out.commit();

@@ -502,3 +502,58 @@ TEST(TableWeatherSummary, ASweepGivesEachOrientationsOwnSums)
 }
 
 } // namespace
+
+namespace {
+
+// The sunshine charts of a weather file: the monthly sums of each surface, a carpet of a
+// column, and a sweep's orientations, each one SVG document.
+TEST(TableWeatherChart, EachKindDrawsTheFilesRows)
+{
+    const char* file = "pvgis-two-days.epw";
+    struct {
+        std::vector<std::string> options;
+        std::vector<std::string> shown;
+    } cases[] = {
+        {{"--chart=months", "-c", "fix,ns", "--tilt", "35"},
+         {">fix, tilt 35\u00b0, azimuth<", ">ns: ", "horizontal (GHI)"}},
+        {{"--chart=carpet", "--columns=ghi"}, {"ghi at latitude 45\u00b0, longitude 8\u00b0"}},
+        {{"--chart=orientation", "--tilts=0:60:30", "--azimuths=-45:45:45"},
+         {"best: tilt 60\u00b0, azimuth 0\u00b0"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.options[0]);
+        std::vector<std::string> arguments = {"-w", file, "-f", "svg"};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        auto r = table(arguments, {{file, fixture(file)}});
+        ASSERT_EQ(r.exit_status, 0) << support::describe(r);
+        EXPECT_EQ(r.out.rfind("<?xml", 0), 0u);
+        EXPECT_NE(r.out.find("</svg>"), std::string::npos);
+        for (const std::string& text : c.shown)
+            EXPECT_NE(r.out.find(text), std::string::npos) << text;
+    }
+    const std::pair<std::vector<std::string>, std::string> refused[] = {
+        {{"--chart=orientation"},
+         "--chart=orientation: the chart draws a sweep of --tilts and "
+         "--azimuths"},
+        {{"--chart=day"},
+         "--chart=day: a weather file's charts are months, carpet and orientation"},
+        {{"--chart=carpet", "--columns=code"},
+         "--columns: the carpet is coloured by one of a weather file's columns, ghi to "
+         "poa_horizon"},
+    };
+    for (const auto& [options, message] : refused) {
+        std::vector<std::string> arguments = {"-w", file, "-f", "svg"};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        auto r = table(arguments, {{file, fixture(file)}});
+        EXPECT_EQ(r.exit_status, 2);
+        EXPECT_EQ(r.err.rfind("solar-table: " + message + "\n", 0), 0u) << r.err;
+    }
+    auto plain = table({"-l", "43", "-d", "1", "-f", "svg", "--chart=months"});
+    EXPECT_EQ(plain.err.rfind("solar-table: --chart=months: the chart draws a weather file's "
+                              "rows (--weather)\n",
+                              0),
+              0u)
+        << plain.err;
+}
+
+} // namespace

@@ -414,8 +414,6 @@ TEST(Options, AWeatherFileAndWhatItsRowsTake)
         {"-w w.epw -i s.csv", "--weather and --input cannot both be given"},
         {"-w w.epw --clock", "--weather and --clock cannot both be given"},
         {"-w ''", "--weather: the file name is empty"},
-        {"-w w.epw -f svg",
-         "--format=svg: a weather file's rows are written as records, csv or json"},
         {"-w w.epw --sky klucher", "--sky: 'klucher' is not isotropic, haydavies, hdkr or perez"},
         {"-w w.epw --albedo 1.5", "--albedo: '1.5' is out of range (0 to 1)"},
         {"-w w.epw --label=centre", "--label: 'centre' is not end, start or middle"},

@@ -108,7 +108,8 @@ constexpr std::array<option_form, 33> option_forms{{
     {option_id::chart, "--chart", 0, true, "KIND",
      "the svg chart: auto (default: day or year, by what varies),\n"
      "day, year, or sunpath (the sun's path on the days given, or\n"
-     "on the 21st of each month)"},
+     "on the 21st of each month); of a weather file months\n"
+     "(default), carpet or orientation"},
     {option_id::night, "--night", 0, true, "STYLE",
      "night and the sun behind the surface in a day or year chart:\n"
      "faint (default, thin and grey) or hide"},
@@ -502,13 +503,28 @@ chart_size size_of(const std::string& text)
 constexpr option_id chart_options_ids[] = {option_id::chart, option_id::night, option_id::rb_range,
                                            option_id::size};
 
+// The charts of a weather file's sunshine, by their --chart words.
+std::optional<chart::sunshine_kind> sunshine_of(std::string_view text)
+{
+    constexpr std::pair<std::string_view, chart::sunshine_kind> words[] = {
+        {"months", chart::sunshine_kind::months},
+        {"carpet", chart::sunshine_kind::carpet},
+        {"orientation", chart::sunshine_kind::orientation}};
+    for (const auto& [word, kind] : words)
+        if (text == word)
+            return kind;
+    return std::nullopt;
+}
+
 void chart_of(const given_values& given, request& wanted)
 {
     for (option_id id : chart_options_ids)
         if (given[id] && wanted.format != output_format::svg)
             refuse_option(id, "only the svg format draws a chart");
     chart_options& chart = wanted.chart;
-    if (given[option_id::chart])
+    if (given[option_id::chart] && sunshine_of(*given[option_id::chart]))
+        wanted.sunshine = sunshine_of(*given[option_id::chart]);
+    else if (given[option_id::chart])
         chart.kind = chart_kind_of(*given[option_id::chart]);
     if (given[option_id::night])
         chart.night = night_of(*given[option_id::night]);
@@ -644,6 +660,30 @@ void sweep_of(const given_values& given, request& wanted)
                std::to_string(most_surfaces) + " surfaces");
 }
 
+// The charts of a weather file: its sunshine, months by default; the carpet's column.
+void weather_chart_of(const given_values& given, request& wanted)
+{
+    if (given[option_id::chart] && !wanted.sunshine)
+        refuse("--chart=" + *given[option_id::chart] +
+               ": a weather file's charts are months, carpet and orientation");
+    if (!wanted.sunshine)
+        wanted.sunshine = chart::sunshine_kind::months;
+    if (given[option_id::summary])
+        refuse("--summary: a chart of a weather file sums its records itself");
+    bool sweep = given[option_id::tilts] || given[option_id::azimuths];
+    if ((*wanted.sunshine == chart::sunshine_kind::orientation) != sweep)
+        refuse(sweep ? "--tilts, --azimuths: of the charts only --chart=orientation draws a sweep"
+                     : "--chart=orientation: the chart draws a sweep of --tilts and --azimuths");
+    if (!given[option_id::columns]) {
+        wanted.columns = {column::poa_global};
+        return;
+    }
+    if (wanted.columns.size() != 1 || wanted.columns.front() < column::ghi ||
+        wanted.columns.front() == column::position_time)
+        refuse("--columns: the carpet is coloured by one of a weather file's columns, ghi to "
+               "poa_horizon");
+}
+
 // A table of a weather file's records: the site from its header unless given here.
 void weather_of(const given_values& given, request& wanted)
 {
@@ -653,8 +693,6 @@ void weather_of(const given_values& given, request& wanted)
                      option_id::clock});
     if (given[option_id::weather]->empty())
         refuse_option(option_id::weather, "the file name is empty");
-    if (wanted.format == output_format::svg)
-        refuse("--format=svg: a weather file's rows are written as records, csv or json");
     wanted.weather = given[option_id::weather];
     if (!given[option_id::columns])
         wanted.columns = default_columns(true);
@@ -683,6 +721,8 @@ void weather_of(const given_values& given, request& wanted)
         options.summary = word_value(option_id::summary, *given[option_id::summary], summary_words);
     }
     sweep_of(given, wanted);
+    if (wanted.format == output_format::svg)
+        weather_chart_of(given, wanted);
 }
 
 void ranges_of(const given_values& given, request& wanted)
@@ -775,7 +815,10 @@ void output_of(const given_values& given, request& wanted)
     if (given[option_id::format])
         wanted.format = format_of(*given[option_id::format]);
     if (given[option_id::columns]) {
-        if (wanted.format != output_format::csv && wanted.format != output_format::json)
+        // A carpet of a weather file's sunshine is coloured by the one column it names.
+        bool carpet = wanted.format == output_format::svg && given[option_id::weather] &&
+                      given[option_id::chart] && *given[option_id::chart] == "carpet";
+        if (wanted.format != output_format::csv && wanted.format != output_format::json && !carpet)
             refuse("--columns: only the csv and json formats have columns");
         wanted.columns = columns_of(*given[option_id::columns]);
     }
@@ -796,6 +839,9 @@ request request_of(const given_values& given)
         weather_of(given, wanted);
         return wanted;
     }
+    if (wanted.sunshine)
+        refuse("--chart=" + *given[option_id::chart] +
+               ": the chart draws a weather file's rows (--weather)");
     for (option_id id : {option_id::sky, option_id::albedo, option_id::label, option_id::summary,
                          option_id::tilts, option_id::azimuths})
         if (given[id])

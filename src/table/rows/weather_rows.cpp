@@ -138,6 +138,13 @@ bool weather_record_rows::take(const weather::record& record)
     v.label = label_of(record, minutes);
     v.position = local_of(position, minutes);
     v.day = local_of((interval.begin + interval.end) / 2.0, minutes).date;
+    v.start = local_of(interval.begin, minutes);
+    v.sunrise_hours.reset();
+    v.sunset_hours.reset();
+    if (day.has_sunrise)
+        v.sunrise_hours = local_of(day.sunrise, minutes).hours;
+    if (day.has_sunset)
+        v.sunset_hours = local_of(day.sunset, minutes).hours;
     v.typical_year = record.typical_year;
     v.interval_hours = record.interval_minutes / 60.0;
     v.ghi = record.ghi;

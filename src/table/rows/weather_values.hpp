@@ -30,6 +30,10 @@ struct weather_values {
     local_instant label;    // the record's own, with the file's offset
     local_instant position; // where the sun's position is taken
     civil_date day;         // local, of the interval's middle: where its sums count
+    local_instant start;    // of the interval
+    // The day's sunrise and sunset (of the interval's middle), local hours; none on a
+    // polar day or night.
+    std::optional<double> sunrise_hours, sunset_hours;
     bool typical_year = false;
     double interval_hours = 1.0;
     std::optional<double> ghi, dni, dhi; // W/m2, as read

@@ -287,54 +287,12 @@ private:
     {
         if (!row.from_weather)
             return nothing(line);
-        const weather_values& w = row.weather;
-        auto real = [&](std::optional<double> value) {
-            if (!value)
-                return nothing(line);
-            line.real(slot.last.of(single(*value)));
-        };
-        const std::optional<irradiance::poa_components>& poa = w.poa;
-        auto part = [&](double irradiance::poa_components::*member) {
-            if (!poa)
-                return nothing(line);
-            real((*poa).*member);
-        };
-        switch (slot.what) {
-        case column::position_time:
-            return instant(w.position, line);
-        case column::ghi:
-            return real(w.ghi);
-        case column::dni:
-            return real(w.dni);
-        case column::dhi:
-            return real(w.dhi);
-        case column::albedo:
-            return real(w.albedo);
-        case column::temp_air:
-            return real(w.temp_air);
-        case column::pressure:
-            return real(w.pressure);
-        case column::dni_extra:
-            return real(w.dni_extra);
-        case column::airmass:
-            return real(w.air_mass);
-        case column::poa_global:
-            return part(&irradiance::poa_components::poa_global);
-        case column::poa_direct:
-            return part(&irradiance::poa_components::poa_direct);
-        case column::poa_sky_diffuse:
-            return part(&irradiance::poa_components::poa_sky_diffuse);
-        case column::poa_ground_diffuse:
-            return part(&irradiance::poa_components::poa_ground_diffuse);
-        case column::poa_isotropic:
-            return part(&irradiance::poa_components::poa_isotropic);
-        case column::poa_circumsolar:
-            return part(&irradiance::poa_components::poa_circumsolar);
-        case column::poa_horizon:
-            return part(&irradiance::poa_components::poa_horizon);
-        default:
+        if (slot.what == column::position_time)
+            return instant(row.weather.position, line);
+        std::optional<double> value = weather_value(slot.what, row.weather);
+        if (!value)
             return nothing(line);
-        }
+        line.real(slot.last.of(single(*value)));
     }
 
     void instant(const local_instant& at, line_builder& line) const
@@ -360,6 +318,49 @@ private:
 };
 
 } // namespace
+
+std::optional<double> weather_value(column c, const weather_values& w)
+{
+    auto part = [&](double irradiance::poa_components::*member) -> std::optional<double> {
+        if (!w.poa)
+            return std::nullopt;
+        return (*w.poa).*member;
+    };
+    switch (c) {
+    case column::ghi:
+        return w.ghi;
+    case column::dni:
+        return w.dni;
+    case column::dhi:
+        return w.dhi;
+    case column::albedo:
+        return w.albedo;
+    case column::temp_air:
+        return w.temp_air;
+    case column::pressure:
+        return w.pressure;
+    case column::dni_extra:
+        return w.dni_extra;
+    case column::airmass:
+        return w.air_mass;
+    case column::poa_global:
+        return part(&irradiance::poa_components::poa_global);
+    case column::poa_direct:
+        return part(&irradiance::poa_components::poa_direct);
+    case column::poa_sky_diffuse:
+        return part(&irradiance::poa_components::poa_sky_diffuse);
+    case column::poa_ground_diffuse:
+        return part(&irradiance::poa_components::poa_ground_diffuse);
+    case column::poa_isotropic:
+        return part(&irradiance::poa_components::poa_isotropic);
+    case column::poa_circumsolar:
+        return part(&irradiance::poa_components::poa_circumsolar);
+    case column::poa_horizon:
+        return part(&irradiance::poa_components::poa_horizon);
+    default:
+        return std::nullopt;
+    }
+}
 
 std::string csv_header_of(const std::vector<column>& columns)
 {
