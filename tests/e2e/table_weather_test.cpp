@@ -366,7 +366,16 @@ TEST(TableWeather, ABadFileIsOneMessageWithItsLineAndNothingIsWritten)
               1),
          "bad.txt:1: expected"},
     };
-    for (const bad_case& c : cases) {
+    // A value the reader takes but the table cannot write (single precision).
+    std::vector<std::string> nsrdb = lines_of(fixture("nsrdb-psm4-one-day.csv"));
+    std::vector<std::string> huge = split(nsrdb[4]);
+    huge[18] = "8e45"; // GHI
+    nsrdb[4] = joined(huge, ",");
+    std::vector<bad_case> all(std::begin(cases), std::end(cases));
+    all.push_back({"a value beyond what the table writes", joined(nsrdb, "\n") + "\n",
+                   "bad.txt: the record of 2023-01-01 00:30 holds a value beyond 1e9 in "
+                   "magnitude"});
+    for (const bad_case& c : all) {
         SCOPED_TRACE(c.what);
         auto r = table({"-w", "bad.txt", "-f", "csv", "-o", "out.csv"},
                        {{"bad.txt", c.text}, {"out.csv", "kept\n"}});

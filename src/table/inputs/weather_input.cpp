@@ -59,6 +59,7 @@ weather_table weather_table_of(const weather::site& site, const table_request& w
     table.albedo = options.albedo;
     table.label = options.label;
     table.declination = wanted.ranges.frame.declination;
+    table.file = file_name;
     return table;
 }
 

@@ -1,9 +1,11 @@
 #include "table/rows/weather_rows.hpp"
 
 #include "table/rows/sun_of_instant.hpp"
+#include "table/values/errors.hpp"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 
 namespace table {
@@ -121,8 +123,26 @@ const solar::sun_events& weather_record_rows::day_of(double unix_seconds, int of
     return day_;
 }
 
+// A record's label as its messages give it: 2018-01-01 02:00.
+std::string label_text(const weather::record& record)
+{
+    char text[40];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", record.year, record.month,
+                  record.day, record.hour, record.minute);
+    return text;
+}
+
+// The largest magnitude of a value a weather row writes: far beyond any irradiance,
+// temperature or pressure, and well within single precision, whose overflow would trap.
+constexpr double largest_value = 1e9;
+
 bool weather_record_rows::take(const weather::record& record)
 {
+    for (const std::optional<double>& value :
+         {record.ghi, record.dni, record.dhi, record.albedo, record.temp_air, record.pressure})
+        if (value && !(std::abs(*value) <= largest_value))
+            refuse(table_.file + ": the record of " + label_text(record) +
+                   " holds a value beyond 1e9 in magnitude");
     double offset = table_.utc_offset.value_or(record.utc_offset.value_or(table_.header_offset));
     int minutes = minutes_of(offset);
     weather::label_position label = table_.label.value_or(record.label);

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace table {
@@ -33,6 +34,7 @@ struct weather_table {
     std::optional<double> albedo;                 // over the records' own
     std::optional<weather::label_position> label; // over the file's convention
     solar::declination_method declination = solar::declination_method::cooper;
+    std::string file; // the name its messages give
 };
 
 // A record's interval in UTC, Unix seconds [begin, end).
@@ -59,7 +61,8 @@ class weather_record_rows {
 public:
     explicit weather_record_rows(const weather_table& table);
 
-    // Takes the next record; false when it lacks GHI, DNI or DHI.
+    // Takes the next record; false when it lacks GHI, DNI or DHI. A value beyond what
+    // the table writes (1e9 in magnitude) is refused as a usage_error.
     bool take(const weather::record& record);
     // The record's row on a surface, for the geometry of the other columns: the instant
     // of the sun's position as a local clock time.
