@@ -12,7 +12,7 @@
 // nothing here.
 //
 // Input layout: the arguments one per line, up to the first empty line; the rest is
-// the file that -i and --at read, whatever they name ("-" too). -o writes to memory
+// the file that -i, --at and -w read, whatever they name ("-" too). -o writes to memory
 // whatever it names, so no input touches a file. Tables of more than `most_rows` rows
 // from the command line are not made: they take longer, not other ways.
 #include "recio/statement.hpp"
@@ -22,14 +22,17 @@
 #include "support/same_results.hpp"
 #include "support/terminal.hpp"
 #include "table/cli/options.hpp"
+#include "table/inputs/weather_input.hpp"
 #include "table/output/progress.hpp"
 #include "table/rows/rows.hpp"
+#include "table/rows/weather_rows.hpp"
 #include "table/run.hpp"
 #include "table/values/errors.hpp"
 #include "table/values/number.hpp"
 #include "table/writers/columns.hpp"
 #include "table/writers/writers.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
@@ -157,14 +160,23 @@ std::optional<table::request> request_of(const std::vector<std::string>& argumen
 // The rows as the table reads them (the loop of the ranges, or the rows of the file),
 // each with its results as the geometry computes them for its inputs; nullopt for a
 // usage error in the file.
+void weather_rows(const table::request& wanted, int fd, table::row_writer& rows,
+                  table::progress& none);
+std::vector<row> rows_checked(const std::vector<table::table_row>& walked);
+
 std::optional<std::vector<row>> rows_of(const table::request& wanted, const std::string& file)
 {
     int fd = memory_file(file);
     std::vector<table::table_row> walked;
     try {
-        table::file_rows read = table::read_file_rows(wanted, {fd, nullptr});
         capture rows(walked);
         table::progress none(0, false, table::progress::clock::now());
+        if (wanted.weather) {
+            weather_rows(wanted, fd, rows, none);
+            ::close(fd);
+            return rows_checked(walked);
+        }
+        table::file_rows read = table::read_file_rows(wanted, {fd, nullptr});
         if (read.from_file)
             table::write_rows(read.sources, rows, none);
         else
@@ -174,6 +186,27 @@ std::optional<std::vector<row>> rows_of(const table::request& wanted, const std:
         return std::nullopt;
     }
     ::close(fd);
+    return rows_checked(walked);
+}
+
+// The rows a weather file gives, record after record; a fault in the file is a usage
+// error, as the table tells it.
+void weather_rows(const table::request& wanted, int fd, table::row_writer& rows,
+                  table::progress& none)
+{
+    try {
+        weather::descriptor_source bytes(fd);
+        weather::reader records = weather::open(bytes, "");
+        table::weather_table site = table::weather_table_of(records.site(), wanted, "file");
+        table::write_rows(records, site, rows, none);
+    } catch (const weather::read_error& error) {
+        table::refuse(error.what());
+    }
+}
+
+// Each walked row with its results as the geometry computes them for its inputs.
+std::vector<row> rows_checked(const std::vector<table::table_row>& walked)
+{
     std::vector<row> rows;
     for (const table::table_row& walked_row : walked) {
         row computed{walked_row.input, solar::compute(walked_row.input)};
@@ -369,6 +402,9 @@ void check_run(const fuzz_input& input)
         return;
     }
     if (run.status != 0)
+        return;
+    // A weather file's sums are not its rows; that they are made is what is held here.
+    if (wanted->weather_options.summary)
         return;
     // A form added later is only made again as CSV.
     if (wanted->format == table::output_format::csv) {

@@ -5,14 +5,17 @@
 #include "runtime/program.hpp"
 #include "table/chart/chart.hpp"
 #include "table/chart/sun_path_rows.hpp"
+#include "table/chart/weather_sunshine.hpp"
 #include "table/cli/options.hpp"
 #include "table/inputs/at_input.hpp"
 #include "table/inputs/csv_input.hpp"
 #include "table/inputs/horizon_input.hpp"
+#include "table/inputs/weather_input.hpp"
 #include "table/output/output.hpp"
 #include "table/output/progress.hpp"
 #include "table/values/errors.hpp"
 #include "table/values/number.hpp"
+#include "table/writers/summaries.hpp"
 #include "table/writers/writers.hpp"
 
 #include <algorithm>
@@ -139,9 +142,73 @@ std::unique_ptr<row_writer> make_writer(const request& wanted, output& out,
     return make_records_writer(out);
 }
 
+// The rows of a weather file, streamed from it to the output as they are read.
+// The writer of a weather file's rows: its sums, its sunshine chart, or its rows.
+std::unique_ptr<row_writer> weather_writer(const request& wanted, output& out,
+                                           const weather_table& table, weather::file_format format)
+{
+    const std::optional<summary_period>& summary = wanted.weather_options.summary;
+    if (summary)
+        return make_summary_writer(out, *summary, wanted.format == output_format::json,
+                                   wanted.azimuth_north);
+    if (!wanted.sunshine)
+        return make_writer(wanted, out, {}, {});
+    chart::chart_extras extras;
+    // EPW, TMY2 and TMY3 files are typical years; an NSRDB file's records are its year's.
+    bool typical = format != weather::file_format::nsrdb;
+    extras.sunshine_chart = {
+        *wanted.sunshine,
+        chart::sunshine_input_of(table, wanted.columns.front(), typical, wanted.azimuth_north)};
+    return chart::make_writer(out, wanted, {}, {}, std::move(extras));
+}
+
+// The rows of a weather file, streamed from it to the output as they are read.
+weather_counts write_weather_rows(int fd, const std::string& name, const request& wanted,
+                                  progress::clock::time_point started, const run_streams& streams)
+{
+    weather::descriptor_source bytes(fd);
+    // The reader's messages start with the file's name, which is put in front of them
+    // here: a name may hold any byte, and a message's what() ends at the first NUL.
+    weather::reader records = weather::open(bytes, "");
+    weather_table table = weather_table_of(records.site(), wanted, name);
+    std::optional<output> placed;
+    output& out = place_output(streams, wanted.output, placed);
+    // A weather file is read as it goes, so the total is not known: no progress line.
+    progress shown(0, false, started);
+    auto writer = weather_writer(wanted, out, table, records.format());
+    weather_counts got = write_rows(records, table, *writer, shown);
+    shown.clear();
+    out.commit();
+    return got;
+}
+
+int make_weather_table(const request& wanted, progress::clock::time_point started,
+                       const run_streams& streams)
+{
+    weather_counts counts =
+        read_file(*wanted.weather, streams, [&](int fd, const std::string& name) {
+            try {
+                return write_weather_rows(fd, name, wanted, started, streams);
+            } catch (const weather::read_error& error) {
+                // A fault in the file is told as one in a CSV input is, the output left
+                // as it was.
+                refuse(name + error.what());
+            }
+        });
+    if (counts.missing > 0)
+        say(platform::stderr_fd, "solar-table: note: " + *wanted.weather + ": " +
+                                     std::to_string(counts.missing) + " of " +
+                                     std::to_string(counts.records) +
+                                     " records lack GHI, DNI or DHI; their irradiance "
+                                     "columns are empty\n");
+    return 0;
+}
+
 int make_table(const request& wanted, progress::clock::time_point started,
                const run_streams& streams)
 {
+    if (wanted.weather)
+        return make_weather_table(wanted, started, streams);
     file_rows read = read_file_rows(wanted, streams);
     source_table& sources = read.sources;
     if (read.from_file && sources.spa.method_given && sources.spa.method == position_method::spa)

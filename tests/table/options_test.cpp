@@ -100,7 +100,7 @@ TEST(Options, RefusalsNameTheOption)
         {"-l 43 --da 1", "ambiguous option '--da': --day, --days, --date or --dates"},
         {"-l 43 -d 1 --tim 1", "ambiguous option '--tim': --time or --times"},
         {"-l 43 -d 1 --a x", "ambiguous option '--a': --at, --azimuth, --azimuth-origin, "
-                             "--axis-tilt or --axis-azimuth"},
+                             "--albedo, --azimuths, --axis-tilt or --axis-azimuth"},
         {"-l 43 -d 1 --latitudes=4", "unknown option '--latitudes'"},
         {"-x", "unknown option '-x'"},
         {"-l 43 -d 1 extra", "unexpected argument 'extra'"},
@@ -195,7 +195,10 @@ TEST(Options, RefusalsNameTheOption)
          "declination,sunset_hour_angle,incidence,zenith,rb,day_length,date,clock_time,"
          "solar_time,equation_of_time,solar_altitude,solar_azimuth,sunrise,sunset,day_hours,"
          "sun_up,sun_on_surface,timestamp,solar_noon,sunrise_time,sunset_time,solar_noon_time,"
-         "polar,tracker_theta,surface_tilt,surface_azimuth,decomposed,shaded"},
+         "polar,position_time,ghi,dni,dhi,albedo,temp_air,pressure,dni_extra,airmass,"
+         "poa_global,poa_direct,poa_sky_diffuse,poa_ground_diffuse,poa_isotropic,"
+         "poa_circumsolar,poa_horizon,tracker_theta,surface_tilt,surface_azimuth,decomposed,"
+         "shaded"},
         {"-l 43 -d 1 -t 1 --times 0:1:1", "--time and --times cannot both be given"},
         {"-l 43 --days 1", "--days: '1' is not FIRST:LAST[:STEP]"},
         {"-l 43 --days 1:x", "--days: 'x' is not a number"},
@@ -396,6 +399,67 @@ TEST(Options, PrefixesTheSiteTheClockAndTheCalendar)
     EXPECT_TRUE(r.ranges.frame.clock);
     EXPECT_EQ(r.utc_offset, 5.75);
     EXPECT_FALSE(r.longitude);
+}
+
+// A weather file's rows: the site and the surfaces from the command line where given,
+// the sky, the albedo, the label, the sums and the sweep.
+TEST(Options, AWeatherFileAndWhatItsRowsTake)
+{
+    table::request plain = read("-w w.epw -f csv");
+    EXPECT_EQ(plain.weather, "w.epw");
+    EXPECT_EQ(plain.columns, table::all_columns()); // every column, the weather's too
+    EXPECT_FALSE(plain.weather_options.latitude);
+    EXPECT_EQ(plain.weather_options.sky, irradiance::sky_model::perez);
+    EXPECT_EQ(read("-l 0 -d 1 -f csv").columns.size(),
+              static_cast<std::size_t>(table::column::position_time));
+
+    table::request given = read("--weather=- -l -33.5 --longitude 18.4 --utc-offset 2 --sky "
+                                "hdkr --albedo 0.35 --label middle --summary monthly -f json");
+    EXPECT_EQ(given.weather, "-");
+    EXPECT_EQ(given.weather_options.latitude, -33.5);
+    EXPECT_EQ(given.longitude, 18.4);
+    EXPECT_EQ(given.utc_offset, 2.0);
+    EXPECT_EQ(given.weather_options.sky, irradiance::sky_model::hdkr);
+    EXPECT_EQ(given.weather_options.albedo, 0.35);
+    EXPECT_EQ(given.weather_options.label, weather::label_position::middle);
+    EXPECT_EQ(given.weather_options.summary, table::summary_period::monthly);
+
+    table::request sweep = read("-w w.epw --tilts 0:90:10 --azimuths=-90:90:45 -f csv");
+    ASSERT_TRUE(sweep.weather_options.tilts && sweep.weather_options.azimuths);
+    EXPECT_EQ(sweep.weather_options.tilts->count, 10u);
+    EXPECT_EQ(sweep.weather_options.azimuths->count, 5u);
+
+    struct refused {
+        const char* line;
+        const char* message;
+    };
+    const refused cases[] = {
+        {"-w w.epw -d 1", "--weather and --day cannot both be given"},
+        {"-w w.epw --at t.txt", "--weather and --at cannot both be given"},
+        {"-w w.epw -i s.csv", "--weather and --input cannot both be given"},
+        {"-w w.epw --clock", "--weather and --clock cannot both be given"},
+        {"-w ''", "--weather: the file name is empty"},
+        {"-w w.epw --sky klucher", "--sky: 'klucher' is not isotropic, haydavies, hdkr or perez"},
+        {"-w w.epw --albedo 1.5", "--albedo: '1.5' is out of range (0 to 1)"},
+        {"-w w.epw --label=centre", "--label: 'centre' is not end, start or middle"},
+        {"-w w.epw -f csv --summary weekly", "--summary: 'weekly' is not daily, monthly or annual"},
+        {"-w w.epw --summary daily", "--summary: the sums are written as csv or json"},
+        {"-w w.epw -f csv --summary daily --columns code",
+         "--summary and --columns cannot both be given: the sums have columns of their own"},
+        {"-w w.epw --tilts 0:90:10", "--tilts and --azimuths are given together"},
+        {"-w w.epw --tilts 0:90:10 --azimuths 0:0:1 --tilt 5",
+         "--tilts and --tilt cannot both be given"},
+        {"-w w.epw --tilts 0:90:10 --azimuths 0:0:1 -c ns",
+         "--tilts and --code cannot both be given"},
+        {"-w w.epw --tilts 0:180:0.01 --azimuths=-180:180:1",
+         "--tilts, --azimuths: the sweep would have more than 100000 surfaces"},
+        {"-w w.epw --tilts 0:190:10 --azimuths 0:0:1", "--tilts: '190' is out of range (0 to 180)"},
+        {"-l 43 -d 1 --sky perez", "--sky: only the rows of a weather file (--weather) take it"},
+        {"-l 43 -d 1 --summary annual",
+         "--summary: only the rows of a weather file (--weather) take it"},
+    };
+    for (const refused& c : cases)
+        EXPECT_EQ(refusal(c.line), c.message) << c.line;
 }
 
 TEST(Options, TenMillionRowsAreAllowed)

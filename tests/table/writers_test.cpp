@@ -29,7 +29,8 @@ using table_test::scratch;
 const std::string header_record = " Tracking latitude day no.  hour  slope  Azimuth  Theta  day "
                                   "length(hours) Zenith angle   Rb \r\n";
 
-std::string table_of(const std::string& line, table::output_format format)
+std::string table_of(const std::string& line, table::output_format format,
+                     const table::column_options& columns = {})
 {
     std::vector<std::string> kept;
     std::istringstream in(line);
@@ -41,7 +42,7 @@ std::string table_of(const std::string& line, table::output_format format)
     {
         table::output out(dir.file("table"));
         table::progress none(table::row_count(wanted.ranges), false, table::progress::clock::now());
-        auto writer = format == table::output_format::csv ? table::make_csv_writer(out)
+        auto writer = format == table::output_format::csv ? table::make_csv_writer(out, columns)
                                                           : table::make_records_writer(out);
         table::write_rows(wanted.ranges, *writer, none);
         out.commit();
@@ -96,9 +97,10 @@ void expect_same(const std::string& text, float value, const char* column)
 
 TEST(Csv, EachValueIsTheStoredValueTheRecordIsEditedFrom)
 {
+    // Every column, those a table shows by default and the others.
     std::string csv = table_of("-l -33.5 --days 80:172:46 --times 6:18:1.5 -c all --tilt 30 "
                                "--azimuth -15.5",
-                               table::output_format::csv);
+                               table::output_format::csv, {table::all_columns(), false});
     std::istringstream lines(csv);
     std::string line;
     std::getline(lines, line);
@@ -152,11 +154,16 @@ TEST(Csv, EachValueIsTheStoredValueTheRecordIsEditedFrom)
                           solar::display_degrees(r.zenith_angle, r.deg_to_rad) < 90.0f ? "1" : "0");
                 EXPECT_EQ(f[23], ""); // no timestamp without a clock
                 // A fixed surface shows its own tilt and azimuth; ns and ew none, nor a rotation.
-                EXPECT_EQ(f[29], "");
-                EXPECT_EQ(f[30], fixed ? f[4] : "");
-                EXPECT_EQ(f[31], fixed ? f[5] : "");
-                EXPECT_EQ(f[32], "");  // no weather, nothing decomposed
-                EXPECT_EQ(f[33], "0"); // no horizon, no shade
+                auto at = [&](table::column c) { return f[static_cast<std::size_t>(c)]; };
+                // No weather file: its values and the irradiance are empty.
+                for (auto c = static_cast<std::size_t>(table::column::position_time);
+                     c <= static_cast<std::size_t>(table::column::poa_horizon); ++c)
+                    EXPECT_EQ(f[c], "") << table::column_names[c];
+                EXPECT_EQ(at(table::column::tracker_theta), "");
+                EXPECT_EQ(at(table::column::surface_tilt), fixed ? f[4] : "");
+                EXPECT_EQ(at(table::column::surface_azimuth), fixed ? f[5] : "");
+                EXPECT_EQ(at(table::column::decomposed), ""); // no weather, nothing decomposed
+                EXPECT_EQ(at(table::column::shaded), "0");    // no horizon, no shade
             }
         }
     }

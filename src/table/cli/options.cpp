@@ -55,6 +55,14 @@ enum class option_id {
     now,
     help,
     version,
+    // Rows from a weather file.
+    weather,
+    sky,
+    albedo,
+    label,
+    summary,
+    tilts,
+    azimuths,
     // Trackers, decomposition and the site's horizon.
     axis_tilt,
     axis_azimuth,
@@ -77,7 +85,7 @@ struct option_form {
     std::string_view help;
 };
 
-constexpr std::array<option_form, 43> option_forms{{
+constexpr std::array<option_form, 50> option_forms{{
     {option_id::latitude, "--latitude", 'l', true, "DEG",
      "site latitude, north positive; required"},
     {option_id::longitude, "--longitude", 0, true, "DEG",
@@ -129,7 +137,8 @@ constexpr std::array<option_form, 43> option_forms{{
     {option_id::chart, "--chart", 0, true, "KIND",
      "the svg chart: auto (default: day or year, by what varies),\n"
      "day, year, or sunpath (the sun's path on the days given, or\n"
-     "on the 21st of each month)"},
+     "on the 21st of each month); of a weather file months\n"
+     "(default), carpet or orientation"},
     {option_id::night, "--night", 0, true, "STYLE",
      "night and the sun behind the surface in a day or year chart:\n"
      "faint (default, thin and grey) or hide"},
@@ -167,6 +176,26 @@ constexpr std::array<option_form, 43> option_forms{{
     // Shown on one line: -h, --help, --version.
     {option_id::help, "--help", 'h', false, "", ""},
     {option_id::version, "--version", 0, false, "", ""},
+    // Rows from a weather file.
+    {option_id::weather, "--weather", 'w', true, "FILE",
+     "one row per record of a weather file (- for standard input):\n"
+     "EPW, TMY3, TMY2 or an NSRDB CSV, told apart by their content;\n"
+     "the site comes from its header, -l, --longitude and\n"
+     "--utc-offset override it"},
+    {option_id::sky, "--sky", 0, true, "MODEL",
+     "isotropic, haydavies, hdkr or perez (default perez)"},
+    {option_id::albedo, "--albedo", 0, true, "A",
+     "ground reflectance, 0 to 1 (default: the file's albedo where\n"
+     "it has one in 0..1, else 0.2)"},
+    {option_id::label, "--label", 0, true, "POSITION",
+     "end, start or middle: where the file's timestamps sit in their\n"
+     "intervals (default: the file format's own convention)"},
+    {option_id::summary, "--summary", 0, true, "PERIOD",
+     "daily, monthly or annual sums instead of one row per record"},
+    {option_id::tilts, "--tilts", 0, true, "FROM:TO:STEP",
+     "with --azimuths: a sweep of fixed surfaces, every tilt with"},
+    {option_id::azimuths, "--azimuths", 0, true, "FROM:TO:STEP",
+     "  every azimuth (each a row set, or a summary row each)"},
     // Trackers, decomposition and the site's horizon.
     {option_id::axis_tilt, "--axis-tilt", 0, true, "DEG",
      "track: the axis's tilt from the horizontal (0 to 90; default 0)"},
@@ -606,13 +635,28 @@ chart_size size_of(const std::string& text)
 constexpr option_id chart_options_ids[] = {option_id::chart, option_id::night, option_id::rb_range,
                                            option_id::size};
 
+// The charts of a weather file's sunshine, by their --chart words.
+std::optional<chart::sunshine_kind> sunshine_of(std::string_view text)
+{
+    constexpr std::pair<std::string_view, chart::sunshine_kind> words[] = {
+        {"months", chart::sunshine_kind::months},
+        {"carpet", chart::sunshine_kind::carpet},
+        {"orientation", chart::sunshine_kind::orientation}};
+    for (const auto& [word, kind] : words)
+        if (text == word)
+            return kind;
+    return std::nullopt;
+}
+
 void chart_of(const given_values& given, request& wanted)
 {
     for (option_id id : chart_options_ids)
         if (given[id] && wanted.format != output_format::svg)
             refuse_option(id, "only the svg format draws a chart");
     chart_options& chart = wanted.chart;
-    if (given[option_id::chart])
+    if (given[option_id::chart] && sunshine_of(*given[option_id::chart]))
+        wanted.sunshine = sunshine_of(*given[option_id::chart]);
+    else if (given[option_id::chart])
         chart.kind = chart_kind_of(*given[option_id::chart]);
     if (given[option_id::night])
         chart.night = night_of(*given[option_id::night]);
@@ -715,14 +759,10 @@ solar::tracker_axis axis_of(const given_values& given, const std::vector<solar::
     return axis;
 }
 
-// The site and the surface of a table of ranges or of timestamps.
-void site_of(const given_values& given, request& wanted)
+// The codes and the surface of a table.
+void surface_of(const given_values& given, request& wanted)
 {
     range_table& table = wanted.ranges;
-    if (!given[option_id::latitude])
-        refuse("--latitude is required");
-    table.latitude =
-        bounded_value(option_id::latitude, *given[option_id::latitude], latitude_bounds);
     table.codes = given[option_id::code] ? codes_of(*given[option_id::code])
                                          : std::vector<solar::tracking>{solar::tracking::fix};
     table.surfaces.axis = axis_of(given, table.codes);
@@ -734,6 +774,127 @@ void site_of(const given_values& given, request& wanted)
             refuse_option(option_id::azimuth, reading.fault);
         table.azimuth = reading.value;
     }
+}
+
+// The site and the surface of a table of ranges or of timestamps.
+void site_of(const given_values& given, request& wanted)
+{
+    if (!given[option_id::latitude])
+        refuse("--latitude is required");
+    wanted.ranges.latitude =
+        bounded_value(option_id::latitude, *given[option_id::latitude], latitude_bounds);
+    surface_of(given, wanted);
+}
+
+constexpr std::pair<std::string_view, irradiance::sky_model> sky_words[] = {
+    {"isotropic", irradiance::sky_model::isotropic},
+    {"haydavies", irradiance::sky_model::hay_davies},
+    {"hdkr", irradiance::sky_model::hdkr},
+    {"perez", irradiance::sky_model::perez}};
+
+constexpr std::pair<std::string_view, weather::label_position> label_words[] = {
+    {"end", weather::label_position::end},
+    {"start", weather::label_position::start},
+    {"middle", weather::label_position::middle}};
+
+constexpr std::pair<std::string_view, summary_period> summary_words[] = {
+    {"daily", summary_period::daily},
+    {"monthly", summary_period::monthly},
+    {"annual", summary_period::annual}};
+
+// The most fixed surfaces a sweep may have.
+constexpr std::uint64_t most_surfaces = 100'000;
+
+// The sweep of --tilts and --azimuths, which stand together and for fixed surfaces.
+void sweep_of(const given_values& given, request& wanted)
+{
+    bool tilts = given[option_id::tilts].has_value();
+    bool azimuths = given[option_id::azimuths].has_value();
+    if (!tilts && !azimuths)
+        return;
+    if (tilts != azimuths)
+        refuse("--tilts and --azimuths are given together");
+    refuse_together(given, option_id::tilts,
+                    {option_id::tilt, option_id::azimuth, option_id::code});
+    weather_request& options = wanted.weather_options;
+    options.tilts = range_of(option_id::tilts, *given[option_id::tilts], tilt_bounds);
+    options.azimuths = range_of(option_id::azimuths, *given[option_id::azimuths],
+                                wanted.azimuth_north ? bearing_bounds : azimuth_bounds);
+    // Kept as compass bearings, which are never negative as a range's values must be.
+    if (!wanted.azimuth_north) {
+        decimal half_turn = *parse_decimal("180");
+        options.azimuths->range.from = add(options.azimuths->range.from, half_turn);
+        options.azimuths->range.to = add(options.azimuths->range.to, half_turn);
+        options.azimuths->count = count_values(options.azimuths->range, most_rows);
+    }
+    if (options.tilts->count * options.azimuths->count > most_surfaces)
+        refuse("--tilts, --azimuths: the sweep would have more than " +
+               std::to_string(most_surfaces) + " surfaces");
+}
+
+// The charts of a weather file: its sunshine, months by default; the carpet's column.
+void weather_chart_of(const given_values& given, request& wanted)
+{
+    if (given[option_id::chart] && !wanted.sunshine)
+        refuse("--chart=" + *given[option_id::chart] +
+               ": a weather file's charts are months, carpet and orientation");
+    if (!wanted.sunshine)
+        wanted.sunshine = chart::sunshine_kind::months;
+    if (given[option_id::summary])
+        refuse("--summary: a chart of a weather file sums its records itself");
+    bool sweep = given[option_id::tilts] || given[option_id::azimuths];
+    if ((*wanted.sunshine == chart::sunshine_kind::orientation) != sweep)
+        refuse(sweep ? "--tilts, --azimuths: of the charts only --chart=orientation draws a sweep"
+                     : "--chart=orientation: the chart draws a sweep of --tilts and --azimuths");
+    if (!given[option_id::columns]) {
+        wanted.columns = {column::poa_global};
+        return;
+    }
+    if (wanted.columns.size() != 1 || wanted.columns.front() < column::ghi ||
+        wanted.columns.front() == column::position_time)
+        refuse("--columns: the carpet is coloured by one of a weather file's columns, ghi to "
+               "poa_horizon");
+}
+
+// A table of a weather file's records: the site from its header unless given here.
+void weather_of(const given_values& given, request& wanted)
+{
+    refuse_together(given, option_id::weather,
+                    {option_id::input, option_id::at, option_id::day, option_id::days,
+                     option_id::date, option_id::dates, option_id::time, option_id::times,
+                     option_id::clock});
+    if (given[option_id::weather]->empty())
+        refuse_option(option_id::weather, "the file name is empty");
+    wanted.weather = given[option_id::weather];
+    if (!given[option_id::columns])
+        wanted.columns = default_columns(true);
+    weather_request& options = wanted.weather_options;
+    if (given[option_id::latitude]) {
+        const std::string& text = *given[option_id::latitude];
+        bounded_value(option_id::latitude, text, latitude_bounds);
+        options.latitude = exact_double(text);
+    }
+    surface_of(given, wanted);
+    if (given[option_id::sky])
+        options.sky = word_value(option_id::sky, *given[option_id::sky], sky_words);
+    if (given[option_id::albedo]) {
+        const std::string& text = *given[option_id::albedo];
+        bounded_value(option_id::albedo, text, {0.0f, 1.0f});
+        options.albedo = exact_double(text);
+    }
+    if (given[option_id::label])
+        options.label = word_value(option_id::label, *given[option_id::label], label_words);
+    if (given[option_id::summary]) {
+        if (wanted.format != output_format::csv && wanted.format != output_format::json)
+            refuse("--summary: the sums are written as csv or json");
+        if (given[option_id::columns])
+            refuse("--summary and --columns cannot both be given: the sums have columns of "
+                   "their own");
+        options.summary = word_value(option_id::summary, *given[option_id::summary], summary_words);
+    }
+    sweep_of(given, wanted);
+    if (wanted.format == output_format::svg)
+        weather_chart_of(given, wanted);
 }
 
 void ranges_of(const given_values& given, request& wanted)
@@ -869,7 +1030,10 @@ void output_of(const given_values& given, request& wanted)
     if (given[option_id::format])
         wanted.format = format_of(*given[option_id::format]);
     if (given[option_id::columns]) {
-        if (wanted.format != output_format::csv && wanted.format != output_format::json)
+        // A carpet of a weather file's sunshine is coloured by the one column it names.
+        bool carpet = wanted.format == output_format::svg && given[option_id::weather] &&
+                      given[option_id::chart] && *given[option_id::chart] == "carpet";
+        if (wanted.format != output_format::csv && wanted.format != output_format::json && !carpet)
             refuse("--columns: only the csv and json formats have columns");
         wanted.columns = columns_of(*given[option_id::columns]);
     }
@@ -891,12 +1055,16 @@ void surroundings_of(const given_values& given, request& wanted)
             refuse_option(option_id::horizon, "the file name is empty");
         if (wanted.format == output_format::records || wanted.format == output_format::svg)
             refuse_option(option_id::horizon, "only the csv and json formats show the shade");
+        if (given[option_id::weather])
+            refuse_option(option_id::horizon,
+                          "the rows of a weather file are worked out without a horizon");
         wanted.horizon = given[option_id::horizon];
     }
     if (given[option_id::decompose]) {
         wanted.decompose.forced =
             word_value(option_id::decompose, *given[option_id::decompose], decompose_words);
-        refuse_option(option_id::decompose, "there is no weather file's GHI to decompose");
+        if (!given[option_id::weather])
+            refuse_option(option_id::decompose, "there is no weather file's GHI to decompose");
     }
 }
 
@@ -914,12 +1082,12 @@ void check_tracked_form(const request& wanted)
         refuse("-c track, dual: the charts draw ns, ew and fix");
 }
 
-// Without --columns: the first release's columns and the clock's, calendar's and sun's,
-// the exact sun's day, then the trackers' where a code is tracked and the shade with a horizon.
-std::vector<column> default_columns(const request& wanted)
+// Without --columns, for a table of ranges, CSV sets or timestamps: the columns before a
+// weather file's (default_columns), then the trackers' where a code is tracked and the
+// shade with a horizon. A weather file's rows take theirs in weather_of.
+std::vector<column> default_columns_of(const request& wanted)
 {
-    std::vector<column> columns = all_columns();
-    columns.resize(static_cast<std::size_t>(column::polar) + 1);
+    std::vector<column> columns = default_columns(false);
     const auto& codes = wanted.ranges.codes;
     if (std::any_of(codes.begin(), codes.end(), is_tracked))
         columns.insert(columns.end(),
@@ -1061,6 +1229,17 @@ request request_parts(const given_values& given)
     frame_of(given, wanted);
     chart_of(given, wanted);
     surroundings_of(given, wanted);
+    if (given[option_id::weather]) {
+        weather_of(given, wanted);
+        return wanted;
+    }
+    if (wanted.sunshine)
+        refuse("--chart=" + *given[option_id::chart] +
+               ": the chart draws a weather file's rows (--weather)");
+    for (option_id id : {option_id::sky, option_id::albedo, option_id::label, option_id::summary,
+                         option_id::tilts, option_id::azimuths})
+        if (given[id])
+            refuse_option(id, "only the rows of a weather file (--weather) take it");
     bool clock = wanted.ranges.frame.clock;
     bool sun_path = wanted.chart.kind == chart_kind::sun_path;
     if (given[option_id::input]) {
@@ -1128,8 +1307,8 @@ request request_parts(const given_values& given)
 request request_of(const given_values& given)
 {
     request wanted = request_parts(given);
-    if (!given[option_id::columns])
-        wanted.columns = default_columns(wanted);
+    if (!given[option_id::columns] && !wanted.weather)
+        wanted.columns = default_columns_of(wanted);
     return wanted;
 }
 

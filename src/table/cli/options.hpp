@@ -2,6 +2,7 @@
 #pragma once
 
 #include "table/chart/chart_request.hpp"
+#include "table/chart/sunshine.hpp"
 #include "table/writers/columns.hpp"
 
 #include <optional>
@@ -21,8 +22,10 @@ struct request : chart_request {
     action what = action::table;
 
     output_format format = output_format::records;
-    std::vector<column> columns = all_columns(); // of csv and json
-    std::optional<std::string> output;           // standard output when empty
+    std::vector<column> columns = default_columns(false); // of csv and json
+    std::optional<std::string> output;                    // standard output when empty
+    // The chart of a weather file's sunshine (--chart=months, carpet or orientation).
+    std::optional<chart::sunshine_kind> sunshine;
 };
 
 // Reads the arguments after the program's name. Throws usage_error naming the option

@@ -3,6 +3,7 @@
 #include "recio/text/convert.hpp"
 #include "runtime/fp.hpp"
 #include "table/output/progress.hpp"
+#include "table/rows/weather_rows.hpp"
 #include "table/values/number.hpp"
 
 #include <charconv>
@@ -147,10 +148,7 @@ public:
     // One row of the day at `time`: a solar time, or a clock time of the day's offset.
     void put(double time)
     {
-        put_textbook(time);
-        if (row_.spa)
-            put_spa(static_cast<double>(key_.date_serial) * 86400.0 + time * 3600.0 -
-                    offset_seconds_);
+        compute(time);
         emit();
     }
 
@@ -167,6 +165,26 @@ public:
         if (row_.spa)
             put_spa(static_cast<double>(at.utc));
         emit();
+    }
+
+    // The row at `time` (a solar time, or a clock time of the day's offset), for the
+    // caller to add to before emit hands it on.
+    table_row& compute(double time)
+    {
+        put_textbook(time);
+        if (row_.spa)
+            put_spa(static_cast<double>(key_.date_serial) * 86400.0 + time * 3600.0 -
+                    offset_seconds_);
+        return row_;
+    }
+
+    // The row as the sun has it, textbook or exact: the tracked surface follows that sun.
+    void emit()
+    {
+        if (tracked_ || surfaces_.horizon)
+            place_surface(row_, surfaces_, tracker_);
+        writer_.row(row_);
+        shown_.count(++done_);
     }
 
 private:
@@ -186,15 +204,6 @@ private:
         bool surfaced = tracked_ || surfaces_.horizon;
         if (position_ || surfaced)
             row_.sun = solar::find_sun_position(day_, row_.results);
-    }
-
-    // The row as the sun has it, textbook or exact: the tracked surface follows that sun.
-    void emit()
-    {
-        if (tracked_ || surfaces_.horizon)
-            place_surface(row_, surfaces_, tracker_);
-        writer_.row(row_);
-        shown_.count(++done_);
     }
 
     void set_spa_day(const day_key& key)
@@ -475,6 +484,37 @@ void write_rows(const source_table& table, row_writer& writer, progress& shown)
     for (solar::tracking code : table.codes)
         put_all(code);
     writer.end();
+}
+
+// Rows from a weather file: record after record, each on every surface, so that the file
+// is read once and in flat memory.
+weather_counts write_rows(weather::reader& records, const weather_table& table, row_writer& writer,
+                          progress& shown)
+{
+    // The weather rows work out their own sun for the irradiance (weather_rows); their
+    // geometry columns are the textbook's, on surfaces without a tracker or horizon.
+    const surface_setup plain_surfaces{};
+    const spa_frame textbook_sun{};
+    row_maker maker(writer, shown, plain_surfaces, textbook_sun);
+    weather_record_rows rows(table);
+    weather_counts counts;
+    weather::record record;
+    writer.begin();
+    while (records.next(record)) {
+        ++counts.records;
+        if (!rows.take(record))
+            ++counts.missing;
+        for (std::size_t s = 0; s < table.surfaces.size(); ++s) {
+            row_source source = rows.source(table.surfaces[s]);
+            maker.keep_day(key_of(source, source.code, table.declination));
+            table_row& row = maker.compute(source.time);
+            row.from_weather = true;
+            rows.fill(row.weather, s);
+            maker.emit();
+        }
+    }
+    writer.end();
+    return counts;
 }
 
 } // namespace table

@@ -7,6 +7,7 @@
 #include "solar/sun.hpp"
 #include "table/rows/spa_rows.hpp"
 #include "table/rows/surfaces.hpp"
+#include "table/rows/weather_values.hpp"
 #include "table/values/codes.hpp"
 #include "table/values/dates.hpp"
 #include "table/values/decimal.hpp"
@@ -159,6 +160,9 @@ struct table_row {
     spa_day spa_events;
     solar::spa_sun spa_sun; // in double precision, as computed
     double solar_noon = 0;  // the transit, hours of the row's clock (or solar time)
+    // A weather file's record: its values and the irradiance on the row's surface.
+    bool from_weather = false;
+    weather_values weather;
 };
 
 // Receives the rows in order.

@@ -1,6 +1,7 @@
 // The columns of the CSV and JSON forms, by their header names: the twelve the first
 // release had, then what a site's clock and calendar and the sun's position add, then
-// the surface a tracker turns to and what a weather file and a horizon add.
+// a weather file's values and the irradiance on the surface, then the surface a tracker
+// turns to and what a horizon adds.
 #pragma once
 
 #include <array>
@@ -42,6 +43,23 @@ enum class column {
     sunset_time,
     solar_noon_time,
     polar,
+    // A weather file's values and the irradiance on the surface.
+    position_time,
+    ghi,
+    dni,
+    dhi,
+    albedo,
+    temp_air,
+    pressure,
+    dni_extra,
+    airmass,
+    poa_global,
+    poa_direct,
+    poa_sky_diffuse,
+    poa_ground_diffuse,
+    poa_isotropic,
+    poa_circumsolar,
+    poa_horizon,
     // Trackers, decomposition and the site's horizon.
     tracker_theta,
     surface_tilt,
@@ -50,13 +68,17 @@ enum class column {
     shaded,
 };
 
-inline constexpr std::array<std::string_view, 34> column_names = {
+inline constexpr std::array<std::string_view, 50> column_names = {
     "code", "latitude", "day", "time", "tilt", "azimuth", "declination", "sunset_hour_angle",
     "incidence", "zenith", "rb", "day_length", "date", "clock_time", "solar_time",
     "equation_of_time", "solar_altitude", "solar_azimuth", "sunrise", "sunset", "day_hours",
     "sun_up", "sun_on_surface", "timestamp",
     // The exact sun's day
     "solar_noon", "sunrise_time", "sunset_time", "solar_noon_time", "polar",
+    // A weather file's values and the irradiance on the surface.
+    "position_time", "ghi", "dni", "dhi", "albedo", "temp_air", "pressure", "dni_extra", "airmass",
+    "poa_global", "poa_direct", "poa_sky_diffuse", "poa_ground_diffuse", "poa_isotropic",
+    "poa_circumsolar", "poa_horizon",
     // Trackers, decomposition
     // and the site's horizon.
     "tracker_theta", "surface_tilt", "surface_azimuth", "decomposed", "shaded"};
@@ -77,6 +99,17 @@ inline std::vector<column> all_columns()
     std::vector<column> all;
     for (std::size_t i = 0; i < column_names.size(); ++i)
         all.push_back(static_cast<column>(i));
+    return all;
+}
+
+// The columns a table has unless --columns names them: every column for a weather
+// file's rows; for the others those before the weather file's, so that their tables
+// stay as they were.
+inline std::vector<column> default_columns(bool weather)
+{
+    std::vector<column> all = all_columns();
+    if (!weather)
+        all.resize(static_cast<std::size_t>(column::position_time));
     return all;
 }
 

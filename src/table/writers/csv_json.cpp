@@ -303,8 +303,12 @@ private:
         case column::equation_of_time:
             return real(single(row.equation_of_time));
         case column::solar_altitude:
+            if (row.from_weather)
+                return real(single(90.0 - row.weather.zenith));
             return real(single(row.sun.altitude));
         case column::solar_azimuth:
+            if (row.from_weather)
+                return real(azimuth_shown(row.weather.sun_azimuth));
             if (!row.sun.azimuth_known)
                 return nothing(line);
             return real(azimuth_shown(row.sun.azimuth));
@@ -323,6 +327,8 @@ private:
         case column::sun_on_surface:
             return line.piece(zenith_ < 90.0f && incidence_ < 90.0f ? "1" : "0");
         case column::timestamp:
+            if (row.from_weather)
+                return instant(row.weather.label, line);
             if (!row.dated || !row.clock)
                 return nothing(line);
             if (json_)
@@ -360,6 +366,24 @@ private:
             return line.piece(*row.decomposed ? "1" : "0");
         case column::shaded:
             return line.piece(row.shaded ? "1" : "0");
+        // A weather file's values and the irradiance on the surface.
+        case column::position_time:
+        case column::ghi:
+        case column::dni:
+        case column::dhi:
+        case column::albedo:
+        case column::temp_air:
+        case column::pressure:
+        case column::dni_extra:
+        case column::airmass:
+        case column::poa_global:
+        case column::poa_direct:
+        case column::poa_sky_diffuse:
+        case column::poa_ground_diffuse:
+        case column::poa_isotropic:
+        case column::poa_circumsolar:
+        case column::poa_horizon:
+            return put_weather(slot, row, line);
         }
     }
 
@@ -401,6 +425,28 @@ private:
         line.quoted_text(day ? "day" : "night", json_);
     }
 
+    // The columns of a weather file's rows, empty in every other row.
+    void put_weather(column_slot& slot, const table_row& row, line_builder& line)
+    {
+        if (!row.from_weather)
+            return nothing(line);
+        if (slot.what == column::position_time)
+            return instant(row.weather.position, line);
+        std::optional<double> value = weather_value(slot.what, row.weather);
+        if (!value)
+            return nothing(line);
+        line.real(slot.last.of(single(*value)));
+    }
+
+    void instant(const local_instant& at, line_builder& line) const
+    {
+        if (json_)
+            line.piece("\"");
+        line.end() = put_timestamp(line.end(), at.date, at.hours, at.offset_minutes);
+        if (json_)
+            line.piece("\"");
+    }
+
     output& out_;
     bool north_;
     bool json_;
@@ -415,6 +461,49 @@ private:
 };
 
 } // namespace
+
+std::optional<double> weather_value(column c, const weather_values& w)
+{
+    auto part = [&](double irradiance::poa_components::*member) -> std::optional<double> {
+        if (!w.poa)
+            return std::nullopt;
+        return (*w.poa).*member;
+    };
+    switch (c) {
+    case column::ghi:
+        return w.ghi;
+    case column::dni:
+        return w.dni;
+    case column::dhi:
+        return w.dhi;
+    case column::albedo:
+        return w.albedo;
+    case column::temp_air:
+        return w.temp_air;
+    case column::pressure:
+        return w.pressure;
+    case column::dni_extra:
+        return w.dni_extra;
+    case column::airmass:
+        return w.air_mass;
+    case column::poa_global:
+        return part(&irradiance::poa_components::poa_global);
+    case column::poa_direct:
+        return part(&irradiance::poa_components::poa_direct);
+    case column::poa_sky_diffuse:
+        return part(&irradiance::poa_components::poa_sky_diffuse);
+    case column::poa_ground_diffuse:
+        return part(&irradiance::poa_components::poa_ground_diffuse);
+    case column::poa_isotropic:
+        return part(&irradiance::poa_components::poa_isotropic);
+    case column::poa_circumsolar:
+        return part(&irradiance::poa_components::poa_circumsolar);
+    case column::poa_horizon:
+        return part(&irradiance::poa_components::poa_horizon);
+    default:
+        return std::nullopt;
+    }
+}
 
 std::string csv_header_of(const std::vector<column>& columns)
 {

@@ -6,6 +6,7 @@
 #include "table/writers/columns.hpp"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,7 @@ std::unique_ptr<row_writer> make_records_writer(output& out);
 
 // How the CSV and JSON forms show a row.
 struct column_options {
-    std::vector<column> columns = all_columns();
+    std::vector<column> columns = default_columns(false);
     bool north = false; // azimuths as compass bearings
 };
 
@@ -33,6 +34,10 @@ std::unique_ptr<row_writer> make_csv_writer(output& out, const column_options& o
 // as the CSV form for numbers, strings for the code, the date and the timestamp, and
 // null for a value the row does not have.
 std::unique_ptr<row_writer> make_json_writer(output& out, const column_options& options = {});
+
+// The value of one of a weather file's number columns (ghi to poa_horizon) in a weather
+// row; none where the row has no value, and for any other column.
+std::optional<double> weather_value(column c, const weather_values& w);
 
 // The CSV header line of `columns`, with its line end.
 std::string csv_header_of(const std::vector<column>& columns);

@@ -1,0 +1,31 @@
+// The sun of an instant at a site, by the Solar Position Algorithm, with ΔT for the
+// instant's month.
+#pragma once
+
+#include "solar/spa.hpp"
+
+namespace table {
+
+// `unix_seconds` in UTC; the site prepared once by solar::prepare_site.
+solar::spa_sun sun_of_instant(double unix_seconds, const solar::spa_site_terms& site);
+
+// ΔT (seconds) for the month of an instant.
+double delta_t_of_instant(double unix_seconds);
+
+// The sun at one site over instants in time order, most of them the middles of a weather
+// file's intervals, a regular grid.
+class site_sun {
+public:
+    explicit site_sun(const solar::spa_site_terms& site) : site_(site) {}
+
+    // The sun at `unix_seconds`, one of a grid of `step` seconds when `on_grid`. Within
+    // 1e-8 degree of sun_of_instant's.
+    solar::spa_sun at(double unix_seconds, double step, bool on_grid);
+
+private:
+    solar::spa_site_terms site_;
+    solar::spa_instants walk_;
+    bool walking_ = false;
+};
+
+} // namespace table

@@ -1,0 +1,232 @@
+#include "table/rows/weather_rows.hpp"
+
+#include "table/rows/sun_of_instant.hpp"
+#include "table/values/errors.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+
+namespace table {
+
+namespace {
+
+constexpr double seconds_per_day = 86400.0;
+
+int minutes_of(double hours) { return static_cast<int>(std::lround(hours * 60.0)); }
+
+// A horizontal axis pointing along `bearing`, free to turn as far as the sun asks: the
+// ns code turns about a north-south axis, the ew code about an east-west one.
+solar::single_axis_tracker horizontal_axis(double bearing)
+{
+    solar::tracker_axis axis;
+    axis.axis_azimuth = bearing;
+    axis.max_angle = 90.0;
+    axis.backtrack = false;
+    return solar::make_tracker(axis);
+}
+
+double cos_degrees(double degrees) { return std::cos(degrees * std::numbers::pi / 180.0); }
+
+// The record's own label as written (a leap day of a typical year as it stands), hour 24
+// as 00:00 of the next day.
+local_instant label_of(const weather::record& record, int offset_minutes)
+{
+    local_instant out;
+    out.date = {record.year, record.month, record.day};
+    out.hours = record.hour + record.minute / 60.0;
+    out.offset_minutes = offset_minutes;
+    if (record.hour == 24) {
+        out.date = date_of(serial_of(out.date) + 1);
+        out.hours = 0.0;
+    }
+    return out;
+}
+
+} // namespace
+
+record_interval interval_of(const weather::record& record, double utc_offset,
+                            weather::label_position label)
+{
+    civil_date date{record.year, record.month, record.day};
+    double at = static_cast<double>(serial_of(date)) * seconds_per_day + record.hour * 3600.0 +
+                record.minute * 60.0 - static_cast<double>(minutes_of(utc_offset)) * 60.0;
+    double length = record.interval_minutes * 60.0;
+    switch (label) {
+    case weather::label_position::end:
+        return {at - length, at};
+    case weather::label_position::start:
+        return {at, at + length};
+    case weather::label_position::middle:
+        break;
+    }
+    return {at - length / 2.0, at + length / 2.0};
+}
+
+double position_instant(const record_interval& interval, const solar::sun_events& day)
+{
+    double low = interval.begin;
+    double high = interval.end;
+    if (day.has_sunrise && day.sunrise > low && day.sunrise < high)
+        low = day.sunrise;
+    if (day.has_sunset && day.sunset > interval.begin && day.sunset < high)
+        high = day.sunset;
+    if (!(low < high)) // a sunset before the sunrise within one interval
+        return (interval.begin + interval.end) / 2.0;
+    return (low + high) / 2.0;
+}
+
+local_instant local_of(double unix_seconds, int offset_minutes)
+{
+    double local = unix_seconds + offset_minutes * 60.0;
+    double days = std::floor(local / seconds_per_day);
+    local_instant out;
+    out.date = date_of(static_cast<std::int64_t>(days));
+    out.hours = (local - days * seconds_per_day) / 3600.0;
+    out.offset_minutes = offset_minutes;
+    return out;
+}
+
+namespace {
+
+solar::spa_site_terms site_terms_of(const weather_table& table)
+{
+    solar::spa_site site;
+    site.latitude = table.latitude;
+    site.longitude = table.longitude;
+    site.elevation = table.elevation;
+    return solar::prepare_site(site);
+}
+
+} // namespace
+
+weather_record_rows::weather_record_rows(const weather_table& table)
+    : table_(table), sun_at_(site_terms_of(table)), north_south_(horizontal_axis(180.0)),
+      east_west_(horizontal_axis(90.0))
+{
+}
+
+// The sunrise and sunset of the local standard day that holds an instant, found once a
+// day.
+const solar::sun_events& weather_record_rows::day_of(double unix_seconds, int offset_minutes)
+{
+    double offset = offset_minutes * 60.0;
+    auto serial = static_cast<std::int64_t>(std::floor((unix_seconds + offset) / seconds_per_day));
+    if (day_known_ && serial == day_serial_)
+        return day_;
+    double begin = static_cast<double>(serial) * seconds_per_day - offset;
+    day_ = solar::sun_events_between(begin, begin + seconds_per_day, table_.latitude,
+                                     table_.longitude, delta_t_of_instant(begin));
+    day_serial_ = serial;
+    day_known_ = true;
+    return day_;
+}
+
+// A record's label as its messages give it: 2018-01-01 02:00.
+std::string label_text(const weather::record& record)
+{
+    char text[40];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", record.year, record.month,
+                  record.day, record.hour, record.minute);
+    return text;
+}
+
+// The largest magnitude of a value a weather row writes: far beyond any irradiance,
+// temperature or pressure, and well within single precision, whose overflow would trap.
+constexpr double largest_value = 1e9;
+
+bool weather_record_rows::take(const weather::record& record)
+{
+    for (const std::optional<double>& value :
+         {record.ghi, record.dni, record.dhi, record.albedo, record.temp_air, record.pressure})
+        if (value && !(std::abs(*value) <= largest_value))
+            refuse(table_.file + ": the record of " + label_text(record) +
+                   " holds a value beyond 1e9 in magnitude");
+    double offset = table_.utc_offset.value_or(record.utc_offset.value_or(table_.header_offset));
+    int minutes = minutes_of(offset);
+    weather::label_position label = table_.label.value_or(record.label);
+    record_interval interval = interval_of(record, offset, label);
+    // The days of sunrise and sunset are the site's own, also where the labels are UTC.
+    const solar::sun_events& day = day_of((interval.begin + interval.end) / 2.0,
+                                          minutes_of(table_.local_offset.value_or(offset)));
+    double position = position_instant(interval, day);
+    double middle = (interval.begin + interval.end) / 2.0;
+    sun_ = sun_at_.at(position, interval.end - interval.begin, position == middle);
+
+    weather_values& v = values_;
+    v.label = label_of(record, minutes);
+    v.position = local_of(position, minutes);
+    v.day = local_of((interval.begin + interval.end) / 2.0, minutes).date;
+    v.start = local_of(interval.begin, minutes);
+    v.sunrise_hours.reset();
+    v.sunset_hours.reset();
+    if (day.has_sunrise)
+        v.sunrise_hours = local_of(day.sunrise, minutes).hours;
+    if (day.has_sunset)
+        v.sunset_hours = local_of(day.sunset, minutes).hours;
+    v.typical_year = record.typical_year;
+    v.interval_hours = record.interval_minutes / 60.0;
+    v.ghi = record.ghi;
+    v.dni = record.dni;
+    v.dhi = record.dhi;
+    v.temp_air = record.temp_air;
+    v.pressure = record.pressure;
+    bool file_albedo = record.albedo && *record.albedo >= 0.0 && *record.albedo <= 1.0;
+    v.albedo = table_.albedo.value_or(file_albedo ? *record.albedo : 0.2);
+    v.dni_extra = irradiance::extraterrestrial_normal(day_of_year(v.position.date));
+    v.air_mass = irradiance::relative_air_mass(sun_.zenith);
+    v.zenith = sun_.zenith;
+    v.sun_azimuth =
+        sun_.azimuth_from_south > 180.0 ? sun_.azimuth_from_south - 360.0 : sun_.azimuth_from_south;
+    complete_ = v.ghi && v.dni && v.dhi;
+    return complete_;
+}
+
+row_source weather_record_rows::source(const weather_surface& surface) const
+{
+    row_source row;
+    row.code = surface.code;
+    row.latitude = table_.latitude;
+    row.tilt = surface.tilt;
+    row.azimuth = surface.azimuth;
+    set_row_date(row, values_.position.date);
+    row.clock = true;
+    row.time = values_.position.hours;
+    row.longitude = table_.longitude;
+    row.utc_offset = values_.position.offset_minutes / 60.0;
+    return row;
+}
+
+void weather_record_rows::fill(weather_values& out, std::size_t surface) const
+{
+    out = values_;
+    out.surface = surface;
+    const weather_surface& s = table_.surfaces[surface];
+    out.surface_given = s;
+    if (!complete_) {
+        out.poa.reset();
+        return;
+    }
+    irradiance::poa_inputs in;
+    if (s.code == solar::tracking::fix) {
+        in.tilt = s.tilt;
+        in.cos_incidence = cos_degrees(solar::spa_incidence(sun_, s.tilt, s.azimuth));
+    } else {
+        const solar::single_axis_tracker& axis =
+            s.code == solar::tracking::ns ? north_south_ : east_west_;
+        solar::tracked_surface tracked = solar::track(axis, sun_.zenith, sun_.azimuth);
+        in.tilt = tracked.surface_tilt;
+        in.cos_incidence = tracked.cos_incidence;
+    }
+    in.apparent_zenith = sun_.zenith;
+    in.ghi = *values_.ghi;
+    in.dni = *values_.dni;
+    in.dhi = *values_.dhi;
+    in.albedo = values_.albedo;
+    in.dni_extra = values_.dni_extra;
+    in.air_mass = values_.air_mass.value_or(0.0);
+    out.poa = irradiance::plane_of_array(table_.sky, in);
+}
+
+} // namespace table

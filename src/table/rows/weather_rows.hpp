@@ -1,0 +1,97 @@
+// Rows from a weather file, one per record and surface, streamed as the file is read:
+// the record's interval, where in it the sun's position is taken, the sun at that
+// instant and the irradiance on each surface by the chosen sky model.
+#pragma once
+
+#include "irradiance/sky.hpp"
+#include "solar/geometry.hpp"
+#include "solar/spa.hpp"
+#include "solar/sun_events.hpp"
+#include "solar/tracker.hpp"
+#include "table/rows/rows.hpp"
+#include "table/rows/sun_of_instant.hpp"
+#include "table/rows/weather_values.hpp"
+#include "weather/reader.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace table {
+
+// The site, the surfaces and the model of a weather table, the file's header already
+// overridden by the command line.
+struct weather_table {
+    float latitude = 0.0f;
+    double longitude = 0.0;
+    double elevation = 0.0;
+    std::optional<double> utc_offset;   // of the labels, over the records' own
+    double header_offset = 0.0;         // of the labels where a record has none
+    std::optional<double> local_offset; // of the site's standard time, when the file says
+    std::vector<weather_surface> surfaces;
+    irradiance::sky_model sky = irradiance::sky_model::perez;
+    std::optional<double> albedo;                 // over the records' own
+    std::optional<weather::label_position> label; // over the file's convention
+    solar::declination_method declination = solar::declination_method::cooper;
+    std::string file; // the name its messages give
+};
+
+// A record's interval in UTC, Unix seconds [begin, end).
+struct record_interval {
+    double begin = 0.0;
+    double end = 0.0;
+};
+
+// The interval a record's label stands for, the label at `utc_offset` hours.
+record_interval interval_of(const weather::record& record, double utc_offset,
+                            weather::label_position label);
+
+// Where the sun's position is taken in an interval: its middle, or in the interval that
+// holds the day's sunrise the middle of its part after sunrise, in the one that holds
+// sunset the middle of its part before sunset.
+double position_instant(const record_interval& interval, const solar::sun_events& day);
+
+// The local date and clock time of an instant at an offset of `offset_minutes`.
+local_instant local_of(double unix_seconds, int offset_minutes);
+
+// The part of a record's rows that its surfaces share: its interval, the instant of the
+// sun's position, the sun there and the file's values; then a row's values on a surface.
+class weather_record_rows {
+public:
+    explicit weather_record_rows(const weather_table& table);
+
+    // Takes the next record; false when it lacks GHI, DNI or DHI. A value beyond what
+    // the table writes (1e9 in magnitude) is refused as a usage_error.
+    bool take(const weather::record& record);
+    // The record's row on a surface, for the geometry of the other columns: the instant
+    // of the sun's position as a local clock time.
+    row_source source(const weather_surface& surface) const;
+    // The record's values on the table's surface number `surface`.
+    void fill(weather_values& out, std::size_t surface) const;
+
+private:
+    const solar::sun_events& day_of(double unix_seconds, int offset_minutes);
+
+    const weather_table& table_;
+    site_sun sun_at_;
+    solar::single_axis_tracker north_south_;
+    solar::single_axis_tracker east_west_;
+    std::int64_t day_serial_ = 0;
+    bool day_known_ = false;
+    solar::sun_events day_;
+    weather_values values_;
+    solar::spa_sun sun_;
+    bool complete_ = false;
+};
+
+struct weather_counts {
+    std::uint64_t records = 0;
+    std::uint64_t missing = 0; // records without GHI, DNI or DHI
+};
+
+// Every record of `records`, for each surface of `table` in turn, to `writer`.
+weather_counts write_rows(weather::reader& records, const weather_table& table, row_writer& writer,
+                          progress& shown);
+
+} // namespace table

@@ -1,0 +1,570 @@
+// solar-table over weather files: one row per record and surface, the site from the
+// header, the sky models' parts, missing values, and what a bad file is told.
+#include "support/process.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string program = support::built_program("solar-table");
+
+std::string fixture(const std::string& name)
+{
+    std::ifstream in(std::string(WEATHER_FIXTURES) + "/" + name, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+support::run_result table(std::vector<std::string> arguments,
+                          std::vector<support::starting_file> files = {})
+{
+    support::run_options options;
+    options.arguments = std::move(arguments);
+    options.files = std::move(files);
+    return support::run(program, options);
+}
+
+std::vector<std::string> split(const std::string& line, char by = ',')
+{
+    std::vector<std::string> fields;
+    std::string field;
+    std::istringstream in(line);
+    while (std::getline(in, field, by))
+        fields.push_back(field);
+    if (!line.empty() && line.back() == by)
+        fields.emplace_back();
+    return fields;
+}
+
+std::vector<std::string> lines_of(const std::string& text)
+{
+    std::vector<std::string> lines = split(text, '\n');
+    if (!lines.empty() && lines.back().empty())
+        lines.pop_back();
+    return lines;
+}
+
+std::string joined(const std::vector<std::string>& pieces, const std::string& by)
+{
+    std::string text;
+    for (std::size_t i = 0; i < pieces.size(); ++i)
+        text += (i ? by : "") + pieces[i];
+    return text;
+}
+
+using csv_row = std::map<std::string, std::string>;
+
+// The rows of a CSV table by their column names.
+std::vector<csv_row> rows_of(const std::string& csv)
+{
+    std::istringstream lines(csv);
+    std::string line;
+    std::getline(lines, line);
+    std::vector<std::string> names = split(line);
+    std::vector<csv_row> rows;
+    while (std::getline(lines, line)) {
+        std::vector<std::string> fields = split(line);
+        EXPECT_EQ(fields.size(), names.size()) << line;
+        csv_row row;
+        for (std::size_t i = 0; i < names.size() && i < fields.size(); ++i)
+            row[names[i]] = fields[i];
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+double number(const csv_row& row, const std::string& name)
+{
+    const std::string& text = row.at(name);
+    EXPECT_FALSE(text.empty()) << name;
+    return std::stod(text);
+}
+
+constexpr double pi = 3.14159265358979323846;
+double cosd(double degrees) { return std::cos(degrees * pi / 180.0); }
+
+struct format_case {
+    const char* file;
+    std::size_t records;
+    const char* first_timestamp;
+    const char* first_position; // the middle of the first interval, at night
+    const char* latitude;
+};
+
+// Each reader's fixture, its site from the header and its own label convention.
+const format_case formats[] = {
+    {"pvgis-two-days.epw", 48, "2018-01-01T01:00:00+01:00", "2018-01-01T00:30:00+01:00", "45"},
+    {"sand-point-two-days.csv", 48, "1997-01-01T01:00:00-09:00", "1997-01-01T00:30:00-09:00",
+     "55.317"},
+    {"sand-point-two-days.tmy2", 48, "1997-01-01T01:00:00-09:00", "1997-01-01T00:30:00-09:00",
+     "55.316666"},
+    {"nsrdb-psm4-one-day.csv", 48, "2023-01-01T00:00:00-07:00", "2023-01-01T00:15:00-07:00",
+     "40.53"},
+};
+
+TEST(TableWeather, EachFormatGivesARowPerRecordAndSurface)
+{
+    for (const format_case& c : formats) {
+        SCOPED_TRACE(c.file);
+        auto r = table({"-w", c.file, "-f", "csv", "-c", "all", "--tilt", "30"},
+                       {{c.file, fixture(c.file)}});
+        ASSERT_EQ(r.exit_status, 0) << support::describe(r);
+        EXPECT_EQ(r.err, "");
+        std::vector<csv_row> rows = rows_of(r.out);
+        ASSERT_EQ(rows.size(), 3 * c.records);
+        // Record after record, each on every code in turn.
+        EXPECT_EQ(rows[0].at("code"), "ns");
+        EXPECT_EQ(rows[1].at("code"), "ew");
+        EXPECT_EQ(rows[2].at("code"), "fix");
+        EXPECT_EQ(rows[0].at("timestamp"), c.first_timestamp);
+        EXPECT_EQ(rows[2].at("timestamp"), c.first_timestamp);
+        EXPECT_EQ(rows[0].at("position_time"), c.first_position);
+        EXPECT_EQ(rows[0].at("latitude"), c.latitude);
+        EXPECT_NE(rows[3].at("timestamp"), c.first_timestamp);
+    }
+}
+
+// Hour 24 (or 00:00 of the next date) ends its day; a leap day in a typical year is
+// read as it stands.
+TEST(TableWeather, TheLastHourOfADayAndALeapDay)
+{
+    const char* tmy3 = "sand-point-two-days.csv";
+    auto r = table({"-w", tmy3, "-f", "csv", "--columns", "timestamp,position_time"},
+                   {{tmy3, fixture(tmy3)}});
+    std::vector<csv_row> rows = rows_of(r.out);
+    ASSERT_GE(rows.size(), 25u);
+    EXPECT_EQ(rows[23].at("timestamp"), "1997-01-02T00:00:00-09:00");
+    EXPECT_EQ(rows[23].at("position_time"), "1997-01-01T23:30:00-09:00");
+
+    std::vector<std::string> lines = lines_of(fixture("pvgis-two-days.epw"));
+    for (std::size_t i = 8; i < lines.size(); ++i) {
+        std::vector<std::string> fields = split(lines[i]);
+        fields[0] = "1997"; // a year without a leap day
+        fields[1] = "2";
+        fields[2] = i < 32 ? "28" : "29";
+        lines[i] = joined(fields, ",");
+    }
+    auto leap = table({"-w", "leap.epw", "-f", "csv", "--columns", "timestamp,position_time"},
+                      {{"leap.epw", joined(lines, "\n") + "\n"}});
+    ASSERT_EQ(leap.exit_status, 0) << support::describe(leap);
+    rows = rows_of(leap.out);
+    ASSERT_EQ(rows.size(), 48u);
+    EXPECT_EQ(rows[24].at("timestamp"), "1997-02-29T01:00:00+01:00");
+    // The sun of the calendar's day after 28 February.
+    EXPECT_EQ(rows[24].at("position_time"), "1997-03-01T00:30:00+01:00");
+}
+
+// Where the labels sit in their intervals, by the format or as --label says.
+TEST(TableWeather, TheLabelOptionMovesTheIntervals)
+{
+    const char* file = "pvgis-two-days.epw";
+    const std::pair<const char*, const char*> cases[] = {{"end", "2018-01-01T00:30:00+01:00"},
+                                                         {"start", "2018-01-01T01:30:00+01:00"},
+                                                         {"middle", "2018-01-01T01:00:00+01:00"}};
+    for (const auto& [label, position] : cases) {
+        auto r = table({"-w", file, "-f", "csv", "--label", label}, {{file, fixture(file)}});
+        std::vector<csv_row> rows = rows_of(r.out);
+        ASSERT_FALSE(rows.empty()) << support::describe(r);
+        EXPECT_EQ(rows[0].at("timestamp"), "2018-01-01T01:00:00+01:00") << label;
+        EXPECT_EQ(rows[0].at("position_time"), position) << label;
+    }
+}
+
+TEST(TableWeather, JsonHasTheSameColumns)
+{
+    const char* file = "pvgis-two-days.epw";
+    auto r = table({"-w", file, "-f", "json"}, {{file, fixture(file)}});
+    ASSERT_EQ(r.exit_status, 0) << support::describe(r);
+    std::string first = r.out.substr(0, r.out.find('\n'));
+    EXPECT_NE(first.find("\"timestamp\":\"2018-01-01T01:00:00+01:00\","), std::string::npos)
+        << first;
+    EXPECT_NE(first.find("\"polar\":null,"
+                         "\"position_time\":\"2018-01-01T00:30:00+01:00\",\"ghi\":0,"),
+              std::string::npos)
+        << first;
+    EXPECT_NE(first.find("\"airmass\":null,\"poa_global\":0,"), std::string::npos) << first;
+}
+
+TEST(TableWeather, ASiteGivenOnTheCommandLineOverridesTheHeader)
+{
+    const char* file = "pvgis-two-days.epw";
+    auto header = table({"-w", file, "-f", "csv"}, {{file, fixture(file)}});
+    auto given =
+        table({"-w", file, "-f", "csv", "-l", "-30", "--longitude", "100", "--utc-offset", "7"},
+              {{file, fixture(file)}});
+    ASSERT_EQ(given.exit_status, 0) << support::describe(given);
+    std::vector<csv_row> a = rows_of(header.out);
+    std::vector<csv_row> b = rows_of(given.out);
+    ASSERT_EQ(a.size(), b.size());
+    EXPECT_EQ(b[0].at("latitude"), "-30");
+    // The labels are read at the offset given.
+    EXPECT_EQ(b[0].at("timestamp"), "2018-01-01T01:00:00+07:00");
+    EXPECT_NE(a[12].at("zenith"), b[12].at("zenith"));
+}
+
+TEST(TableWeather, AFileNamingNoSiteNeedsTheCommandLine)
+{
+    // An NSRDB export that writes "-" for its latitude and longitude.
+    std::vector<std::string> lines = lines_of(fixture("nsrdb-psm4-one-day.csv"));
+    std::vector<std::string> values = split(lines[1]);
+    values[5] = "-";
+    values[6] = "-";
+    lines[1] = joined(values, ",");
+    std::string text = joined(lines, "\n") + "\n";
+    auto refused = table({"-w", "bare.csv", "-f", "csv"}, {{"bare.csv", text}});
+    EXPECT_EQ(refused.exit_status, 2);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(refused.err.rfind("solar-table: bare.csv names no site: give --latitude and "
+                                "--longitude\n",
+                                0),
+              0u)
+        << refused.err;
+    auto given = table({"-w", "bare.csv", "-f", "csv", "-l", "40.53", "--longitude", "-108.54"},
+                       {{"bare.csv", text}});
+    auto header =
+        table({"-w", "full.csv", "-f", "csv"}, {{"full.csv", fixture("nsrdb-psm4-one-day.csv")}});
+    EXPECT_EQ(given.exit_status, 0) << support::describe(given);
+    EXPECT_EQ(given.out, header.out);
+}
+
+// The parts of each model add up, the beam follows the incidence, the ground sees the
+// albedo, and a flat surface gets the horizontal's light whatever the model.
+TEST(TableWeather, EachSkyModelsPartsOnAFlatAndATiltedSurface)
+{
+    const char* file = "pvgis-two-days.epw";
+    std::map<std::string, double> tilted_sums;
+    for (const char* model : {"isotropic", "haydavies", "hdkr", "perez"}) {
+        SCOPED_TRACE(model);
+        for (const char* tilt : {"0", "40"}) {
+            auto r = table({"-w", file, "-f", "csv", "--sky", model, "--tilt", tilt, "--azimuth",
+                            "20", "--albedo", "0.3"},
+                           {{file, fixture(file)}});
+            ASSERT_EQ(r.exit_status, 0) << support::describe(r);
+            int daylight = 0;
+            for (const csv_row& row : rows_of(r.out)) {
+                SCOPED_TRACE(row.at("timestamp"));
+                double zenith = 90.0 - number(row, "solar_altitude");
+                double dni = number(row, "dni"), dhi = number(row, "dhi");
+                double ghi = number(row, "ghi");
+                double global = number(row, "poa_global"), direct = number(row, "poa_direct");
+                double sky = number(row, "poa_sky_diffuse");
+                double ground = number(row, "poa_ground_diffuse");
+                double iso = number(row, "poa_isotropic");
+                double circ = number(row, "poa_circumsolar");
+                double horizon = number(row, "poa_horizon");
+                EXPECT_EQ(row.at("albedo"), "0.3");
+                EXPECT_NEAR(global, direct + sky + ground, 1e-3);
+                EXPECT_NEAR(sky, iso + circ + horizon, 1e-3);
+                EXPECT_NEAR(ground, ghi * 0.3 * (1 - cosd(std::stod(tilt))) / 2, 1e-3);
+                if (zenith >= 90.0) {
+                    EXPECT_EQ(direct, 0.0);
+                    EXPECT_EQ(sky, 0.0);
+                    continue;
+                }
+                ++daylight;
+                // The incidence of the sun the irradiance is worked out with.
+                double altitude = number(row, "solar_altitude");
+                double beta = std::stod(tilt), gamma = 20.0;
+                double sun_gamma = number(row, "solar_azimuth");
+                double cos_incidence =
+                    std::sin(altitude * pi / 180) * cosd(beta) +
+                    cosd(altitude) * std::sin(beta * pi / 180) * cosd(sun_gamma - gamma);
+                EXPECT_NEAR(direct, dni * std::max(0.0, cos_incidence), 2e-3);
+                std::string name = model;
+                if (name == "isotropic") {
+                    EXPECT_EQ(circ, 0.0);
+                }
+                if (name == "isotropic" || name == "haydavies") {
+                    EXPECT_EQ(horizon, 0.0);
+                }
+                if (std::string(tilt) == "0") {
+                    if (zenith < 85.0) {
+                        EXPECT_NEAR(sky, dhi, 1e-3);
+                    }
+                } else {
+                    tilted_sums[model] += global;
+                }
+            }
+            EXPECT_GT(daylight, 10);
+        }
+    }
+    // The models differ on a tilted surface, Perez's the most from the isotropic sky.
+    EXPECT_GT(tilted_sums["haydavies"], tilted_sums["isotropic"]);
+    EXPECT_NE(tilted_sums["hdkr"], tilted_sums["haydavies"]);
+    EXPECT_NE(tilted_sums["perez"], tilted_sums["isotropic"]);
+}
+
+TEST(TableWeather, AMissingValueLeavesThatRowsIrradianceEmptyAndIsCounted)
+{
+    std::string text = fixture("pvgis-two-days.epw");
+    // The GHI of the record of 2018-01-01 at 12:00 (field 14) marked missing.
+    std::size_t at = text.find("\n2018,1,1,12,0,");
+    ASSERT_NE(at, std::string::npos);
+    std::size_t end = text.find('\n', at + 1);
+    std::vector<std::string> fields = split(text.substr(at + 1, end - at - 1));
+    fields[13] = "9999";
+    std::string line;
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        line += (i ? "," : "") + fields[i];
+    text = text.substr(0, at + 1) + line + text.substr(end);
+    auto r = table({"-w", "gap.epw", "-f", "csv", "--tilt", "30"}, {{"gap.epw", text}});
+    ASSERT_EQ(r.exit_status, 0) << support::describe(r);
+    EXPECT_EQ(r.err, "solar-table: note: gap.epw: 1 of 48 records lack GHI, DNI or DHI; their "
+                     "irradiance columns are empty\n");
+    int empty = 0;
+    for (const csv_row& row : rows_of(r.out)) {
+        bool gap = row.at("timestamp") == "2018-01-01T12:00:00+01:00";
+        EXPECT_EQ(row.at("ghi").empty(), gap);
+        for (const char* name :
+             {"poa_global", "poa_direct", "poa_sky_diffuse", "poa_ground_diffuse", "poa_isotropic",
+              "poa_circumsolar", "poa_horizon"})
+            EXPECT_EQ(row.at(name).empty(), gap) << name;
+        EXPECT_FALSE(row.at("dni").empty());
+        empty += gap;
+    }
+    EXPECT_EQ(empty, 1);
+}
+
+struct bad_case {
+    std::string what;
+    std::string text;
+    std::string message_start; // after "solar-table: "
+};
+
+TEST(TableWeather, ABadFileIsOneMessageWithItsLineAndNothingIsWritten)
+{
+    std::string epw = fixture("pvgis-two-days.epw");
+    std::vector<std::string> lines = lines_of(epw); // eight header lines, then the records
+    auto with = [&](std::size_t at, std::vector<std::string> put, std::size_t replaced) {
+        std::vector<std::string> changed = lines;
+        changed.erase(changed.begin() + at, changed.begin() + at + replaced);
+        changed.insert(changed.begin() + at, put.begin(), put.end());
+        return joined(changed, "\n") + "\n";
+    };
+    const bad_case cases[] = {
+        {"none of the formats", "date,ghi\n2023-01-01,0\n", "bad.txt:1: expected"},
+        {"a truncated last line", epw.substr(0, epw.size() - 20), "bad.txt:56: expected"},
+        {"a time going back", with(10, {lines[8]}, 0), "bad.txt:11: expected"},
+        {"a time repeated", with(10, {lines[9]}, 0), "bad.txt:11: expected"},
+        {"too few fields", with(9, {"2018,1,1,2,0"}, 1), "bad.txt:10: expected"},
+        {"a value that is no number", with(9, {lines[9].substr(0, lines[9].size() - 4) + "x"}, 1),
+         "bad.txt:10: expected"},
+        {"an impossible latitude",
+         with(0, {[&] {
+                  std::vector<std::string> f = split(lines[0]);
+                  f[6] = "91";
+                  return joined(f, ",");
+              }()},
+              1),
+         "bad.txt:1: expected"},
+    };
+    // A value the reader takes but the table cannot write (single precision).
+    std::vector<std::string> nsrdb = lines_of(fixture("nsrdb-psm4-one-day.csv"));
+    std::vector<std::string> huge = split(nsrdb[4]);
+    huge[18] = "8e45"; // GHI
+    nsrdb[4] = joined(huge, ",");
+    std::vector<bad_case> all(std::begin(cases), std::end(cases));
+    all.push_back({"a value beyond what the table writes", joined(nsrdb, "\n") + "\n",
+                   "bad.txt: the record of 2023-01-01 00:30 holds a value beyond 1e9 in "
+                   "magnitude"});
+    for (const bad_case& c : all) {
+        SCOPED_TRACE(c.what);
+        auto r = table({"-w", "bad.txt", "-f", "csv", "-o", "out.csv"},
+                       {{"bad.txt", c.text}, {"out.csv", "kept\n"}});
+        EXPECT_EQ(r.exit_status, 2) << support::describe(r);
+        EXPECT_EQ(r.err.rfind("solar-table: " + c.message_start, 0), 0u) << r.err;
+        EXPECT_EQ(r.err.substr(r.err.find('\n') + 1), "Try 'solar-table --help'.\n") << r.err;
+        EXPECT_EQ(r.files["out.csv"], "kept\n");
+    }
+}
+
+TEST(TableWeather, ThePublicSampleFilesReadWhole)
+{
+    std::filesystem::path samples = WEATHER_SAMPLES;
+    if (!std::filesystem::is_directory(samples))
+        GTEST_SKIP() << "no sample weather files at " << samples.string() << " (a clone has none)";
+    int read = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(samples)) {
+        SCOPED_TRACE(entry.path().string());
+        auto r = table({"-w", entry.path().string(), "-f", "csv", "--columns",
+                        "timestamp,poa_global", "-o", "out.csv"});
+        EXPECT_EQ(r.exit_status, 0) << support::describe(r);
+        std::size_t lines = std::count(r.files["out.csv"].begin(), r.files["out.csv"].end(), '\n');
+        EXPECT_GE(lines, 8761u); // a header and at least a year of hours
+        ++read;
+    }
+    EXPECT_GE(read, 3);
+}
+
+} // namespace
+
+namespace {
+
+// A day's sums are the rows' values times their interval, summed by the day of each
+// interval's middle; a missing record counts in missing_hours alone.
+TEST(TableWeatherSummary, ADaysSumsAreItsRowsTimesTheirInterval)
+{
+    struct {
+        const char* file;
+        double interval_hours;
+        const char* first_period; // a typical year's days have no year
+    } cases[] = {{"pvgis-two-days.epw", 1.0, "01-01"},
+                 {"nsrdb-psm4-one-day.csv", 0.5, "2023-01-01"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::vector<std::string> common = {"-w", c.file,   "-f",     "csv",
+                                           "-c", "fix,ns", "--tilt", "35"};
+        auto rows = table(common, {{c.file, fixture(c.file)}});
+        std::vector<std::string> summed = common;
+        summed.push_back("--summary=daily");
+        auto sums = table(summed, {{c.file, fixture(c.file)}});
+        ASSERT_EQ(sums.exit_status, 0) << support::describe(sums);
+        // By hand: each row into the day of its interval's middle.
+        std::map<std::pair<std::string, std::string>, std::map<std::string, double>> by_day;
+        for (const csv_row& row : rows_of(rows.out)) {
+            std::string middle = row.at("position_time").substr(0, 10);
+            auto& day = by_day[{middle.substr(c.first_period[2] == '-' ? 5 : 0), row.at("code")}];
+            day["hours"] += c.interval_hours;
+            for (const char* name : {"ghi", "dni", "dhi", "poa_global", "poa_direct",
+                                     "poa_sky_diffuse", "poa_ground_diffuse"})
+                day[std::string(name) + "_kwh_m2"] += number(row, name) * c.interval_hours / 1000;
+        }
+        std::vector<csv_row> got = rows_of(sums.out);
+        ASSERT_EQ(got.size(), by_day.size());
+        EXPECT_EQ(got[0].at("period"), c.first_period);
+        EXPECT_EQ(got[0].at("code"), "fix");
+        EXPECT_EQ(got[0].at("tilt"), "35");
+        EXPECT_EQ(got[1].at("code"), "ns");
+        EXPECT_EQ(got[1].at("tilt"), ""); // a tracker's surface moves
+        for (const csv_row& row : got) {
+            SCOPED_TRACE(row.at("period") + " " + row.at("code"));
+            const auto& day = by_day.at({row.at("period"), row.at("code")});
+            EXPECT_EQ(number(row, "missing_hours"), 0.0);
+            for (const auto& [name, value] : day)
+                EXPECT_NEAR(number(row, name), value, 1e-4 * std::max(1.0, value)) << name;
+        }
+    }
+}
+
+TEST(TableWeatherSummary, MonthsAndTheYearOfATypicalYearHaveNoYear)
+{
+    const char* file = "pvgis-two-days.epw";
+    auto monthly = table({"-w", file, "-f", "json", "--summary=monthly"}, {{file, fixture(file)}});
+    ASSERT_EQ(monthly.exit_status, 0) << support::describe(monthly);
+    EXPECT_EQ(monthly.out.rfind("{\"period\":\"01\",\"code\":\"fix\",\"latitude\":45,\"tilt\":0,"
+                                "\"azimuth\":0,\"hours\":48,\"missing_hours\":0,",
+                                0),
+              0u)
+        << monthly.out;
+    EXPECT_EQ(std::count(monthly.out.begin(), monthly.out.end(), '\n'), 1);
+    const char* dated = "nsrdb-psm4-one-day.csv";
+    auto annual = table({"-w", dated, "-f", "csv", "--summary=annual"}, {{dated, fixture(dated)}});
+    EXPECT_EQ(rows_of(annual.out).at(0).at("period"), "2023");
+}
+
+// A sweep's annual sums are each orientation's own, in the order tilt by tilt, and the
+// best is found by sorting them.
+TEST(TableWeatherSummary, ASweepGivesEachOrientationsOwnSums)
+{
+    const char* file = "pvgis-two-days.epw";
+    auto sweep = table(
+        {"-w", file, "-f", "csv", "--summary=annual", "--tilts=0:60:30", "--azimuths=-45:45:45"},
+        {{file, fixture(file)}});
+    ASSERT_EQ(sweep.exit_status, 0) << support::describe(sweep);
+    std::vector<csv_row> got = rows_of(sweep.out);
+    ASSERT_EQ(got.size(), 9u);
+    std::size_t i = 0;
+    for (const char* tilt : {"0", "30", "60"}) {
+        for (const char* azimuth : {"-45", "0", "45"}) {
+            SCOPED_TRACE(std::string(tilt) + " " + azimuth);
+            EXPECT_EQ(got[i].at("tilt"), tilt);
+            EXPECT_EQ(got[i].at("azimuth"), azimuth);
+            auto alone = table(
+                {"-w", file, "-f", "csv", "--summary=annual", "--tilt", tilt, "--azimuth", azimuth},
+                {{file, fixture(file)}});
+            csv_row own = rows_of(alone.out).at(0);
+            EXPECT_EQ(got[i].at("poa_global_kwh_m2"), own.at("poa_global_kwh_m2"));
+            ++i;
+        }
+    }
+    // In winter at 45 degrees north the steepest south-facing surface collects the most.
+    auto best = support::run("/bin/sh", [&] {
+        support::run_options options;
+        options.arguments = {"-c", program + " -w " + file +
+                                       " -f csv --summary=annual --tilts=0:60:30"
+                                       " --azimuths=-45:45:45 | sort -t, -k11,11gr | head -n 1"};
+        options.files = {{file, fixture(file)}};
+        return options;
+    }());
+    std::vector<std::string> fields = split(best.out);
+    ASSERT_GE(fields.size(), 5u) << best.out;
+    EXPECT_EQ(fields[3], "60");
+    EXPECT_EQ(fields[4], "0");
+}
+
+} // namespace
+
+namespace {
+
+// The sunshine charts of a weather file: the monthly sums of each surface, a carpet of a
+// column, and a sweep's orientations, each one SVG document.
+TEST(TableWeatherChart, EachKindDrawsTheFilesRows)
+{
+    const char* file = "pvgis-two-days.epw";
+    struct {
+        std::vector<std::string> options;
+        std::vector<std::string> shown;
+    } cases[] = {
+        {{"--chart=months", "-c", "fix,ns", "--tilt", "35"},
+         {">fix, tilt 35\u00b0, azimuth<", ">ns: ", "horizontal (GHI)"}},
+        {{"--chart=carpet", "--columns=ghi"}, {"ghi at latitude 45\u00b0, longitude 8\u00b0"}},
+        {{"--chart=orientation", "--tilts=0:60:30", "--azimuths=-45:45:45"},
+         {"best: tilt 60\u00b0, azimuth 0\u00b0"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.options[0]);
+        std::vector<std::string> arguments = {"-w", file, "-f", "svg"};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        auto r = table(arguments, {{file, fixture(file)}});
+        ASSERT_EQ(r.exit_status, 0) << support::describe(r);
+        EXPECT_EQ(r.out.rfind("<?xml", 0), 0u);
+        EXPECT_NE(r.out.find("</svg>"), std::string::npos);
+        for (const std::string& text : c.shown)
+            EXPECT_NE(r.out.find(text), std::string::npos) << text;
+    }
+    const std::pair<std::vector<std::string>, std::string> refused[] = {
+        {{"--chart=orientation"},
+         "--chart=orientation: the chart draws a sweep of --tilts and "
+         "--azimuths"},
+        {{"--chart=day"},
+         "--chart=day: a weather file's charts are months, carpet and orientation"},
+        {{"--chart=carpet", "--columns=code"},
+         "--columns: the carpet is coloured by one of a weather file's columns, ghi to "
+         "poa_horizon"},
+    };
+    for (const auto& [options, message] : refused) {
+        std::vector<std::string> arguments = {"-w", file, "-f", "svg"};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        auto r = table(arguments, {{file, fixture(file)}});
+        EXPECT_EQ(r.exit_status, 2);
+        EXPECT_EQ(r.err.rfind("solar-table: " + message + "\n", 0), 0u) << r.err;
+    }
+    auto plain = table({"-l", "43", "-d", "1", "-f", "svg", "--chart=months"});
+    EXPECT_EQ(plain.err.rfind("solar-table: --chart=months: the chart draws a weather file's "
+                              "rows (--weather)\n",
+                              0),
+              0u)
+        << plain.err;
+}
+
+} // namespace
