@@ -171,6 +171,15 @@ weather_counts write_weather_rows(int fd, const std::string& name, const request
     // here: a name may hold any byte, and a message's what() ends at the first NUL.
     weather::reader records = weather::open(bytes, "");
     weather_table table = weather_table_of(records.site(), wanted, name);
+    table.ghi_only = records.ghi_only();
+    if (table.ghi_only || wanted.decompose.forced) {
+        bool disc = wanted.decompose.forced == decompose_model::disc;
+        say(platform::stderr_fd,
+            "solar-table: note: " + *wanted.weather + ": " +
+                (table.ghi_only ? std::string("the file has GHI only; ") : std::string()) +
+                "DNI and DHI are worked out from GHI by " + (disc ? "DISC" : "Erbs") +
+                " (the decomposed column says which rows)\n");
+    }
     std::optional<output> placed;
     output& out = place_output(streams, wanted.output, placed);
     // A weather file is read as it goes, so the total is not known: no progress line.

@@ -568,3 +568,88 @@ TEST(TableWeatherChart, EachKindDrawsTheFilesRows)
 }
 
 } // namespace
+
+// A file with GHI alone: DNI and DHI are the decomposition's (Erbs by default, DISC when
+// asked), said by a note and the decomposed column, and they add up to the GHI on the
+// horizontal at the sun the irradiance is worked out with; a file with all three keeps
+// its own unless a model is forced.
+TEST(TableWeather, AFileWithGhiOnlyIsDecomposed)
+{
+    std::string file = "Source,Location ID,City,State,Country,Latitude,Longitude,Time Zone,"
+                       "Elevation,Local Time Zone,Version\n"
+                       "NSRDB,123,Golden,-,-,39.74,-105.18,-7,1829,-7,4.0.1\n"
+                       "Year,Month,Day,Hour,Minute,GHI,Temperature\n";
+    const int ghi[] = {0,   0,   0,   0,   0,   0,   40, 230, 450, 640, 780, 870,
+                       900, 870, 780, 640, 450, 230, 40, 0,   0,   0,   0,   0};
+    for (int hour = 0; hour < 24; ++hour)
+        file += "2023,6,21," + std::to_string(hour) + ",0," + std::to_string(ghi[hour]) + ",20\n";
+    for (const char* model : {"", "--decompose=erbs", "--decompose=disc"}) {
+        SCOPED_TRACE(model);
+        std::vector<std::string> arguments = {
+            "-w", "ghi.csv", "-f", "csv", "--columns", "ghi,dni,dhi,solar_altitude,decomposed"};
+        if (*model)
+            arguments.push_back(model);
+        auto r = table(arguments, {{"ghi.csv", file}});
+        ASSERT_EQ(r.exit_status, 0) << support::describe(r);
+        EXPECT_NE(
+            r.err.find("the file has GHI only; DNI and DHI are worked out from GHI by " +
+                       std::string(std::string(model) == "--decompose=disc" ? "DISC" : "Erbs")),
+            std::string::npos)
+            << r.err;
+        std::vector<csv_row> rows = rows_of(r.out);
+        ASSERT_EQ(rows.size(), 24u);
+        int daylight = 0;
+        for (const csv_row& row : rows) {
+            EXPECT_EQ(row.at("decomposed"), "1");
+            double altitude = std::stod(row.at("solar_altitude"));
+            if (altitude < 3.0)
+                continue;
+            ++daylight;
+            double sum = std::stod(row.at("dhi")) +
+                         std::stod(row.at("dni")) * std::sin(altitude * std::acos(-1.0) / 180.0);
+            EXPECT_NEAR(sum, std::stod(row.at("ghi")), 0.05) << row.at("ghi");
+        }
+        EXPECT_GT(daylight, 10);
+    }
+    // The file's own light stays, and says so, unless a model is forced.
+    const char* epw = "pvgis-two-days.epw";
+    auto own =
+        table({"-w", epw, "-f", "csv", "--columns", "dni,decomposed"}, {{epw, fixture(epw)}});
+    ASSERT_EQ(own.exit_status, 0) << support::describe(own);
+    EXPECT_EQ(own.err.find("GHI"), std::string::npos) << own.err;
+    for (const csv_row& row : rows_of(own.out))
+        EXPECT_EQ(row.at("decomposed"), "0");
+    auto forced = table({"-w", epw, "-f", "csv", "--columns", "dni,decomposed", "--decompose=erbs"},
+                        {{epw, fixture(epw)}});
+    ASSERT_EQ(forced.exit_status, 0) << support::describe(forced);
+    EXPECT_NE(rows_of(forced.out), rows_of(own.out));
+    for (const csv_row& row : rows_of(forced.out))
+        EXPECT_EQ(row.at("decomposed"), "1");
+}
+
+// The trackers take a weather file's light too: a two-axis surface faces the sun, so its
+// beam is the whole DNI; a single-axis one on the axis given gets no more beam than that.
+TEST(TableWeather, TrackedSurfacesTakeTheBeamTheyFace)
+{
+    const char* epw = "pvgis-two-days.epw";
+    auto r = table({"-w", epw, "-f", "csv", "-c", "track,dual", "--axis-tilt=10", "--columns",
+                    "code,dni,solar_altitude,poa_direct"},
+                   {{epw, fixture(epw)}});
+    ASSERT_EQ(r.exit_status, 0) << support::describe(r);
+    int lit = 0;
+    for (const csv_row& row : rows_of(r.out)) {
+        double dni = std::stod(row.at("dni"));
+        double direct = std::stod(row.at("poa_direct"));
+        if (std::stod(row.at("solar_altitude")) <= 0.0) {
+            EXPECT_EQ(direct, 0.0);
+            continue;
+        }
+        if (row.at("code") == "dual") {
+            EXPECT_NEAR(direct, dni, 1e-3 * dni + 1e-3);
+            lit += dni > 0.0;
+        } else {
+            EXPECT_LE(direct, dni + 1e-3);
+        }
+    }
+    EXPECT_GT(lit, 5);
+}

@@ -60,6 +60,8 @@ weather_table weather_table_of(const weather::site& site, const table_request& w
     table.label = options.label;
     table.declination = wanted.ranges.frame.declination;
     table.file = file_name;
+    table.decompose = wanted.decompose;
+    table.axis = wanted.ranges.surfaces.axis;
     return table;
 }
 

@@ -492,10 +492,11 @@ weather_counts write_rows(weather::reader& records, const weather_table& table, 
                           progress& shown)
 {
     // The weather rows work out their own sun for the irradiance (weather_rows); their
-    // geometry columns are the textbook's, on surfaces without a tracker or horizon.
-    const surface_setup plain_surfaces{};
+    // geometry columns are the textbook's, the track surfaces on the table's axis.
+    surface_setup surfaces;
+    surfaces.axis = table.axis;
     const spa_frame textbook_sun{};
-    row_maker maker(writer, shown, plain_surfaces, textbook_sun);
+    row_maker maker(writer, shown, surfaces, textbook_sun);
     weather_record_rows rows(table);
     weather_counts counts;
     weather::record record;
@@ -510,6 +511,7 @@ weather_counts write_rows(weather::reader& records, const weather_table& table, 
             table_row& row = maker.compute(source.time);
             row.from_weather = true;
             rows.fill(row.weather, s);
+            row.decomposed = rows.decomposed();
             maker.emit();
         }
     }

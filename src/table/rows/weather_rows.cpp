@@ -103,7 +103,7 @@ solar::spa_site_terms site_terms_of(const weather_table& table)
 
 weather_record_rows::weather_record_rows(const weather_table& table)
     : table_(table), sun_at_(site_terms_of(table)), north_south_(horizontal_axis(180.0)),
-      east_west_(horizontal_axis(90.0))
+      east_west_(horizontal_axis(90.0)), tracker_(solar::make_tracker(table.axis))
 {
 }
 
@@ -179,7 +179,20 @@ bool weather_record_rows::take(const weather::record& record)
     v.zenith = sun_.zenith;
     v.sun_azimuth =
         sun_.azimuth_from_south > 180.0 ? sun_.azimuth_from_south - 360.0 : sun_.azimuth_from_south;
+    decomposed_.reset();
+    if (v.ghi && (table_.ghi_only || table_.decompose.forced)) {
+        split_light split =
+            split_ghi(table_.decompose,
+                      {*v.ghi, table_.ghi_only ? std::nullopt : v.dni,
+                       table_.ghi_only ? std::nullopt : v.dhi},
+                      sun_.zenith, day_of_year(v.position.date), v.pressure.value_or(1013.25));
+        v.dni = split.dni;
+        v.dhi = split.dhi;
+        decomposed_ = split.decomposed;
+    }
     complete_ = v.ghi && v.dni && v.dhi;
+    if (complete_ && !decomposed_)
+        decomposed_ = false;
     return complete_;
 }
 
@@ -213,9 +226,14 @@ void weather_record_rows::fill(weather_values& out, std::size_t surface) const
         in.tilt = s.tilt;
         in.cos_incidence = cos_degrees(solar::spa_incidence(sun_, s.tilt, s.azimuth));
     } else {
-        const solar::single_axis_tracker& axis =
-            s.code == solar::tracking::ns ? north_south_ : east_west_;
-        solar::tracked_surface tracked = solar::track(axis, sun_.zenith, sun_.azimuth);
+        // ns and ew turn about a horizontal axis without limit, track about its own axis,
+        // dual faces the sun.
+        const solar::single_axis_tracker& axis = s.code == solar::tracking::ns   ? north_south_
+                                                 : s.code == solar::tracking::ew ? east_west_
+                                                                                 : tracker_;
+        solar::tracked_surface tracked = s.code == solar::tracking::dual
+                                             ? solar::track_two_axis(sun_.zenith, sun_.azimuth)
+                                             : solar::track(axis, sun_.zenith, sun_.azimuth);
         in.tilt = tracked.surface_tilt;
         in.cos_incidence = tracked.cos_incidence;
     }

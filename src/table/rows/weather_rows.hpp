@@ -3,6 +3,8 @@
 // instant and the irradiance on each surface by the chosen sky model.
 #pragma once
 
+#include "table/rows/decomposition.hpp"
+
 #include "irradiance/sky.hpp"
 #include "solar/geometry.hpp"
 #include "solar/spa.hpp"
@@ -35,6 +37,11 @@ struct weather_table {
     std::optional<weather::label_position> label; // over the file's convention
     solar::declination_method declination = solar::declination_method::cooper;
     std::string file; // the name its messages give
+    // DNI and DHI from GHI: for a file that has GHI only, or every record when forced.
+    decompose_choice decompose;
+    bool ghi_only = false;
+    // The axis of the track surfaces.
+    solar::tracker_axis axis;
 };
 
 // A record's interval in UTC, Unix seconds [begin, end).
@@ -64,6 +71,8 @@ public:
     // Takes the next record; false when it lacks GHI, DNI or DHI. A value beyond what
     // the table writes (1e9 in magnitude) is refused as a usage_error.
     bool take(const weather::record& record);
+    // Whether the record's DNI and DHI come from its GHI; none where it has no light.
+    std::optional<bool> decomposed() const { return decomposed_; }
     // The record's row on a surface, for the geometry of the other columns: the instant
     // of the sun's position as a local clock time.
     row_source source(const weather_surface& surface) const;
@@ -77,12 +86,14 @@ private:
     site_sun sun_at_;
     solar::single_axis_tracker north_south_;
     solar::single_axis_tracker east_west_;
+    solar::single_axis_tracker tracker_; // of the track surfaces
     std::int64_t day_serial_ = 0;
     bool day_known_ = false;
     solar::sun_events day_;
     weather_values values_;
     solar::spa_sun sun_;
     bool complete_ = false;
+    std::optional<bool> decomposed_;
 };
 
 struct weather_counts {
