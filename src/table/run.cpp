@@ -126,7 +126,8 @@ surface_setup surfaces_of(const request& wanted, const run_streams& streams)
 }
 
 std::unique_ptr<row_writer> make_writer(const request& wanted, output& out,
-                                        const chart_course& course, const source_table& sources)
+                                        const chart_course& course, const source_table& sources,
+                                        const surface_setup& surfaces)
 {
     column_options columns{wanted.columns, wanted.azimuth_north};
     switch (wanted.format) {
@@ -134,15 +135,19 @@ std::unique_ptr<row_writer> make_writer(const request& wanted, output& out,
         return make_csv_writer(out, columns);
     case output_format::json:
         return make_json_writer(out, columns);
-    case output_format::svg:
-        return chart::make_writer(out, wanted, course, sources);
+    case output_format::svg: {
+        // The sun path draws the site's horizon under the paths.
+        chart::chart_extras extras;
+        if (surfaces.horizon)
+            extras.horizon = *surfaces.horizon;
+        return chart::make_writer(out, wanted, course, sources, std::move(extras));
+    }
     case output_format::records:
         break;
     }
     return make_records_writer(out);
 }
 
-// The rows of a weather file, streamed from it to the output as they are read.
 // The writer of a weather file's rows: its sums, its sunshine chart, or its rows.
 std::unique_ptr<row_writer> weather_writer(const request& wanted, output& out,
                                            const weather_table& table, weather::file_format format)
@@ -152,7 +157,7 @@ std::unique_ptr<row_writer> weather_writer(const request& wanted, output& out,
         return make_summary_writer(out, *summary, wanted.format == output_format::json,
                                    wanted.azimuth_north);
     if (!wanted.sunshine)
-        return make_writer(wanted, out, {}, {});
+        return make_writer(wanted, out, {}, {}, {});
     chart::chart_extras extras;
     // EPW, TMY2 and TMY3 files are typical years; an NSRDB file's records are its year's.
     bool typical = format != weather::file_format::nsrdb;
@@ -237,7 +242,7 @@ int make_table(const request& wanted, progress::clock::time_point started,
     std::optional<output> placed;
     output& out = place_output(streams, wanted.output, placed);
     progress shown(total, progress_wanted(out.descriptor()), started);
-    auto writer = make_writer(wanted, out, read.course, sources);
+    auto writer = make_writer(wanted, out, read.course, sources, ranges.surfaces);
     if (read.from_file)
         write_rows(sources, *writer, shown);
     else

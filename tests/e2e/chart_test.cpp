@@ -216,3 +216,23 @@ TEST(Chart, ACsvInputsChartIsTitledWithTheLongitudeOfItsRows)
 }
 
 } // namespace
+
+// A horizon file draws the site's skyline on the sun path; the day and year charts show no
+// horizon, and say so.
+TEST(Chart, TheSunPathDrawsTheHorizonFile)
+{
+    const std::string skyline = "azimuth,elevation\n0,5\n90,15\n180,25\n270,8\n";
+    support::run_options options;
+    options.arguments = {"-l", "52", "--chart=sunpath", "-f", "svg", "--horizon", "hz.csv"};
+    options.files = {{"hz.csv", skyline}};
+    auto r = support::run(program, options);
+    ASSERT_EQ(r.exit_status, 0) << r.err;
+    auto root = svg_reading::parse(r.out);
+    EXPECT_EQ(svg_reading::with_classes(*root, "horizon").size(), 1u);
+    EXPECT_EQ(svg_reading::legend_entries(*root).count("horizon"), 1u);
+    options.arguments = {"-l", "52", "-d", "172", "-f", "svg", "--horizon", "hz.csv"};
+    auto day = support::run(program, options);
+    EXPECT_EQ(day.exit_status, 2);
+    EXPECT_TRUE(day.out.empty());
+    EXPECT_NE(day.err.find("--horizon"), std::string::npos) << day.err;
+}

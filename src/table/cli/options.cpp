@@ -1053,8 +1053,11 @@ void surroundings_of(const given_values& given, request& wanted)
     if (given[option_id::horizon]) {
         if (given[option_id::horizon]->empty())
             refuse_option(option_id::horizon, "the file name is empty");
-        if (wanted.format == output_format::records || wanted.format == output_format::svg)
-            refuse_option(option_id::horizon, "only the csv and json formats show the shade");
+        if (wanted.format == output_format::records ||
+            (wanted.format == output_format::svg && wanted.chart.kind != chart_kind::sun_path))
+            refuse_option(option_id::horizon,
+                          "only the csv and json formats show the shade, and the sun path "
+                          "(--chart=sunpath) the horizon");
         if (given[option_id::weather])
             refuse_option(option_id::horizon,
                           "the rows of a weather file are worked out without a horizon");
