@@ -145,7 +145,7 @@ const char* const day_charts[] = {
     "-c all --tilt 30",
 };
 
-TEST(svg_day_chart, colour_is_the_sun_up_and_in_front_of_the_surface_and_lies_on_the_rows)
+TEST(SvgDayChart, ColourIsTheSunUpAndInFrontOfTheSurfaceAndLiesOnTheRows)
 {
     for (const char* line : day_charts) {
         SCOPED_TRACE(line);
@@ -188,7 +188,7 @@ TEST(svg_day_chart, colour_is_the_sun_up_and_in_front_of_the_surface_and_lies_on
     }
 }
 
-TEST(svg_day_chart, night_is_faint_or_left_out_and_the_colour_stays_the_same)
+TEST(SvgDayChart, NightIsFaintOrLeftOutAndTheColourStaysTheSame)
 {
     for (const char* line : day_charts) {
         SCOPED_TRACE(line);
@@ -224,7 +224,7 @@ double largest_colour_angle(const chart& c)
     return largest;
 }
 
-TEST(svg_charts, the_angle_axis_ends_at_the_next_15_degrees_and_no_curve_is_on_a_frame)
+TEST(SvgCharts, TheAngleAxisEndsAtTheNext15DegreesAndNoCurveIsOnAFrame)
 {
     const char* lines[] = {
         "-l 43 --days 1:365 -t 12 -c all --tilt 45",
@@ -285,7 +285,7 @@ std::size_t beyond_runs(const chart& c, solar::tracking code, double limit, bool
     return runs;
 }
 
-TEST(svg_charts, the_rb_axis_covers_the_daytime_values_and_marks_each_stretch_beyond)
+TEST(SvgCharts, TheRbAxisCoversTheDaytimeValuesAndMarksEachStretchBeyond)
 {
     struct rb_case {
         const char* line;
@@ -337,7 +337,7 @@ TEST(svg_charts, the_rb_axis_covers_the_daytime_values_and_marks_each_stretch_be
     }
 }
 
-TEST(svg_charts, the_legend_lists_what_is_drawn_each_entry_drawn_as_it_appears)
+TEST(SvgCharts, TheLegendListsWhatIsDrawnEachEntryDrawnAsItAppears)
 {
     const char* lines[] = {
         "-l 43 --days 1:365 -t 12 -c ns,fix --tilt 30",
@@ -415,7 +415,7 @@ std::string legend_notes(const chart& c)
     return words;
 }
 
-TEST(svg_charts, curves_equal_throughout_are_named_in_the_legend)
+TEST(SvgCharts, CurvesEqualThroughoutAreNamedInTheLegend)
 {
     // At solar noon the ns plane faces the sun as a horizontal one would, ew faces it
     // square, and a fixed surface of tilt 0 is horizontal.
@@ -455,7 +455,7 @@ std::vector<std::string> band_labels(const chart& c, const std::string& kind)
     return words;
 }
 
-TEST(svg_year_chart, months_on_the_axis_leap_years_by_the_dates_given)
+TEST(SvgYearChart, MonthsOnTheAxisLeapYearsByTheDatesGiven)
 {
     const std::vector<std::string> months = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                              "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
@@ -488,7 +488,7 @@ TEST(svg_year_chart, months_on_the_axis_leap_years_by_the_dates_given)
     }
 }
 
-TEST(svg_year_chart, dates_over_years_mark_the_years)
+TEST(SvgYearChart, DatesOverYearsMarkTheYears)
 {
     chart c("-l 43 --dates 2024-03-01:2026-06-30:2 -t 9 --tilt 30");
     EXPECT_EQ(band_labels(c, "outer-band"), (std::vector<std::string>{"2024", "2025", "2026"}));
@@ -568,7 +568,7 @@ void check_reduced(const chart& c, const element& path, solar::tracking code, do
     }
 }
 
-TEST(svg_day_chart, many_rows_keep_a_few_points_a_column_and_the_same_picture)
+TEST(SvgDayChart, ManyRowsKeepAFewPointsAColumnAndTheSamePicture)
 {
     // 115,001 rows a code for a day: the reduced curves must reach, in each pixel column,
     // the lowest and highest of its rows (ew has its sharp minimum at noon; the ranges

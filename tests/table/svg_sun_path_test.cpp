@@ -89,7 +89,7 @@ point highest(const std::vector<std::vector<point>>& pieces)
     return top;
 }
 
-TEST(svg_sun_path, each_days_curve_peaks_at_noon_where_the_declination_puts_the_sun)
+TEST(SvgSunPath, EachDaysCurvePeaksAtNoonWhereTheDeclinationPutsTheSun)
 {
     struct peak {
         const char* line;
@@ -122,7 +122,7 @@ TEST(svg_sun_path, each_days_curve_peaks_at_noon_where_the_declination_puts_the_
     EXPECT_NEAR(top.x, 0, 0.5);
 }
 
-TEST(svg_sun_path, the_solar_hour_lines_join_the_days_at_their_hour_and_noon_is_the_meridian)
+TEST(SvgSunPath, TheSolarHourLinesJoinTheDaysAtTheirHourAndNoonIsTheMeridian)
 {
     for (const char* line : {"-l 40", "-l -34", "-l 66"}) {
         SCOPED_TRACE(line);
@@ -181,7 +181,7 @@ point sun_at_clock(const table::request& wanted, int day, double clock)
     return {sun.azimuth, sun.altitude};
 }
 
-TEST(svg_sun_path, clock_hour_lines_are_figure_eights_through_the_year)
+TEST(SvgSunPath, ClockHourLinesAreFigureEightsThroughTheYear)
 {
     sun_path chart("-l 43.07 --longitude=-89.4 --utc-offset=-6 --clock");
     auto noon = chart.curves("curve hour-line", {{"data-hour", "12"}});
@@ -216,7 +216,7 @@ std::vector<std::string> texts(const sun_path& chart, const std::string& classes
     return words;
 }
 
-TEST(svg_sun_path, a_southern_site_runs_from_east_through_north_and_the_axis_is_the_users_frame)
+TEST(SvgSunPath, ASouthernSiteRunsFromEastThroughNorthAndTheAxisIsTheUsersFrame)
 {
     sun_path south("-l -34");
     EXPECT_EQ(texts(south, "tick-label compass"),
@@ -273,7 +273,7 @@ inside_test inside_outlines(const std::vector<std::vector<point>>& outlines, poi
     return t;
 }
 
-TEST(svg_sun_path, the_sky_shaded_behind_a_surface_is_where_its_incidence_angle_exceeds_90)
+TEST(SvgSunPath, TheSkyShadedBehindASurfaceIsWhereItsIncidenceAngleExceeds90)
 {
     struct surface {
         const char* line;
@@ -323,7 +323,7 @@ TEST(svg_sun_path, the_sky_shaded_behind_a_surface_is_where_its_incidence_angle_
     }
 }
 
-TEST(svg_sun_path, days_below_the_horizon_are_named_not_drawn_and_the_legend_lists_what_is_drawn)
+TEST(SvgSunPath, DaysBelowTheHorizonAreNamedNotDrawnAndTheLegendListsWhatIsDrawn)
 {
     sun_path arctic("-l 75");
     std::set<std::string> drawn;
@@ -348,7 +348,7 @@ TEST(svg_sun_path, days_below_the_horizon_are_named_not_drawn_and_the_legend_lis
     EXPECT_TRUE(with_classes(*sun_path("-l 40 --tilt 30 -c ns").root, "behind-surface").empty());
 }
 
-TEST(svg_sun_path, the_days_given_are_drawn_each_labelled_with_its_date)
+TEST(SvgSunPath, TheDaysGivenAreDrawnEachLabelledWithItsDate)
 {
     sun_path dated("-l 52 --dates 2026-06-20:2026-06-22");
     std::vector<std::string> dates;
@@ -375,7 +375,7 @@ std::pair<int, int> red_and_blue(const std::string& colour)
             std::stoi(colour.substr(5, 2), nullptr, 16)};
 }
 
-TEST(svg_sun_path, a_days_colour_runs_from_blue_for_the_low_sun_to_red_for_the_high_and_labels_it)
+TEST(SvgSunPath, ADaysColourRunsFromBlueForTheLowSunToRedForTheHighAndLabelsIt)
 {
     // The summer solstice of each hemisphere first, its winter one last.
     const std::pair<const char*, std::vector<const char*>> sites[] = {
@@ -406,7 +406,7 @@ TEST(svg_sun_path, a_days_colour_runs_from_blue_for_the_low_sun_to_red_for_the_h
     }
 }
 
-TEST(svg_sun_path, the_sites_horizon_is_a_silhouette_under_the_paths_at_the_skylines_elevation)
+TEST(SvgSunPath, TheSitesHorizonIsASilhouetteUnderThePathsAtTheSkylinesElevation)
 {
     // A skyline as compass bearings: 20 degrees high in the east, 4 in the west, 16 due
     // north and 10 due south.
@@ -465,7 +465,7 @@ std::string note_of(const sun_path& chart)
     return note;
 }
 
-TEST(svg_sun_path, at_a_pole_a_day_of_sun_is_a_level_line_at_its_altitude_not_a_day_below)
+TEST(SvgSunPath, AtAPoleADayOfSunIsALevelLineAtItsAltitudeNotADayBelow)
 {
     // The sun circles the sky at the declination's altitude; its azimuth is undefined.
     struct pole {
@@ -517,7 +517,7 @@ TEST(svg_sun_path, at_a_pole_a_day_of_sun_is_a_level_line_at_its_altitude_not_a_
     EXPECT_TRUE(with_classes(*sun_path("-l 89").root, "level-course").empty());
 }
 
-TEST(svg_sun_path, the_surfaces_azimuth_is_given_in_the_convention_of_the_axis)
+TEST(SvgSunPath, TheSurfacesAzimuthIsGivenInTheConventionOfTheAxis)
 {
     auto subtitles = [](const sun_path& chart) {
         std::string words;

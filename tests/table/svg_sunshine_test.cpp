@@ -100,7 +100,7 @@ expected_sums sums_of(const std::vector<sunshine_record>& records)
     return sums;
 }
 
-TEST(svg_months, each_bar_stands_as_high_as_its_months_sum_and_the_legend_gives_the_years)
+TEST(SvgMonths, EachBarStandsAsHighAsItsMonthsSumAndTheLegendGivesTheYears)
 {
     auto records = table_test::clear_sky_year({52, {{35, 0}, {90, -90}}, 1});
     // A missing record counts for nothing.
@@ -149,7 +149,7 @@ TEST(svg_months, each_bar_stands_as_high_as_its_months_sum_and_the_legend_gives_
         EXPECT_TRUE(one_two_five(step)) << step;
 }
 
-TEST(svg_months, records_shorter_than_an_hour_are_weighted_by_their_interval)
+TEST(SvgMonths, RecordsShorterThanAnHourAreWeightedByTheirInterval)
 {
     auto hourly = table_test::clear_sky_year({-34, {{20, 180}}, 1});
     auto quarters = table_test::clear_sky_year({-34, {{20, 180}}, 4});
@@ -200,7 +200,7 @@ std::string swatch_of(const element& root, const std::string& entry)
     return "(no swatch)";
 }
 
-TEST(svg_carpet, each_cell_takes_the_colour_of_its_records_step_and_the_sun_times_are_drawn)
+TEST(SvgCarpet, EachCellTakesTheColourOfItsRecordsStepAndTheSunTimesAreDrawn)
 {
     auto records = table_test::clear_sky_year({52, {{35, 0}}, 1});
     records[172 * 24 + 12].has_data = false; // 22 June, 12:00
@@ -250,7 +250,7 @@ TEST(svg_carpet, each_cell_takes_the_colour_of_its_records_step_and_the_sun_time
     }
 }
 
-TEST(svg_carpet, a_minute_year_draws_a_bounded_grid_and_a_leap_day_its_own_column)
+TEST(SvgCarpet, AMinuteYearDrawsABoundedGridAndALeapDayItsOwnColumn)
 {
     auto minutes = table_test::clear_sky_year({52, {{35, 0}}, 60});
     ASSERT_EQ(minutes.size(), 525600u);
@@ -298,7 +298,7 @@ double bowl(double tilt, double azimuth)
     return 1000 - (std::pow(tilt - 40, 2) + std::pow((azimuth - 10) / 2, 2)) * 0.2;
 }
 
-TEST(svg_orientation, the_best_surface_is_marked_with_its_sum_and_each_cell_is_the_sweeps)
+TEST(SvgOrientation, TheBestSurfaceIsMarkedWithItsSumAndEachCellIsTheSweeps)
 {
     auto records = bowl_sweep(10);
     chart sweep(sunshine_kind::orientation, records);
@@ -335,7 +335,7 @@ TEST(svg_orientation, the_best_surface_is_marked_with_its_sum_and_each_cell_is_t
     }
 }
 
-TEST(svg_orientation, contour_lines_run_where_the_sums_cross_their_level_closed_or_to_the_edge)
+TEST(SvgOrientation, ContourLinesRunWhereTheSumsCrossTheirLevelClosedOrToTheEdge)
 {
     chart sweep(sunshine_kind::orientation, bowl_sweep(5));
     plot_area plot = svg_reading::plot_area_of(*sweep.root, "sweep");
@@ -390,7 +390,7 @@ bool have(const char* tool)
     return std::system(command.c_str()) == 0;
 }
 
-TEST(svg_sunshine, each_chart_is_well_formed_and_renders_at_its_size)
+TEST(SvgSunshine, EachChartIsWellFormedAndRendersAtItsSize)
 {
     for (const auto& [tool, package] :
          {std::pair{"xmllint", "libxml2-utils"}, std::pair{"rsvg-convert", "librsvg2-bin"}})
