@@ -135,7 +135,7 @@ TEST(Table, UsageErrorsWriteNothing)
          "azimuth,declination,sunset_hour_angle,incidence,zenith,rb,day_length,date,clock_time,"
          "solar_time,equation_of_time,solar_altitude,solar_azimuth,sunrise,sunset,day_hours,"
          "sun_up,sun_on_surface,timestamp,solar_noon,sunrise_time,sunset_time,solar_noon_time,"
-         "polar,tracker_theta,surface_tilt,surface_azimuth,decomposed,shaded"},
+         "polar,tracker_theta,surface_tilt,surface_azimuth,decomposed,shaded,id"},
         {{"-l", "43", "--d", "1"},
          "",
          "ambiguous option '--d': --day, --days, --date, --dates, --declination, --delta-t or "

@@ -195,7 +195,7 @@ TEST(Options, RefusalsNameTheOption)
          "declination,sunset_hour_angle,incidence,zenith,rb,day_length,date,clock_time,"
          "solar_time,equation_of_time,solar_altitude,solar_azimuth,sunrise,sunset,day_hours,"
          "sun_up,sun_on_surface,timestamp,solar_noon,sunrise_time,sunset_time,solar_noon_time,"
-         "polar,tracker_theta,surface_tilt,surface_azimuth,decomposed,shaded"},
+         "polar,tracker_theta,surface_tilt,surface_azimuth,decomposed,shaded,id"},
         {"-l 43 -d 1 -t 1 --times 0:1:1", "--time and --times cannot both be given"},
         {"-l 43 --days 1", "--days: '1' is not FIRST:LAST[:STEP]"},
         {"-l 43 --days 1:x", "--days: 'x' is not a number"},

@@ -77,6 +77,8 @@ std::vector<std::string> fields_of(const std::string& line)
     std::istringstream in(line);
     for (std::string field; std::getline(in, field, ',');)
         fields.push_back(field);
+    if (!line.empty() && line.back() == ',')
+        fields.push_back(""); // an empty last field (the id of a row of no --sites)
     return fields;
 }
 

@@ -48,9 +48,11 @@ enum class column {
     surface_azimuth,
     decomposed,
     shaded,
+    // The site of a row of --sites.
+    id,
 };
 
-inline constexpr std::array<std::string_view, 34> column_names = {
+inline constexpr std::array<std::string_view, 35> column_names = {
     "code", "latitude", "day", "time", "tilt", "azimuth", "declination", "sunset_hour_angle",
     "incidence", "zenith", "rb", "day_length", "date", "clock_time", "solar_time",
     "equation_of_time", "solar_altitude", "solar_azimuth", "sunrise", "sunset", "day_hours",
@@ -59,7 +61,9 @@ inline constexpr std::array<std::string_view, 34> column_names = {
     "solar_noon", "sunrise_time", "sunset_time", "solar_noon_time", "polar",
     // Trackers, decomposition
     // and the site's horizon.
-    "tracker_theta", "surface_tilt", "surface_azimuth", "decomposed", "shaded"};
+    "tracker_theta", "surface_tilt", "surface_azimuth", "decomposed", "shaded",
+    // The site of a row of --sites.
+    "id"};
 
 inline std::string_view name_of(column c) { return column_names[static_cast<std::size_t>(c)]; }
 
