@@ -209,9 +209,11 @@ std::vector<site_table> read_site_tables(std::span<const std::string_view> argum
         path, streams, [](int fd, const std::string& name) { return read_sites(fd, name); });
     std::string name = path == "-" ? std::string("standard input") : path;
     std::vector<site_table> sites;
+    auto instants = std::make_shared<instant_memo>(); // walked once for every site
     for (const site_fields& site : fields) {
         try {
             sites.push_back({read_site_command_line(arguments, site), site.id});
+            sites.back().wanted.ranges.instants = instants;
             if (sites.back().wanted.at && *sites.back().wanted.at == "-")
                 refuse("--sites: --at is read once per site, from a file, not standard input");
             (void)rows_of(sites.back().wanted, streams); // its files' faults, now

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,16 @@ std::vector<std::string> lines_of(const std::string& text)
     for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
         lines.push_back(text.substr(start, end - start));
     return lines;
+}
+
+std::vector<std::string> split_line(const std::string& line)
+{
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    for (std::size_t end; (end = line.find(',', start)) != std::string::npos; start = end + 1)
+        fields.push_back(line.substr(start, end - start));
+    fields.push_back(line.substr(start));
+    return fields;
 }
 
 TEST(TableSites, EachSiteAsARunOfItsOwnWithItsId)
@@ -98,6 +109,49 @@ TEST(TableSites, ThreadsGiveTheSameBytes)
         EXPECT_EQ(lines_of(one.out).size(), 40u * 3 * 24 * 3 + (format == "csv" ? 1 : 0));
         EXPECT_EQ(one.out, eight.out);
     }
+}
+
+// Without the day's event columns the rows skip the events, and keep every other value.
+TEST(TableSites, TheSunWithoutTheDaysEventsIsTheSame)
+{
+    std::vector<std::string> arguments = {"--sites=sites.csv",
+                                          "--dates=2026-03-28:2026-03-30",
+                                          "--times=00:00..23:59/10m",
+                                          "-f",
+                                          "csv",
+                                          "-c",
+                                          "all"};
+    auto all = table(arguments, three_sites);
+    ASSERT_EQ(all.exit_status, 0) << all.err;
+    std::vector<std::string> lines = lines_of(all.out);
+    ASSERT_FALSE(lines.empty());
+    std::string header = lines[0];
+    // The columns after sunset_time of the default set, but no event: each row's
+    // timestamp, its sun, and its site.
+    const std::vector<std::string> picked = {
+        "timestamp", "zenith", "solar_azimuth", "incidence", "rb", "declination", "id"};
+    std::string columns;
+    for (const std::string& name : picked)
+        columns += (columns.empty() ? "" : ",") + name;
+    arguments.push_back("--columns=" + columns);
+    auto some = table(arguments, three_sites);
+    ASSERT_EQ(some.exit_status, 0) << some.err;
+    std::vector<std::string> names = split_line(header);
+    std::vector<std::string> expected = {columns};
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        std::vector<std::string> fields = split_line(lines[i]);
+        std::string line;
+        for (const std::string& name : picked) {
+            std::size_t at = std::find(names.begin(), names.end(), name) - names.begin();
+            ASSERT_LT(at, fields.size());
+            line += (name == picked.front() ? "" : ",") + fields[at];
+        }
+        expected.push_back(line);
+    }
+    std::vector<std::string> got = lines_of(some.out);
+    ASSERT_EQ(got.size(), expected.size());
+    for (std::size_t i = 0; i < got.size(); ++i)
+        ASSERT_EQ(got[i], expected[i]) << "line " << i + 1;
 }
 
 TEST(TableSites, FaultsNameTheLineAndWriteNothing)

@@ -205,6 +205,25 @@ public:
         return false;
     }
 
+    bool wants_day_events() const override
+    {
+        for (const column_slot& slot : slots_)
+            switch (slot.what) {
+            case column::sunrise:
+            case column::sunset:
+            case column::day_hours:
+            case column::solar_noon:
+            case column::sunrise_time:
+            case column::sunset_time:
+            case column::solar_noon_time:
+            case column::polar:
+                return true;
+            default:
+                break;
+            }
+        return false;
+    }
+
     void begin() override { out_.write(header_); }
 
     void row(const table_row& row) override
