@@ -10,6 +10,7 @@
 #include "table/inputs/at_input.hpp"
 #include "table/inputs/csv_input.hpp"
 #include "table/inputs/horizon_input.hpp"
+#include "table/inputs/sites_input.hpp"
 #include "table/inputs/weather_input.hpp"
 #include "table/output/output.hpp"
 #include "table/output/progress.hpp"
@@ -19,12 +20,15 @@
 #include "table/writers/writers.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <fcntl.h>
 #include <new>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <unistd.h>
 
 #ifndef SOLAR_TABLE_VERSION
@@ -127,9 +131,9 @@ surface_setup surfaces_of(const request& wanted, const run_streams& streams)
 
 std::unique_ptr<row_writer> make_writer(const request& wanted, output& out,
                                         const chart_course& course, const source_table& sources,
+                                        const column_options& columns,
                                         const surface_setup& surfaces)
 {
-    column_options columns{wanted.columns, wanted.azimuth_north};
     switch (wanted.format) {
     case output_format::csv:
         return make_csv_writer(out, columns);
@@ -157,7 +161,8 @@ std::unique_ptr<row_writer> weather_writer(const request& wanted, output& out,
         return make_summary_writer(out, *summary, wanted.format == output_format::json,
                                    wanted.azimuth_north);
     if (!wanted.sunshine)
-        return make_writer(wanted, out, {}, {}, {});
+        return make_writer(wanted, out, {}, {}, {wanted.columns, wanted.azimuth_north, {}, true},
+                           {});
     chart::chart_extras extras;
     // EPW, TMY2 and TMY3 files are typical years; an NSRDB file's records are its year's.
     bool typical = format != weather::file_format::nsrdb;
@@ -218,36 +223,143 @@ int make_weather_table(const request& wanted, progress::clock::time_point starte
     return 0;
 }
 
+// The rows of a request, read and checked before anything is written.
+struct table_rows {
+    file_rows read;
+    range_table ranges;
+    std::uint64_t total = 0;
+};
+
+table_rows rows_of(const request& wanted, const run_streams& streams)
+{
+    table_rows rows{read_file_rows(wanted, streams), wanted.ranges, 0};
+    source_table& sources = rows.read.sources;
+    if (rows.read.from_file && sources.spa.method_given &&
+        sources.spa.method == position_method::spa)
+        for (const row_source& row : sources.rows)
+            if (!row.dated || !row.clock)
+                refuse("--position=spa needs calendar instants: a row of --input without a date "
+                       "or a clock time (--clock)");
+    rows.ranges.surfaces = surfaces_of(wanted, streams);
+    sources.surfaces = rows.ranges.surfaces;
+    rows.total = rows.read.from_file
+                     ? source_count(sources) * std::max<std::size_t>(sources.codes.size(), 1)
+                     : row_count(rows.ranges);
+    return rows;
+}
+
+void write_table(const request& wanted, const table_rows& rows, output& out, progress& shown,
+                 const column_options& columns)
+{
+    auto writer = make_writer(wanted, out, rows.read.course, rows.read.sources, columns,
+                              rows.ranges.surfaces);
+    if (rows.read.from_file)
+        write_rows(rows.read.sources, *writer, shown);
+    else
+        write_rows(rows.ranges, *writer, shown);
+}
+
 int make_table(const request& wanted, progress::clock::time_point started,
                const run_streams& streams)
 {
     if (wanted.weather)
         return make_weather_table(wanted, started, streams);
-    file_rows read = read_file_rows(wanted, streams);
-    source_table& sources = read.sources;
-    if (read.from_file && sources.spa.method_given && sources.spa.method == position_method::spa)
-        for (const row_source& row : sources.rows)
-            if (!row.dated || !row.clock)
-                refuse("--position=spa needs calendar instants: a row of --input without a date "
-                       "or a clock time (--clock)");
-    range_table ranges = wanted.ranges;
-    ranges.surfaces = surfaces_of(wanted, streams);
-    sources.surfaces = ranges.surfaces;
-    std::uint64_t total =
-        read.from_file ? source_count(sources) * std::max<std::size_t>(sources.codes.size(), 1)
-                       : row_count(ranges);
-    if (read.note)
-        say(platform::stderr_fd, "solar-table: note: " + *read.note + "\n");
+    table_rows rows = rows_of(wanted, streams);
+    if (rows.read.note)
+        say(platform::stderr_fd, "solar-table: note: " + *rows.read.note + "\n");
 
     std::optional<output> placed;
     output& out = place_output(streams, wanted.output, placed);
-    progress shown(total, progress_wanted(out.descriptor()), started);
-    auto writer = make_writer(wanted, out, read.course, sources, ranges.surfaces);
-    if (read.from_file)
-        write_rows(sources, *writer, shown);
-    else
-        write_rows(ranges, *writer, shown);
+    progress shown(rows.total, progress_wanted(out.descriptor()), started);
+    write_table(wanted, rows, out, shown, {wanted.columns, wanted.azimuth_north, {}, true});
     shown.clear();
+    out.commit();
+    return 0;
+}
+
+// A site of --sites: its request, its rows, and its id.
+struct site_table {
+    request wanted;
+    std::string id;
+};
+
+// Every site's request, each read and checked before anything is written; a fault names
+// the site's line.
+std::vector<site_table> read_site_tables(std::span<const std::string_view> arguments,
+                                         const std::string& path, const run_streams& streams)
+{
+    std::vector<site_fields> fields = read_file(
+        path, streams, [](int fd, const std::string& name) { return read_sites(fd, name); });
+    std::string name = path == "-" ? std::string("standard input") : path;
+    std::vector<site_table> sites;
+    auto instants = std::make_shared<instant_memo>(); // walked once for every site
+    for (const site_fields& site : fields) {
+        try {
+            sites.push_back({read_site_command_line(arguments, site), site.id});
+            sites.back().wanted.ranges.instants = instants;
+            if (sites.back().wanted.at && *sites.back().wanted.at == "-")
+                refuse("--sites: --at is read once per site, from a file, not standard input");
+            (void)rows_of(sites.back().wanted, streams); // its files' faults, now
+        } catch (const usage_error& error) {
+            refuse(name + ":" + std::to_string(site.line) + ": " + error.message);
+        }
+    }
+    return sites;
+}
+
+// One site's rows, whole, in memory, as a run for that site alone writes them (the CSV
+// header only for the first).
+std::string site_rows(const site_table& site, bool first, const run_streams& streams)
+{
+    std::string bytes;
+    table_rows rows = rows_of(site.wanted, streams);
+    output out(memory_output{bytes});
+    progress none(rows.total, false, progress::clock::now());
+    write_table(site.wanted, rows, out, none,
+                {site.wanted.columns, site.wanted.azimuth_north, site.id, first});
+    out.commit();
+    return bytes;
+}
+
+// The sites computed on `threads` threads, a few at a time, each into its own
+// buffer, and written in the order of the file: the same bytes for any number of threads.
+int make_site_tables(std::span<const std::string_view> arguments, const request& top,
+                     const run_streams& streams)
+{
+    std::vector<site_table> sites = read_site_tables(arguments, *top.sites, streams);
+    const request& first = sites.front().wanted;
+    unsigned threads =
+        first.threads != 0 ? first.threads : std::max(1u, std::thread::hardware_concurrency());
+    std::optional<output> placed;
+    output& out = place_output(streams, first.output, placed);
+    std::size_t wave = 2 * static_cast<std::size_t>(threads);
+    std::vector<std::string> bytes(wave);
+    std::vector<std::exception_ptr> failed(wave);
+    for (std::size_t start = 0; start < sites.size(); start += wave) {
+        std::size_t count = std::min(wave, sites.size() - start);
+        std::atomic<std::size_t> next{0};
+        auto work = [&] {
+            for (std::size_t i = next++; i < count; i = next++) {
+                try {
+                    bytes[i] = site_rows(sites[start + i], start + i == 0, streams);
+                } catch (...) {
+                    failed[i] = std::current_exception();
+                }
+            }
+        };
+        {
+            std::vector<std::jthread> workers;
+            for (unsigned t = 1; t < std::min<std::size_t>(threads, count); ++t)
+                workers.emplace_back(work);
+            work();
+        }
+        for (std::size_t i = 0; i < count; ++i) {
+            if (failed[i])
+                std::rethrow_exception(failed[i]);
+            out.write(bytes[i]);
+            bytes[i] = std::string();
+        }
+    }
     out.commit();
     return 0;
 }
@@ -294,6 +406,8 @@ int run(std::span<const std::string_view> arguments, const run_streams& streams)
         case request::action::table:
             break;
         }
+        if (wanted.sites)
+            return make_site_tables(arguments, wanted, streams);
         return make_table(wanted, started, streams);
     } catch (const usage_error& error) {
         complain(error.message);

@@ -86,6 +86,7 @@ TEST(Table, UsageErrorsWriteNothing)
     };
     const refused cases[] = {
         {{"--bogus"}, "", "unknown option '--bogus'"},
+        {{"-w", "-", "--sites", "sites.csv"}, "", "--weather and --sites cannot both be given"},
         {{"-d", "1"}, "", "--latitude is required"},
         {{"-l43"}, "", "--day, --days, --date or --dates is required"},
         {{"-l", "43", "-d", "1", "--days=1:2"}, "", "--day and --days cannot both be given"},
@@ -138,7 +139,7 @@ TEST(Table, UsageErrorsWriteNothing)
          "polar,position_time,ghi,dni,dhi,albedo,temp_air,pressure,dni_extra,airmass,"
          "poa_global,poa_direct,poa_sky_diffuse,poa_ground_diffuse,poa_isotropic,"
          "poa_circumsolar,poa_horizon,tracker_theta,surface_tilt,surface_azimuth,decomposed,"
-         "shaded"},
+         "shaded,id"},
         {{"-l", "43", "--d", "1"},
          "",
          "ambiguous option '--d': --day, --days, --date, --dates, --declination, --delta-t or "

@@ -198,7 +198,7 @@ TEST(Options, RefusalsNameTheOption)
          "polar,position_time,ghi,dni,dhi,albedo,temp_air,pressure,dni_extra,airmass,"
          "poa_global,poa_direct,poa_sky_diffuse,poa_ground_diffuse,poa_isotropic,"
          "poa_circumsolar,poa_horizon,tracker_theta,surface_tilt,surface_azimuth,decomposed,"
-         "shaded"},
+         "shaded,id"},
         {"-l 43 -d 1 -t 1 --times 0:1:1", "--time and --times cannot both be given"},
         {"-l 43 --days 1", "--days: '1' is not FIRST:LAST[:STEP]"},
         {"-l 43 --days 1:x", "--days: 'x' is not a number"},

@@ -78,6 +78,8 @@ std::vector<std::string> fields_of(const std::string& line)
     std::istringstream in(line);
     for (std::string field; std::getline(in, field, ',');)
         fields.push_back(field);
+    if (!line.empty() && line.back() == ',')
+        fields.push_back(""); // an empty last field (the id of a row of no --sites)
     return fields;
 }
 
@@ -100,7 +102,7 @@ TEST(Csv, EachValueIsTheStoredValueTheRecordIsEditedFrom)
     // Every column, those a table shows by default and the others.
     std::string csv = table_of("-l -33.5 --days 80:172:46 --times 6:18:1.5 -c all --tilt 30 "
                                "--azimuth -15.5",
-                               table::output_format::csv, {table::all_columns(), false});
+                               table::output_format::csv, {table::all_columns(), false, {}, true});
     std::istringstream lines(csv);
     std::string line;
     std::getline(lines, line);

@@ -72,6 +72,9 @@ enum class option_id {
     cross_axis_tilt,
     decompose,
     horizon,
+    // Many sites
+    sites,
+    threads,
 };
 
 struct option_form {
@@ -85,7 +88,7 @@ struct option_form {
     std::string_view help;
 };
 
-constexpr std::array<option_form, 50> option_forms{{
+constexpr std::array<option_form, 52> option_forms{{
     {option_id::latitude, "--latitude", 'l', true, "DEG",
      "site latitude, north positive; required"},
     {option_id::longitude, "--longitude", 0, true, "DEG",
@@ -219,6 +222,14 @@ constexpr std::array<option_form, 50> option_forms{{
      "the site's horizon: lines of azimuth,elevation (compass\n"
      "bearings, degrees; e.g. 48 values at 7.5 degrees), linear\n"
      "between them"},
+    // Many sites
+    {option_id::sites, "--sites", 0, true, "FILE",
+     "a CSV of sites (header id,latitude,longitude, and any of\n"
+     "elevation,utc_offset,tz,tilt,azimuth,code), each crossed with\n"
+     "the times given; adds the id column (-f csv or json)"},
+    {option_id::threads, "--threads", 0, true, "N",
+     "compute the sites on N threads (default: the machine's cores);\n"
+     "the output is the same for every N"},
 }};
 
 constexpr std::size_t option_count = option_forms.size();
@@ -1233,6 +1244,8 @@ request request_parts(const given_values& given)
     chart_of(given, wanted);
     surroundings_of(given, wanted);
     if (given[option_id::weather]) {
+        // A weather file is one site's.
+        refuse_together(given, option_id::weather, {option_id::sites, option_id::threads});
         weather_of(given, wanted);
         return wanted;
     }
@@ -1307,33 +1320,44 @@ request request_parts(const given_values& given)
     return wanted;
 }
 
+// --sites and --threads: the rows of each site go to CSV or JSON, beside their id.
+void sites_of(const given_values& given, request& wanted)
+{
+    if (given[option_id::threads]) {
+        const std::string& text = *given[option_id::threads];
+        bool digits =
+            !text.empty() && text.size() <= 4 &&
+            std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+        if (!digits || std::stoi(text) < 1 || std::stoi(text) > 1024)
+            refuse_option(option_id::threads,
+                          quoted(text) + " is not a whole number from 1 to 1024");
+        wanted.threads = static_cast<unsigned>(std::stoi(text));
+    }
+    if (!given[option_id::sites])
+        return;
+    if (given[option_id::sites]->empty())
+        refuse_option(option_id::sites, "the file name is empty");
+    if (given[option_id::input])
+        refuse("--sites: the rows of --input carry their own site");
+    if (wanted.format == output_format::records || wanted.format == output_format::svg)
+        refuse("--sites: the rows carry the site's id, which -f csv or json shows");
+    wanted.sites = given[option_id::sites];
+}
+
 request request_of(const given_values& given)
 {
     request wanted = request_parts(given);
     if (!given[option_id::columns] && !wanted.weather)
         wanted.columns = default_columns_of(wanted);
+    if (given[option_id::sites] && !given[option_id::columns])
+        wanted.columns.push_back(column::id);
+    sites_of(given, wanted);
     return wanted;
 }
 
-} // namespace
-
-std::string usage_text()
+// The options given, or the answer to --help or --version.
+std::optional<request> read_given(std::span<const std::string_view> arguments, given_values& given)
 {
-    std::string text = "Usage: solar-table [OPTION]...\n"
-                       "Tables of the solar angles of beam radiation for whole days and years.\n"
-                       "\n";
-    for (const option_form& form : option_forms)
-        if (!form.help.empty())
-            add_help(text, form);
-    text += "  -h, --help, --version\n"
-            "\n"
-            "A long option may be shortened to any prefix that names it alone (--lat=43).\n";
-    return text;
-}
-
-request read_command_line(std::span<const std::string_view> arguments)
-{
-    given_values given;
     bool options_ended = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         std::string_view argument = arguments[i];
@@ -1378,6 +1402,67 @@ request read_command_line(std::span<const std::string_view> arguments)
         }
         given[form->id] = std::string(*value);
     }
+    return std::nullopt;
+}
+
+// A site's fields stand for the options of the same names; a zone of its own replaces
+// the command line's offset, and an offset of its own the command line's zone.
+void put_site(given_values& given, const site_fields& site)
+{
+    constexpr option_id options[site_column_count] = {
+        option_id::latitude, option_id::longitude, option_id::elevation, option_id::utc_offset,
+        option_id::tz,       option_id::tilt,      option_id::azimuth,   option_id::code};
+    const auto& tz = site.values[static_cast<std::size_t>(site_column::tz)];
+    const auto& offset = site.values[static_cast<std::size_t>(site_column::utc_offset)];
+    if (tz && !offset)
+        given[option_id::utc_offset].reset();
+    if (offset && !tz)
+        given[option_id::tz].reset();
+    for (std::size_t c = 0; c < site_column_count; ++c)
+        if (site.values[c])
+            given[options[c]] = *site.values[c];
+}
+
+} // namespace
+
+std::string usage_text()
+{
+    std::string text = "Usage: solar-table [OPTION]...\n"
+                       "Tables of the solar angles of beam radiation for whole days and years.\n"
+                       "\n";
+    for (const option_form& form : option_forms)
+        if (!form.help.empty())
+            add_help(text, form);
+    text += "  -h, --help, --version\n"
+            "\n"
+            "A long option may be shortened to any prefix that names it alone (--lat=43).\n";
+    return text;
+}
+
+request read_command_line(std::span<const std::string_view> arguments)
+{
+    given_values given;
+    if (std::optional<request> answered = read_given(arguments, given))
+        return *answered;
+    if (given[option_id::sites]) {
+        // Each site's rows are read with its own fields (read_site_command_line).
+        // A weather file is one site's.
+        if (given[option_id::weather])
+            refuse_together(given, option_id::weather, {option_id::sites});
+        request wanted;
+        wanted.sites = given[option_id::sites];
+        if (given[option_id::sites]->empty())
+            refuse_option(option_id::sites, "the file name is empty");
+        return wanted;
+    }
+    return request_of(given);
+}
+
+request read_site_command_line(std::span<const std::string_view> arguments, const site_fields& site)
+{
+    given_values given;
+    (void)read_given(arguments, given);
+    put_site(given, site);
     return request_of(given);
 }
 

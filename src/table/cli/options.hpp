@@ -3,6 +3,7 @@
 
 #include "table/chart/chart_request.hpp"
 #include "table/chart/sunshine.hpp"
+#include "table/inputs/sites_input.hpp"
 #include "table/writers/columns.hpp"
 
 #include <optional>
@@ -26,11 +27,19 @@ struct request : chart_request {
     std::optional<std::string> output;                    // standard output when empty
     // The chart of a weather file's sunshine (--chart=months, carpet or orientation).
     std::optional<chart::sunshine_kind> sunshine;
+    // Many sites: their file, and the threads that compute them (0: the machine's cores)
+    std::optional<std::string> sites;
+    unsigned threads = 0;
 };
 
 // Reads the arguments after the program's name. Throws usage_error naming the option
 // at fault. --help and --version are answered when they come, before what follows.
 request read_command_line(std::span<const std::string_view> arguments);
+
+// The request of one site of --sites: the arguments with the site's fields in place of
+// the options of the same names (usage_error as for the command line).
+request read_site_command_line(std::span<const std::string_view> arguments,
+                               const site_fields& site);
 
 // What --help prints, made from the table of options.
 std::string usage_text();

@@ -80,6 +80,7 @@ public:
         : writer_(writer), shown_(shown), position_(writer.wants_position()), surfaces_(surfaces),
           tracker_(solar::make_tracker(surfaces.axis)), spa_(spa)
     {
+        wants_events_ = writer.wants_day_events();
     }
 
     void set_day(const day_key& key)
@@ -143,7 +144,19 @@ public:
         rest_ = solar::spa_instants_over(first + static_cast<double>(before) * step, step,
                                          count - before, delta_t_at(spa_, last));
         on_grid_ = true;
+        kept_grid_ = nullptr;
+        kept_rest_ = nullptr;
+        if (memo_) {
+            kept_grid_ = memo_->over(grid_.first, step, grid_.count, grid_.delta_t);
+            kept_rest_ = memo_->over(rest_.first, step, rest_.count, rest_.delta_t);
+            if (!kept_grid_ || !kept_rest_)
+                kept_grid_ = nullptr; // walked here, both
+            kept_index_ = 0;
+        }
     }
+
+    // Day grids walked once for every table that shares `memo`.
+    void share_instants(std::shared_ptr<instant_memo> memo) { memo_ = std::move(memo); }
 
     // One row of the day at `time`: a solar time, or a clock time of the day's offset.
     void put(double time)
@@ -216,6 +229,8 @@ private:
                                                                 : 0;
         surface_.tilt = key.input.slope_degrees;
         surface_.azimuth = key.input.azimuth_degrees;
+        if (!wants_events_)
+            return; // no column shows them
         row_.spa_events = events_of(key);
         const solar::sun_events& e = row_.spa_events.events;
         row_.sun_times.rises = e.has_sunrise || e.has_sunset;
@@ -240,15 +255,33 @@ private:
         return events_.emplace(at, day).first->second;
     }
 
+    // The grid's next instant: kept by the memo, or walked here.
+    bool next_grid_instant(solar::spa_instant& out)
+    {
+        if (!kept_grid_) {
+            if (solar::next_instant(grid_, out))
+                return true;
+            grid_ = rest_;
+            rest_.count = 0;
+            return solar::next_instant(grid_, out);
+        }
+        if (kept_index_ == kept_grid_->size()) {
+            kept_grid_ = std::move(kept_rest_);
+            kept_rest_ = std::make_shared<const std::vector<solar::spa_instant>>();
+            kept_index_ = 0;
+        }
+        if (kept_index_ == kept_grid_->size())
+            return false;
+        out = (*kept_grid_)[kept_index_++];
+        return true;
+    }
+
     // The SPA sun at `utc` in place of the textbook sun, in the fields the writers read.
     void put_spa(double utc)
     {
         solar::spa_instant instant;
-        if (on_grid_ && !solar::next_instant(grid_, instant)) {
-            grid_ = rest_;
-            rest_.count = 0;
-            on_grid_ = solar::next_instant(grid_, instant);
-        }
+        if (on_grid_)
+            on_grid_ = next_grid_instant(instant);
         if (!on_grid_)
             instant = solar::spa_instant_at(utc, delta_t_at(spa_, utc));
         spa_row_sun s = spa_row_sun_at(instant, site_, surface_);
@@ -287,6 +320,11 @@ private:
     solar::spa_instants grid_;
     solar::spa_instants rest_; // the day's instants of a later UT month, after grid_
     bool on_grid_ = false;
+    std::shared_ptr<instant_memo> memo_;
+    bool wants_events_ = true;         // the writer shows the day's exact events
+    instant_memo::instants kept_grid_; // the grid's instants from the memo, else null
+    instant_memo::instants kept_rest_;
+    std::size_t kept_index_ = 0;
     solar::day_geometry day_;
     day_key key_;
     bool known_ = false;
@@ -408,6 +446,7 @@ solar::input_set row_input(solar::tracking code, float latitude, float day, floa
 void write_rows(const range_table& table, row_writer& writer, progress& shown)
 {
     row_maker maker(writer, shown, table.surfaces, table.frame.spa);
+    maker.share_instants(table.instants);
     const time_frame& frame = table.frame;
     const std::vector<double> times =
         frame.clock_times ? std::vector<double>{} : kept_times(table.times, frame.clock);

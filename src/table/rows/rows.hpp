@@ -63,6 +63,8 @@ struct range_table {
     time_frame frame;
     // Trackers and the site's horizon.
     surface_setup surfaces;
+    // The instants of the day grids, shared with other tables (the sites of --sites).
+    std::shared_ptr<instant_memo> instants;
 };
 
 // Codes x days x times (the counts may be most_rows + 1 each: no overflow).
@@ -171,6 +173,9 @@ public:
     virtual ~row_writer() = default;
     // Whether the rows need the sun's position (the records do not).
     virtual bool wants_position() const { return true; }
+    // Whether the rows need the exact sun's rise, transit and set of their day (costly
+    // for a few rows a day).
+    virtual bool wants_day_events() const { return true; }
     virtual void begin() = 0;
     virtual void row(const table_row& row) = 0;
     virtual void end() = 0;

@@ -77,4 +77,23 @@ spa_row_sun spa_row_sun_at(const solar::spa_instant& instant, const solar::spa_s
     return row;
 }
 
+instant_memo::instants instant_memo::over(double first, double step, long long count,
+                                          double delta_t)
+{
+    std::lock_guard<std::mutex> hold(mutex_);
+    auto key = std::make_tuple(first, step, count, delta_t);
+    auto found = kept_.find(key);
+    if (found != kept_.end())
+        return found->second;
+    if (held_ + static_cast<std::size_t>(count) > most_held)
+        return nullptr;
+    auto walked = std::make_shared<std::vector<solar::spa_instant>>();
+    walked->reserve(static_cast<std::size_t>(count));
+    solar::spa_instants walk = solar::spa_instants_over(first, step, count, delta_t);
+    for (solar::spa_instant next; solar::next_instant(walk, next);)
+        walked->push_back(next);
+    held_ += walked->size();
+    return kept_.emplace(key, std::move(walked)).first->second;
+}
+
 } // namespace table

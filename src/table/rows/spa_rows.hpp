@@ -8,8 +8,12 @@
 #include "zones/zone.hpp"
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <tuple>
+#include <vector>
 
 namespace table {
 
@@ -77,5 +81,23 @@ struct spa_surface {
 
 spa_row_sun spa_row_sun_at(const solar::spa_instant& instant, const solar::spa_site_terms& site,
                            const spa_surface& surface);
+
+// The instants of day grids, walked once and shared by every site and surface that has
+// the same grid: the same bits as walking it again, as the walk is the same from the
+// same start. Safe to use from many threads.
+class instant_memo {
+public:
+    using instants = std::shared_ptr<const std::vector<solar::spa_instant>>;
+    // Those of spa_instants_over(first, step, count, delta_t), in order; null once the
+    // memo holds its most.
+    instants over(double first, double step, long long count, double delta_t);
+
+    static constexpr std::size_t most_held = 262'144; // instants, about 46 MB
+
+private:
+    std::mutex mutex_;
+    std::map<std::tuple<double, double, long long, double>, instants> kept_;
+    std::size_t held_ = 0;
+};
 
 } // namespace table

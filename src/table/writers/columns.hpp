@@ -66,9 +66,11 @@ enum class column {
     surface_azimuth,
     decomposed,
     shaded,
+    // The site of a row of --sites.
+    id,
 };
 
-inline constexpr std::array<std::string_view, 50> column_names = {
+inline constexpr std::array<std::string_view, 51> column_names = {
     "code", "latitude", "day", "time", "tilt", "azimuth", "declination", "sunset_hour_angle",
     "incidence", "zenith", "rb", "day_length", "date", "clock_time", "solar_time",
     "equation_of_time", "solar_altitude", "solar_azimuth", "sunrise", "sunset", "day_hours",
@@ -81,7 +83,9 @@ inline constexpr std::array<std::string_view, 50> column_names = {
     "poa_circumsolar", "poa_horizon",
     // Trackers, decomposition
     // and the site's horizon.
-    "tracker_theta", "surface_tilt", "surface_azimuth", "decomposed", "shaded"};
+    "tracker_theta", "surface_tilt", "surface_azimuth", "decomposed", "shaded",
+    // The site of a row of --sites.
+    "id"};
 
 inline std::string_view name_of(column c) { return column_names[static_cast<std::size_t>(c)]; }
 

@@ -174,7 +174,7 @@ std::optional<float> surface_value(column what, const table_row& row, bool north
 class column_writer final : public row_writer {
 public:
     column_writer(output& out, const column_options& options, bool json)
-        : out_(out), north_(options.north), json_(json)
+        : out_(out), north_(options.north), json_(json), site_id_(options.site_id)
     {
         bool first = true;
         for (column c : options.columns) {
@@ -194,7 +194,7 @@ public:
             angles_shown_ = angles_shown_ || slot.what == column::incidence ||
                             slot.what == column::zenith || slot.what == column::sun_up ||
                             slot.what == column::sun_on_surface;
-        header_ = json ? std::string() : csv_header_of(options.columns);
+        header_ = json || !options.header ? std::string() : csv_header_of(options.columns);
     }
 
     bool wants_position() const override
@@ -202,6 +202,25 @@ public:
         for (const column_slot& slot : slots_)
             if (slot.what == column::solar_altitude || slot.what == column::solar_azimuth)
                 return true;
+        return false;
+    }
+
+    bool wants_day_events() const override
+    {
+        for (const column_slot& slot : slots_)
+            switch (slot.what) {
+            case column::sunrise:
+            case column::sunset:
+            case column::day_hours:
+            case column::solar_noon:
+            case column::sunrise_time:
+            case column::sunset_time:
+            case column::solar_noon_time:
+            case column::polar:
+                return true;
+            default:
+                break;
+            }
         return false;
     }
 
@@ -384,6 +403,10 @@ private:
         case column::poa_circumsolar:
         case column::poa_horizon:
             return put_weather(slot, row, line);
+        case column::id:
+            if (site_id_.empty())
+                return nothing(line);
+            return line.quoted_text(site_id_, json_);
         }
     }
 
@@ -450,6 +473,7 @@ private:
     output& out_;
     bool north_;
     bool json_;
+    std::string site_id_; // at most longest_site_id bytes, within a column's room
     std::vector<column_slot> slots_;
     kept_float_texts times_; // of the time, solar_time and clock_time columns
     bool angles_shown_ = false;

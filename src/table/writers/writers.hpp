@@ -22,6 +22,9 @@ std::unique_ptr<row_writer> make_records_writer(output& out);
 struct column_options {
     std::vector<column> columns = default_columns(false);
     bool north = false; // azimuths as compass bearings
+    // The id of the site every row is at (--sites); empty for none.
+    std::string site_id;
+    bool header = true; // the CSV header line (once for all sites)
 };
 
 // RFC 4180 with LF line ends: a header line of the column names, then per row the values
