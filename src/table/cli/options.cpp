@@ -1325,13 +1325,11 @@ void sites_of(const given_values& given, request& wanted)
 {
     if (given[option_id::threads]) {
         const std::string& text = *given[option_id::threads];
-        bool digits =
-            !text.empty() && text.size() <= 4 &&
-            std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-        if (!digits || std::stoi(text) < 1 || std::stoi(text) > 1024)
+        std::optional<int> count = digits_value(text);
+        if (!count || *count < 1 || *count > 1024)
             refuse_option(option_id::threads,
                           quoted(text) + " is not a whole number from 1 to 1024");
-        wanted.threads = static_cast<unsigned>(std::stoi(text));
+        wanted.threads = static_cast<unsigned>(*count);
     }
     if (!given[option_id::sites])
         return;
