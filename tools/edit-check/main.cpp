@@ -13,6 +13,7 @@
 // the exact value as std::to_chars writes it, rounded by the rule of its own.
 // Exit status 0 when every value agrees, 1 when one does not (the first are listed),
 // 2 for a bad command line.
+#include "../number_argument.hpp"
 #include "recio/text/decimal.hpp"
 #include "recio/text/edit.hpp"
 #include "support/exact_expansion.hpp"
@@ -227,16 +228,6 @@ void worker(shared_state& shared)
     shared.total.add(counts);
 }
 
-bool number_argument(const char* text, std::uint64_t& value)
-{
-    char* end = nullptr;
-    unsigned long long parsed = std::strtoull(text, &end, 10);
-    if (!end || *end != '\0' || parsed == 0)
-        return false;
-    value = parsed;
-    return true;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -251,7 +242,7 @@ int main(int argc, char** argv)
         }
         bool known = i + 1 < argc && (option == "--threads" || option == "--stride");
         if (!known ||
-            !number_argument(argv[++i], option == "--threads" ? threads : shared.stride)) {
+            !tools::number_argument(argv[++i], option == "--threads" ? threads : shared.stride)) {
             std::fprintf(stderr, "usage: edit-check [--threads N] [--stride S] [--expansion]\n");
             return 2;
         }

@@ -5,6 +5,7 @@
 //
 // Exit status 0 when every value agrees, 1 when one does not (the first are listed), 2
 // for a bad command line.
+#include "../number_argument.hpp"
 #include "table/values/float_text.hpp"
 
 #include <algorithm>
@@ -82,16 +83,6 @@ void worker(shared_state& shared)
     shared.differences += differences;
 }
 
-bool number_argument(const char* text, std::uint64_t& value)
-{
-    char* end = nullptr;
-    unsigned long long parsed = std::strtoull(text, &end, 10);
-    if (!end || *end != '\0' || parsed == 0)
-        return false;
-    value = parsed;
-    return true;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -102,7 +93,7 @@ int main(int argc, char** argv)
         std::string_view option = argv[i];
         bool known = i + 1 < argc && (option == "--threads" || option == "--stride");
         if (!known ||
-            !number_argument(argv[++i], option == "--threads" ? threads : shared.stride)) {
+            !tools::number_argument(argv[++i], option == "--threads" ? threads : shared.stride)) {
             std::fprintf(stderr, "usage: float-text-check [--threads N] [--stride S]\n");
             return 2;
         }
