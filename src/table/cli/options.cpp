@@ -380,9 +380,7 @@ std::optional<range_axis> clock_text_times(const given_values& given, time_frame
     if (given[option_id::time] && looks_like_clock(*given[option_id::time])) {
         std::optional<std::int64_t> at = clock_seconds_of_text(*given[option_id::time]);
         if (!at)
-            refuse_option(option_id::time, quoted(*given[option_id::time]) +
-                                               " is not a clock time HH:MM[:SS] from 00:00 to "
-                                               "24:00");
+            refuse_option(option_id::time, clock_fault(*given[option_id::time]));
         span = {*at, *at, 1, true};
     } else if (given[option_id::times] &&
                given[option_id::times]->find("..") != std::string::npos) {
@@ -1127,17 +1125,7 @@ void check_single_time(const given_values& given, const range_table& table)
         std::string date(10, ' ');
         put_date(date.data(), date_of(day));
         option_id given_as = given[option_id::time] ? option_id::time : option_id::times;
-        std::string text = quoted(*given[given_as]) + " on " + date;
-        if (found.count == 0)
-            refuse_option(given_as, text + " does not exist: the clocks skip from UTC" +
-                                        zones::offset_text(found.gap_before.seconds) + " to UTC" +
-                                        zones::offset_text(found.gap_after.seconds) +
-                                        "; --tz-fold=earlier or later reads it in one of them");
-        refuse_option(given_as, text + " happens twice, at UTC" +
-                                    zones::offset_text(found.at[0].in_force.seconds) +
-                                    " and at UTC" +
-                                    zones::offset_text(found.at[found.count - 1].in_force.seconds) +
-                                    "; --tz-fold=earlier or later says which");
+        refuse_option(given_as, quoted(*given[given_as]) + " on " + date + " " + fold_fault(found));
     }
 }
 
@@ -1191,6 +1179,22 @@ void instants_of(const given_values& given, request& wanted)
     if (table.times.count != 1)
         return;
     check_single_time(given, table);
+}
+
+// --tz for the rows of a file (-i, --at): the zone is checked here, and read for the
+// rows' years as they come (zone_clock).
+void file_zone_of(const given_values& given, request& wanted)
+{
+    if (!given[option_id::tz]) {
+        if (given[option_id::tz_fold])
+            refuse("--tz-fold needs --tz");
+        return;
+    }
+    refuse_together(given, option_id::tz, {option_id::utc_offset});
+    zones::opened_zone opened = zones::open_zone(*given[option_id::tz], 1970, 1970);
+    if (!opened.value)
+        refuse_option(option_id::tz, opened.error);
+    wanted.ranges.frame.spa.zone = std::make_shared<const zones::zone>(std::move(*opened.value));
 }
 
 // --now: the table of one row, the present second on the site's clock.
@@ -1271,9 +1275,7 @@ request request_parts(const given_values& given)
         if (given[option_id::input]->empty())
             refuse_option(option_id::input, "the file name is empty");
         wanted.input = given[option_id::input];
-        for (option_id id : {option_id::tz, option_id::tz_fold})
-            if (given[id])
-                refuse_option(id, "the rows of --input carry their own utc_offset");
+        file_zone_of(given, wanted);
         return wanted;
     }
     if (given[option_id::at]) {
@@ -1289,9 +1291,7 @@ request request_parts(const given_values& given)
         check_tracked_form(wanted);
         if (!wanted.longitude)
             refuse("--at needs --longitude");
-        for (option_id id : {option_id::tz, option_id::tz_fold})
-            if (given[id])
-                refuse_option(id, "the timestamps of --at carry their offsets (or --utc-offset)");
+        file_zone_of(given, wanted);
         wanted.at = given[option_id::at];
         return wanted;
     }
