@@ -949,6 +949,31 @@ void sun_path_of(const given_values& given, request& wanted)
                           " days, one curve each");
 }
 
+// --tz on the sun path: its hour lines in the zone's civil time on the dates given, or
+// round the present year, whose first day stands for the days then.
+void sun_path_zone_of(const given_values& given, request& wanted)
+{
+    if (given[option_id::tz_fold])
+        refuse_option(option_id::tz_fold,
+                      "the sun path draws every clock hour that exists, each in its offset");
+    day_axis& days = wanted.ranges.days;
+    if (wanted.chart.default_days) {
+        std::int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
+                               std::chrono::system_clock::now().time_since_epoch())
+                               .count();
+        int year = date_of(now / 86400).year;
+        days = {serial_of({year, 1, 1}), 1, 1, true};
+    } else if (!days.dated) {
+        refuse("--tz needs dates (--date or --dates): daylight saving depends on the day");
+    }
+    std::int64_t last = days.first + static_cast<std::int64_t>(days.count - 1) * days.step;
+    zones::opened_zone opened =
+        zones::open_zone(*given[option_id::tz], date_of(days.first).year, date_of(last).year);
+    if (!opened.value)
+        refuse_option(option_id::tz, opened.error);
+    wanted.ranges.frame.spa.zone = std::make_shared<const zones::zone>(std::move(*opened.value));
+}
+
 // The chart of a range table: what --chart asks for must vary.
 void check_chart(const request& wanted)
 {
@@ -1306,9 +1331,9 @@ request request_parts(const given_values& given)
         refuse("--clock needs --longitude and --utc-offset");
     }
     if (sun_path) {
-        if (zoned)
-            refuse("--tz: the sun path is drawn in solar time");
         sun_path_of(given, wanted);
+        if (zoned)
+            sun_path_zone_of(given, wanted);
         check_tracked_form(wanted);
         return wanted;
     }
