@@ -133,7 +133,8 @@ constexpr std::array<option_form, 52> option_forms{{
      "read the input sets from a CSV file (- for standard input) instead\n"
      "of the options above: header line code,latitude,day,time,tilt,azimuth\n"
      "(date may stand for day; longitude and utc_offset may follow;\n"
-     "a byte-order mark, and blanks around a number, are allowed)"},
+     "a byte-order mark, and blanks around a number, are allowed;\n"
+     "the time may be written HH:MM[:SS])"},
     {option_id::format, "--format", 'f', true, "FORMAT", "records (default), csv, json or svg"},
     {option_id::columns, "--columns", 0, true, "LIST",
      "CSV/JSON columns to write, by header name, in the order given"},
@@ -168,11 +169,13 @@ constexpr std::array<option_form, 52> option_forms{{
      "the apparent sun (on, default) or the true topocentric sun"},
     {option_id::tz, "--tz", 0, true, "ZONE",
      "an IANA zone (Europe/Amsterdam) or a fixed offset (UTC+05:30):\n"
-     "clock times are that zone's civil time, with daylight saving;\n"
-     "implies --clock"},
+     "clock times (-t, --times, the dated rows of -i, the timestamps\n"
+     "of --at without an offset) are that zone's civil time, with\n"
+     "daylight saving, and the rows show it; the sun path's hour lines\n"
+     "are drawn in it; implies --clock"},
     {option_id::tz_fold, "--tz-fold", 0, true, "WHICH",
-     "earlier or later: the instant a single -t names when the\n"
-     "clocks skip it or show it twice"},
+     "earlier or later: the instant a single -t, a row of -i or a\n"
+     "timestamp names when the clocks skip it or show it twice"},
     {option_id::now, "--now", 0, false, "",
      "one row for the present instant, on the clock of --tz or\n"
      "--utc-offset"},

@@ -5,8 +5,10 @@
 // one may lack its line end, and empty lines at the very end are ignored; an empty
 // line before a set is an error. Fields may be quoted, but what they hold must be a
 // code, a date or a number as on the command line, with blanks around it if need be.
-// Days are whole. Tilt and azimuth count for fix only and may be left empty for ns and
-// ew; an empty longitude or utc_offset is the command line's.
+// Days are whole; a time is hours or a clock time HH:MM[:SS]. Tilt and azimuth count for
+// fix only and may be left empty for ns and ew; an empty longitude or utc_offset is the
+// command line's. Under --tz a dated row's clock time is the zone's civil time (or, with
+// a utc_offset of its own, the instant it names) and the row shows the zone's clock.
 #pragma once
 
 #include "solar/geometry.hpp"
@@ -61,7 +63,7 @@ struct csv_options {
 
 struct csv_sets {
     std::vector<row_source> rows;
-    chart_course course;                   // with csv_options::chart (chart_rows)
+    chart_course course;                     // with csv_options::chart (chart_rows)
     std::shared_ptr<const zones::zone> zone; // with --tz, holding the rows' years
 };
 
