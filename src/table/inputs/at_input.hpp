@@ -37,7 +37,7 @@ struct at_rows {
     // given (its code is set per code of the table).
     std::shared_ptr<const row_feed> feed;
     std::uint64_t count = 0;
-    std::optional<std::string> header; // the first line's first field, taken for a header
+    std::optional<std::string> header;       // the first line's first field, taken for a header
     std::shared_ptr<const zones::zone> zone; // with --tz, holding the timestamps' years
 };
 
