@@ -75,8 +75,10 @@ private:
     // it where a day without the hour in that offset comes between.
     void put_clock_hour(const table_row& row, const sky_point& at)
     {
-        if (hour_day_ == 0 || last_day_number_ != row.input.day_number) {
-            last_day_number_ = row.input.day_number;
+        // A date's serial, or the day of the year: dates a year apart share the latter.
+        double day = row.dated ? static_cast<double>(serial_of(row.date)) : row.input.day_number;
+        if (hour_day_ == 0 || last_day_ != day) {
+            last_day_ = day;
             ++hour_day_;
         }
         auto hour = static_cast<std::size_t>(row.clock_time) % 24;
@@ -154,7 +156,7 @@ private:
     // The clock's hour lines: the stretch of each, and the days of the clock's rows.
     std::vector<stretch> stretches_;
     std::size_t hour_day_ = 0;
-    float last_day_number_ = 0;
+    double last_day_ = 0; // of the clock's last row
     irradiance::horizon_profile horizon_;
 };
 
