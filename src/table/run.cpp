@@ -100,7 +100,8 @@ csv_sets read_input(const request& wanted, const run_streams& streams)
                             wanted.ranges.frame.clock,
                             wanted.azimuth_north,
                             wanted.longitude,
-                            wanted.utc_offset};
+                            wanted.utc_offset,
+                            wanted.ranges.frame.spa};
         return read_csv_sets(fd, options);
     });
 }
@@ -109,8 +110,12 @@ csv_sets read_input(const request& wanted, const run_streams& streams)
 at_rows read_at(const request& wanted, const run_streams& streams)
 {
     return read_file(*wanted.at, streams, [&](int fd, const std::string& name) {
-        at_options options{name, wanted.utc_offset, site_row(wanted.ranges), *wanted.longitude,
-                           wanted.ranges.codes.size()};
+        at_options options{name,
+                           wanted.utc_offset,
+                           site_row(wanted.ranges),
+                           *wanted.longitude,
+                           wanted.ranges.codes.size(),
+                           wanted.ranges.frame.spa};
         at_rows rows = read_timestamps(fd, options);
         if (rows.header)
             rows.header = name + ":1: " + quoted(*rows.header) +
@@ -299,7 +304,9 @@ std::vector<site_table> read_site_tables(std::span<const std::string_view> argum
             sites.back().wanted.ranges.instants = instants;
             if (sites.back().wanted.at && *sites.back().wanted.at == "-")
                 refuse("--sites: --at is read once per site, from a file, not standard input");
-            (void)rows_of(sites.back().wanted, streams); // its files' faults, now
+            table_rows checked = rows_of(sites.back().wanted, streams); // its files' faults, now
+            // The zone read for the years of the site's rows: the threads read none.
+            sites.back().wanted.ranges.frame.spa.zone = checked.read.sources.spa.zone;
         } catch (const usage_error& error) {
             refuse(name + ":" + std::to_string(site.line) + ": " + error.message);
         }
@@ -376,12 +383,14 @@ file_rows read_file_rows(const request& wanted, const run_streams& streams)
         csv_sets sets = read_input(wanted, streams);
         read.sources.rows = std::move(sets.rows);
         read.course = sets.course;
+        read.sources.spa.zone = sets.zone;
     } else if (wanted.at) {
         at_rows rows = read_at(wanted, streams);
         read.sources.feed = std::move(rows.feed);
         read.sources.fed = rows.count;
         read.sources.codes = wanted.ranges.codes;
         read.note = std::move(rows.header);
+        read.sources.spa.zone = rows.zone;
     } else if (wanted.chart.kind == chart_kind::sun_path) {
         read.sources = chart::sun_path_sources(wanted);
         read.from_file = true;

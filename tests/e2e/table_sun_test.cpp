@@ -252,6 +252,143 @@ TEST(TableSun, TheDaysTheClocksChange)
     }
 }
 
+// A run that reads `bytes` from standard input through a pipe, or from a file named
+// "rows" when `file` is set.
+support::run_result fed(std::vector<std::string> arguments, const std::string& bytes, bool file)
+{
+    support::run_options options;
+    options.arguments = std::move(arguments);
+    if (file) {
+        options.files.push_back({"rows", bytes});
+    } else {
+        options.input = {bytes};
+        options.end_input = true;
+        options.all_input_at_once = true;
+    }
+    return support::run(program, options);
+}
+
+// The rows of a fed run's CSV, the header left out.
+std::vector<std::vector<std::string>> fed_rows(const support::run_result& r)
+{
+    EXPECT_EQ(r.exit_status, 0) << r.err;
+    std::vector<std::vector<std::string>> rows;
+    std::vector<std::string> lines = split(r.out, '\n');
+    for (std::size_t i = 1; i < lines.size(); ++i)
+        if (!lines[i].empty())
+            rows.push_back(split(lines[i], ','));
+    return rows;
+}
+
+// Under --tz the clock times of -i and --at are the zone's civil time, and a time with an
+// offset of its own the instant it names: every row shows the zone's clock, and its sun
+// is that of the instant.
+TEST(TableSun, InputsAndTimestampsOnTheZonesClock)
+{
+    // -i carries its latitude in its rows, --at takes it from the command line.
+    auto with = [](std::vector<std::string> more) {
+        std::vector<std::string> all = {"--longitude",
+                                        "4.9",
+                                        "--tz",
+                                        "Europe/Amsterdam",
+                                        "-f",
+                                        "csv",
+                                        "--columns=timestamp,zenith"};
+        if (more.front() == "--at")
+            all.insert(all.end(), {"-l", "52.37"});
+        all.insert(all.end(), more.begin(), more.end());
+        return all;
+    };
+    // The same instants on a fixed clock, whose zeniths the zone's rows must have.
+    auto zenith_at = [](const char* stamp) {
+        auto r =
+            fed({"--at", "-", "-l", "52.37", "--longitude", "4.9", "-f", "csv", "--columns=zenith"},
+                std::string(stamp) + "\n", false);
+        return fed_rows(r).at(0).at(0);
+    };
+    const std::string sets = "code,latitude,date,time,tilt,azimuth,utc_offset\n"
+                             "fix,52.37,2026-01-15,12:30,0,0,\n"
+                             "fix,52.37,2026-07-15,12:30:15,0,0,\n"
+                             "fix,52.37,2026-07-15,11.5,0,0,0\n"
+                             "fix,52.37,2026-10-25,02:30,0,0,\n";
+    const std::string stamps = "2026-01-15T12:30\n"
+                               "2026-07-15T12:30:15\n"
+                               "2026-07-15T11:30Z\n"
+                               "2026-10-25T02:30\n";
+    struct shown {
+        const char* timestamp;
+        const char* instant; // the same with a fixed offset
+    };
+    const shown expected[] = {
+        {"2026-01-15T12:30:00+01:00", "2026-01-15T12:30+01:00"},
+        {"2026-07-15T12:30:15+02:00", "2026-07-15T12:30:15+02:00"},
+        {"2026-07-15T13:30:00+02:00", "2026-07-15T11:30Z"},
+        {"2026-10-25T02:30:00+01:00", "2026-10-25T02:30+01:00"}, // --tz-fold=later
+    };
+    for (bool file : {false, true}) {
+        SCOPED_TRACE(file ? "a file" : "a pipe");
+        const std::string name = file ? "rows" : "-";
+        for (const auto& [option, bytes] : {std::pair{"-i", sets}, std::pair{"--at", stamps}}) {
+            SCOPED_TRACE(option);
+            auto rows = fed_rows(fed(with({option, name, "--tz-fold=later"}), bytes, file));
+            ASSERT_EQ(rows.size(), std::size(expected));
+            for (std::size_t i = 0; i < rows.size(); ++i) {
+                EXPECT_EQ(rows[i][0], expected[i].timestamp) << i;
+                EXPECT_EQ(rows[i][1], zenith_at(expected[i].instant)) << i;
+            }
+        }
+    }
+
+    // The fall-back hour and the spring-forward gap, as a single -t: refused with the
+    // line, or read as --tz-fold says.
+    struct folded {
+        const char* time;
+        const char* fold;   // "" for none
+        const char* result; // the timestamp, or why the time is refused
+    };
+    const folded folds[] = {
+        {"2026-10-25T02:30", "",
+         "happens twice, at UTC+02:00 and at UTC+01:00; "
+         "--tz-fold=earlier or later says which"},
+        {"2026-03-29T02:30", "",
+         "does not exist: the clocks skip from UTC+01:00 to UTC+02:00; "
+         "--tz-fold=earlier or later reads it in one of them"},
+        {"2026-10-25T02:30", "earlier", "2026-10-25T02:30:00+02:00"},
+        {"2026-03-29T02:30", "earlier", "2026-03-29T03:30:00+02:00"},
+        {"2026-03-29T02:30", "later", "2026-03-29T01:30:00+01:00"},
+    };
+    for (const folded& f : folds) {
+        SCOPED_TRACE(std::string(f.time) + " " + f.fold);
+        std::string date = std::string(f.time).substr(0, 10);
+        std::string clock = std::string(f.time).substr(11);
+        auto arguments = [&](const char* option) {
+            auto all = with({option, "-"});
+            if (*f.fold != 0)
+                all.push_back(std::string("--tz-fold=") + f.fold);
+            return all;
+        };
+        auto at = fed(arguments("--at"), "2026-01-01T12:00\n" + std::string(f.time) + "\n", false);
+        auto input = fed(arguments("-i"),
+                         "code,latitude,date,time,tilt,azimuth\nfix,52.37,2026-01-01,12:00,0,0\n"
+                         "fix,52.37," +
+                             date + "," + clock + ",0,0\n",
+                         false);
+        if (*f.fold != 0) {
+            EXPECT_EQ(fed_rows(at).at(1).at(0), f.result);
+            EXPECT_EQ(fed_rows(input).at(1).at(0), f.result);
+            continue;
+        }
+        EXPECT_EQ(at.exit_status, 2);
+        EXPECT_EQ(at.out, "");
+        EXPECT_EQ(at.err, "solar-table: standard input:2: '" + std::string(f.time) + "' " +
+                              f.result + "\nTry 'solar-table --help'.\n");
+        EXPECT_EQ(input.exit_status, 2);
+        EXPECT_EQ(input.out, "");
+        EXPECT_EQ(input.err, "solar-table: standard input:3: time: '" + clock + "' on " + date +
+                                 " " + f.result + "\nTry 'solar-table --help'.\n");
+    }
+}
+
 // Each refusal is one line and the hint, status 2, nothing on standard output.
 TEST(TableSun, RefusalsWriteNothing)
 {

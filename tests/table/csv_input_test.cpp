@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <unistd.h>
 
@@ -200,6 +201,69 @@ TEST(CsvInput, DatesSiteColumnsClockTimesAndBearings)
     EXPECT_EQ(sets.rows[2].azimuth, -90.0f);
     EXPECT_EQ(refusal(header + "fix,1,1,1,0,-10\n", north),
               "sets.csv:2: azimuth: '-10' is out of range (0 to 360)");
+}
+
+// The time column takes hours or HH:MM[:SS], as -t does; a clock text -t refuses is
+// refused with the line.
+TEST(CsvInput, TheTimeColumnTakesClockTimes)
+{
+    struct timed {
+        const char* text;
+        double hours;
+    };
+    const timed cases[] = {
+        {"12:30", 12.5},   {"7:45:30", (7 * 3600 + 45 * 60 + 30) / 3600.0},
+        {"00:00", 0.0},    {"24:00", 24.0},
+        {" 06:15 ", 6.25}, {"10.3", 10.3},
+    };
+    table::csv_options clock = options_of(false);
+    clock.clock = true;
+    clock.longitude = 5;
+    clock.utc_offset = 1;
+    for (const timed& c : cases) {
+        auto sets = read(header + "fix,52,80," + c.text + ",0,0\n", clock);
+        ASSERT_EQ(sets.rows.size(), 1u) << c.text;
+        EXPECT_EQ(sets.rows[0].time, c.hours) << c.text;
+        // Solar time too: the same hours.
+        EXPECT_NEAR(read(header + "fix,52,80," + c.text + ",0,0\n").rows.at(0).time, c.hours, 1e-6)
+            << c.text;
+    }
+    for (const char* bad : {"12:5", "25:00", "12:60", "24:00:01", "1:2:3", "12:30x"})
+        EXPECT_EQ(refusal(header + "fix,52,80," + bad + ",0,0\n"),
+                  std::string("sets.csv:2: time: '") + bad +
+                      "' is not a clock time HH:MM[:SS] from 00:00 to 24:00")
+            << bad;
+}
+
+// Under --tz each row takes the offset in force, however many years the rows span: the
+// zone is read again for years it did not hold.
+TEST(CsvInput, TheZonesOffsetsOverTheRowsYears)
+{
+    table::csv_options zoned = options_of(false);
+    zoned.clock = true;
+    zoned.longitude = 4.9;
+    zones::opened_zone amsterdam = zones::open_zone("Europe/Amsterdam", 1970, 1970);
+    ASSERT_TRUE(amsterdam.value) << amsterdam.error;
+    zoned.spa.zone = std::make_shared<const zones::zone>(*amsterdam.value);
+    const std::string dated = "code,latitude,date,time,tilt,azimuth\n";
+    auto sets = read(dated + "fix,52,2026-01-15,12:00,0,0\nfix,52,2040-07-01,12:00,0,0\n"
+                             "fix,52,1990-07-01,12:00,0,0\nfix,52,2026-07-01,12:00,0,0\n",
+                     zoned);
+    ASSERT_EQ(sets.rows.size(), 4u);
+    const double offsets[] = {1, 2, 2, 2};
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(sets.rows[i].utc_offset, offsets[i]) << i;
+        EXPECT_EQ(sets.rows[i].time, 12.0) << i;
+    }
+    // The zone handed on holds every row's year.
+    ASSERT_TRUE(sets.zone);
+    for (int year : {1990, 2026, 2040}) {
+        std::int64_t july = table::serial_of({year, 7, 1}) * 86400;
+        EXPECT_EQ(zones::offset_at(*sets.zone, july).seconds, 7200) << year;
+    }
+    EXPECT_EQ(refusal(header + "fix,52,80,12:00,0,0\n", zoned),
+              "sets.csv:1: day: --tz needs dates (a date column): daylight saving depends on "
+              "the day");
 }
 
 TEST(CsvInput, ALineOfTooManyFieldsIsRefusedBeforeItIsReadWhole)

@@ -284,6 +284,19 @@ TEST(Options, RefusalsNameTheOption)
          "(--chart=auto)"},
         {"-l 43 -f svg --chart=sunpath --clock --longitude 1",
          "--clock needs --longitude and --utc-offset"},
+        // --tz with the rows of a file and the sun path.
+        {"-i sets.csv --tz UTC+1 --utc-offset 1", "--tz and --utc-offset cannot both be given"},
+        {"-i sets.csv --tz-fold=later", "--tz-fold needs --tz"},
+        {"-i sets.csv --tz Europe/Amstredam",
+         "--tz: no time zone 'Europe/Amstredam' in /usr/share/zoneinfo"},
+        {"-l 43 --longitude 1 --at t.txt --tz UTC+1 --utc-offset 1",
+         "--tz and --utc-offset cannot both be given"},
+        {"-l 43 --longitude 1 --at t.txt --tz-fold=earlier", "--tz-fold needs --tz"},
+        {"-l 43 -f svg --chart=sunpath --longitude 1 --tz UTC+1 --days 1:100:10",
+         "--tz needs dates (--date or --dates): daylight saving depends on the day"},
+        {"-l 43 -f svg --chart=sunpath --longitude 1 --tz UTC+1 --tz-fold=later",
+         "--tz-fold: the sun path draws every clock hour that exists, each in its offset"},
+        {"-l 43 -f svg --chart=sunpath --tz UTC+1", "--tz needs --longitude"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(refusal(c.line), c.message) << c.line;

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <numbers>
 #include <set>
 #include <string>
@@ -167,12 +168,12 @@ TEST(SvgSunPath, TheSolarHourLinesJoinTheDaysAtTheirHourAndNoonIsTheMeridian)
 
 // Where the sun stands at clock time `clock` on `day`: the solar time by the longitude,
 // the offset and Spencer's equation of time, from their formulas.
-point sun_at_clock(const table::request& wanted, int day, double clock)
+point sun_at_clock(const table::request& wanted, int day, double clock, double utc_offset)
 {
     double b = radians(360.0 * (day - 1) / 365);
     double e = 229.18 * (0.000075 + 0.001868 * std::cos(b) - 0.032077 * std::sin(b) -
                          0.014615 * std::cos(2 * b) - 0.04089 * std::sin(2 * b));
-    double solar = clock + (4 * (*wanted.longitude - 15 * *wanted.utc_offset) + e) / 60;
+    double solar = clock + (4 * (*wanted.longitude - 15 * utc_offset) + e) / 60;
     solar::input_set input =
         table::row_input(solar::tracking::fix, wanted.ranges.latitude, static_cast<float>(day),
                          static_cast<float>(solar), 0, 0);
@@ -194,7 +195,8 @@ TEST(SvgSunPath, ClockHourLinesAreFigureEightsThroughTheYear)
     double x_tolerance = 0.051 * chart.sky->x_pixel();
     double y_tolerance = 0.051 * chart.sky->y_pixel();
     for (std::size_t i = 0; i + 1 < eight.size(); ++i) {
-        point expected = sun_at_clock(chart.wanted, 1 + 4 * static_cast<int>(i), 12);
+        point expected =
+            sun_at_clock(chart.wanted, 1 + 4 * static_cast<int>(i), 12, *chart.wanted.utc_offset);
         EXPECT_NEAR(eight[i].x, expected.x, x_tolerance + 1e-4) << "day " << 1 + 4 * i;
         EXPECT_NEAR(eight[i].y, expected.y, y_tolerance + 1e-4) << "day " << 1 + 4 * i;
     }
@@ -206,6 +208,69 @@ TEST(SvgSunPath, ClockHourLinesAreFigureEightsThroughTheYear)
     auto labels = with_classes(*chart.root, "hour-label", {{"data-hour", "12"}});
     ASSERT_EQ(labels.size(), 1u);
     EXPECT_EQ(labels.front()->text, "12");
+}
+
+// With --tz the hour lines keep the zone's civil time: each day's sun at the hour in the
+// offset in force, so that the summer's line of 13 stands where the winter's of 12 would,
+// an hour from the winter's line of 13; daylight saving's lines are dashed.
+TEST(SvgSunPath, ZoneHourLinesKeepTheOffsetInForce)
+{
+    // 10 January, 9 February, 11 March in CET; 10 April to 9 July in CEST.
+    sun_path chart("-l 52 --longitude 5 --tz Europe/Amsterdam --dates 2026-01-10:2026-07-10:30");
+    const int winter[] = {10, 40, 70};
+    const int summer[] = {100, 130, 160, 190};
+    struct clock {
+        const char* offset;
+        double hours;
+        const int* days;
+        std::size_t count;
+        bool dashed;
+    };
+    const clock clocks[] = {{"+01:00", 1, winter, 3, false}, {"+02:00", 2, summer, 4, true}};
+    double x_tolerance = 0.051 * chart.sky->x_pixel();
+    double y_tolerance = 0.051 * chart.sky->y_pixel();
+    for (int hour : {9, 12, 13, 16}) {
+        for (const clock& c : clocks) {
+            SCOPED_TRACE(std::to_string(hour) + " " + c.offset);
+            std::map<std::string, std::string> having = {{"data-hour", std::to_string(hour)},
+                                                         {"data-offset", c.offset}};
+            auto lines = chart.curves("curve hour-line", having);
+            ASSERT_EQ(lines.size(), 1u);
+            ASSERT_EQ(lines.front().size(), c.count);
+            for (std::size_t i = 0; i < c.count; ++i) {
+                point expected = sun_at_clock(chart.wanted, c.days[i], hour, c.hours);
+                EXPECT_NEAR(lines.front()[i].x, expected.x, x_tolerance + 1e-4) << c.days[i];
+                EXPECT_NEAR(lines.front()[i].y, expected.y, y_tolerance + 1e-4) << c.days[i];
+            }
+            auto paths = with_classes(*chart.root, "curve hour-line", having);
+            ASSERT_EQ(paths.size(), 1u);
+            EXPECT_EQ(paths.front()->has("stroke-dasharray"), c.dashed);
+        }
+    }
+    // The summer's noon stands an hour of the sun (about 15 degrees) east of the winter's.
+    auto noon = [&](const char* offset) {
+        return chart.curves("curve hour-line", {{"data-hour", "12"}, {"data-offset", offset}})
+            .front()
+            .back();
+    };
+    EXPECT_LT(noon("+02:00").x, noon("+01:00").x - 10);
+
+    // Round the year, each hour's standard time runs from autumn through the new year to
+    // spring in one line, and its daylight saving from spring to autumn: every fourth day
+    // of the year once, none closed on itself.
+    sun_path year("-l 52 --longitude 5 --tz Europe/Amsterdam");
+    for (const char* hour : {"12", "15"}) {
+        std::size_t points = 0;
+        for (const char* offset : {"+01:00", "+02:00"}) {
+            auto line =
+                year.curves("curve hour-line", {{"data-hour", hour}, {"data-offset", offset}});
+            ASSERT_EQ(line.size(), 1u) << hour << offset;
+            points += line.front().size();
+            EXPECT_FALSE(line.front().front().x == line.front().back().x &&
+                         line.front().front().y == line.front().back().y);
+        }
+        EXPECT_EQ(points, 92u) << hour;
+    }
 }
 
 std::vector<std::string> texts(const sun_path& chart, const std::string& classes)

@@ -4,8 +4,10 @@
 #include "table/chart/axes.hpp"
 #include "table/chart/page.hpp"
 #include "table/chart/style.hpp"
+#include "zones/zone.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <deque>
 #include <numbers>
@@ -168,17 +170,34 @@ private:
         std::string words = "Sun path at " + latitude_text();
         if (f_.clock)
             words += ", longitude " + shown(*f_.wanted.longitude) + "\u00b0, " +
-                     offset_text(*f_.wanted.utc_offset);
+                     (zoned() ? f_.wanted.ranges.frame.spa.zone->name
+                              : offset_text(*f_.wanted.utc_offset));
         return words;
     }
 
     std::string hours_text() const
     {
+        if (zoned())
+            return civil_hours() + ": " + joined(zone_offsets(false)) +
+                   (saving_offsets().empty() ? ""
+                                             : " and, with daylight saving, " + saving_offsets());
         return f_.clock ? "hour lines in clock time (standard time " +
                               offset_text(*f_.wanted.utc_offset) +
                               "): the figure-eights of the equation of time"
                         : "hour lines in solar time";
     }
+
+    // "hour lines in the civil time of Europe/Amsterdam", and the year of the default days.
+    std::string civil_hours() const
+    {
+        std::string words =
+            "hour lines in the civil time of " + f_.wanted.ranges.frame.spa.zone->name;
+        if (f_.wanted.chart.default_days)
+            words += ", " + std::to_string(date_of(f_.wanted.ranges.days.first).year);
+        return words;
+    }
+
+    std::string saving_offsets() const { return joined(zone_offsets(true)); }
 
     std::string surface_text() const
     {
@@ -418,8 +437,8 @@ private:
     // (clock time, round the year), labelled at its highest point.
     void draw_hour_lines()
     {
-        for (std::size_t hour = 0; hour < f_.hours.size(); ++hour) {
-            std::vector<hour_point> line = f_.hours[hour];
+        for (const hour_line& hours : f_.hours) {
+            std::vector<hour_point> line = hours.points;
             if (line.empty())
                 continue;
             std::stable_sort(
@@ -428,20 +447,71 @@ private:
             std::vector<sky_point> points;
             for (const hour_point& p : line)
                 points.push_back(p.at);
-            if (f_.closed_hours)
+            if (hours.closed)
                 points.push_back(points.front());
+            const style::stroke& stroke = hour_stroke(hours.daylight_saving);
             std::string attributes =
-                "class=\"curve hour-line\" data-hour=\"" + std::to_string(hour) +
-                "\" fill=\"none\" stroke=\"" + std::string(hour_stroke().colour) +
-                "\" clip-path=\"url(#sky)\" " + style::width_attributes(hour_stroke());
-            if (draw_pieces(points, attributes))
-                hour_labels_.push_back({hour, highest(points)});
+                "class=\"curve hour-line\" data-hour=\"" + std::to_string(hours.hour) + "\"" +
+                (zoned() ? " data-offset=\"" + zones::offset_text(hours.offset_seconds) + "\""
+                         : std::string()) +
+                " fill=\"none\" stroke=\"" + std::string(stroke.colour) +
+                "\" clip-path=\"url(#sky)\" " + style::width_attributes(stroke);
+            if (draw_pieces(points, attributes)) {
+                hour_labels_.push_back({hours.hour, highest(points)});
+                saving_drawn_ = saving_drawn_ || hours.daylight_saving;
+            }
         }
     }
 
-    const style::stroke& hour_stroke() const
+    // The clock hours of daylight saving are dashed, those of the zone's least offset
+    // solid as every clock hour line.
+    static constexpr style::stroke saving_hours{style::clock_hours.colour, style::clock_hours.width,
+                                                "7 3"};
+
+    const style::stroke& hour_stroke(bool daylight_saving = false) const
     {
+        if (daylight_saving)
+            return saving_hours;
         return f_.clock ? style::clock_hours : style::solar_hours;
+    }
+
+    bool zoned() const { return f_.wanted.ranges.frame.spa.zone != nullptr; }
+
+    // The zone's offsets the hour lines keep, least first ("UTC+01:00 (CET)").
+    std::vector<std::string> zone_offsets(bool daylight_saving) const
+    {
+        std::vector<std::int32_t> seconds;
+        for (const hour_line& line : f_.hours)
+            if (line.daylight_saving == daylight_saving &&
+                std::find(seconds.begin(), seconds.end(), line.offset_seconds) == seconds.end())
+                seconds.push_back(line.offset_seconds);
+        std::sort(seconds.begin(), seconds.end());
+        std::vector<std::string> texts;
+        for (std::int32_t offset : seconds)
+            texts.push_back(abbreviation_of(offset) + "UTC" + zones::offset_text(offset) +
+                            (abbreviation_of(offset).empty() ? "" : ")"));
+        return texts;
+    }
+
+    // "CET (" for an offset the zone names so; "" for one it names by the numbers.
+    std::string abbreviation_of(std::int32_t offset) const
+    {
+        const zones::zone& zone = *f_.wanted.ranges.frame.spa.zone;
+        const zones::offset* named = zone.before.seconds == offset ? &zone.before : nullptr;
+        for (const zones::transition& t : zone.transitions)
+            if (t.now.seconds == offset)
+                named = &t.now;
+        std::string words = named ? std::string(zones::abbreviation_of(*named)) : "";
+        bool letters = !words.empty() && std::isalpha(static_cast<unsigned char>(words[0]));
+        return letters ? words + " (" : "";
+    }
+
+    static std::string joined(const std::vector<std::string>& words)
+    {
+        std::string text;
+        for (std::size_t i = 0; i < words.size(); ++i)
+            text += (i == 0 ? "" : i + 1 == words.size() ? " and " : ", ") + words[i];
+        return text;
     }
 
     static sky_point highest(const std::vector<sky_point>& points)
@@ -606,7 +676,9 @@ private:
         double room = page_.layout().caption_width();
         page_.title(
             30, fitted({title(), "Sun path at " + latitude_text()}, room, style::title_font.size));
-        std::string hours = f_.clock ? "hour lines in clock time" : "hour lines in solar time";
+        std::string hours = zoned()    ? civil_hours()
+                            : f_.clock ? "hour lines in clock time"
+                                       : "hour lines in solar time";
         page_.subtitle(50, fitted({"The sun's altitude against its azimuth; " + hours_text(),
                                    "The sun's altitude against its azimuth; " + hours, hours},
                                   room, style::subtitle_font.size));
@@ -631,12 +703,22 @@ private:
                                ? "the sun's path on the 21st of the month, labelled with the dates"
                                : "the sun's path on each day, labelled",
                            {style::ramp(0.5), style::curve_width});
-        if (!hour_labels_.empty())
+        if (!hour_labels_.empty() && zoned()) {
+            key.line_entry("hour-line",
+                           "the sun at each whole hour of " + joined(zone_offsets(false)) +
+                               ", labelled with the hour",
+                           hour_stroke());
+            if (saving_drawn_)
+                key.line_entry("hour-line-saving",
+                               "the same in daylight saving time, " + saving_offsets(),
+                               hour_stroke(true));
+        } else if (!hour_labels_.empty()) {
             key.line_entry("hour-line",
                            f_.clock
                                ? "the sun at each whole hour of clock time, labelled with the hour"
                                : "the sun at each whole hour of solar time, labelled with the hour",
                            hour_stroke());
+        }
         if (draws_surface(f_.wanted)) {
             key.shade_entry("behind", "the sun behind the surface (incidence above 90\u00b0)",
                             style::alarm);
@@ -681,6 +763,7 @@ private:
     scale x_;
     scale y_;
     std::vector<std::pair<std::size_t, sky_point>> hour_labels_;
+    bool saving_drawn_ = false; // an hour line of daylight saving time
     std::vector<day_label> day_labels_;
     std::vector<std::string> below_;
     std::deque<std::vector<sky_point>> level_courses_; // the labels refer to them

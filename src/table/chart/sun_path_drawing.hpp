@@ -7,6 +7,7 @@
 #include "table/chart/sun_path_rows.hpp"
 #include "table/chart/svg_document.hpp"
 
+#include <cstdint>
 #include <vector>
 
 namespace table::chart {
@@ -41,13 +42,22 @@ struct hour_point {
     sky_point at;
 };
 
+// The sun at one whole hour of a clock on day after day: in solar time or on one clock
+// across the days; with --tz, a stretch of days that keep one offset.
+struct hour_line {
+    std::size_t hour = 0;
+    std::int32_t offset_seconds = 0; // the clock's, ahead of UTC
+    bool daylight_saving = false;    // ahead of the least offset the chart's clocks keep
+    bool closed = false;             // round the year, back to its first point
+    std::vector<hour_point> points;
+};
+
 struct sun_path_facts {
     const chart_request& wanted;
     const std::vector<day_curve>& curves;
-    const std::vector<std::vector<hour_point>>& hours; // by the hour
+    const std::vector<hour_line>& hours; // by the hour
     bool clock;
     bool southern;
-    bool closed_hours;                          // the hour lines go round the year
     const irradiance::horizon_profile& horizon; // none, or the site's skyline
 };
 

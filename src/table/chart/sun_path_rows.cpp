@@ -115,13 +115,26 @@ source_table sun_path_sources(const chart_request& wanted)
             table.rows.push_back(source_of(day, time));
     if (!site.frame.clock)
         return table;
+    const std::shared_ptr<const zones::zone>& zone = site.frame.spa.zone;
     for (const path_day& day : hour_days(wanted)) {
-        for (int hour = 0; hour < 24; ++hour) {
+        auto put = [&](int hour, double offset_hours) {
             row_source source = source_of(day, hour);
             source.clock = true;
             source.longitude = *wanted.longitude;
-            source.utc_offset = *wanted.utc_offset;
+            source.utc_offset = offset_hours;
             table.rows.push_back(source);
+        };
+        if (!zone) {
+            for (int hour = 0; hour < 24; ++hour)
+                put(hour, *wanted.utc_offset);
+            continue;
+        }
+        // The whole hours the zone's clocks show that day, each in the offset in force:
+        // none in a gap, twice in an hour shown twice.
+        std::int64_t local_day = day.dated ? day.serial : site.days.first + day.day - 1;
+        for (const zones::instant& at : zones::local_times(*zone, local_day, 0, 23 * 3600, 3600)) {
+            std::int64_t shown = at.utc + at.in_force.seconds - local_day * 86400;
+            put(static_cast<int>(shown / 3600), at.in_force.seconds / 3600.0);
         }
     }
     return table;

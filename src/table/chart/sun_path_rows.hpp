@@ -2,7 +2,10 @@
 // month, one of each declination path) its course every 6 minutes of solar time, and
 // with --clock the sun at each whole hour of clock time on every fourth day of the year
 // (or on the days given), which draws the hour lines as the figure-eights of the
-// equation of time.
+// equation of time. With --tz the clock is the zone's civil time, each hour in the offset
+// in force on its day; the days of the year are those of the year of the first of
+// `ranges.days`, which the command line sets to the first day of the present year when
+// no day is given.
 #pragma once
 
 #include "table/chart/chart_request.hpp"

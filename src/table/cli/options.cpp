@@ -133,7 +133,8 @@ constexpr std::array<option_form, 52> option_forms{{
      "read the input sets from a CSV file (- for standard input) instead\n"
      "of the options above: header line code,latitude,day,time,tilt,azimuth\n"
      "(date may stand for day; longitude and utc_offset may follow;\n"
-     "a byte-order mark, and blanks around a number, are allowed)"},
+     "a byte-order mark, and blanks around a number, are allowed;\n"
+     "the time may be written HH:MM[:SS])"},
     {option_id::format, "--format", 'f', true, "FORMAT", "records (default), csv, json or svg"},
     {option_id::columns, "--columns", 0, true, "LIST",
      "CSV/JSON columns to write, by header name, in the order given"},
@@ -168,11 +169,13 @@ constexpr std::array<option_form, 52> option_forms{{
      "the apparent sun (on, default) or the true topocentric sun"},
     {option_id::tz, "--tz", 0, true, "ZONE",
      "an IANA zone (Europe/Amsterdam) or a fixed offset (UTC+05:30):\n"
-     "clock times are that zone's civil time, with daylight saving;\n"
-     "implies --clock"},
+     "clock times (-t, --times, the dated rows of -i, the timestamps\n"
+     "of --at without an offset) are that zone's civil time, with\n"
+     "daylight saving, and the rows show it; the sun path's hour lines\n"
+     "are drawn in it; implies --clock"},
     {option_id::tz_fold, "--tz-fold", 0, true, "WHICH",
-     "earlier or later: the instant a single -t names when the\n"
-     "clocks skip it or show it twice"},
+     "earlier or later: the instant a single -t, a row of -i or a\n"
+     "timestamp names when the clocks skip it or show it twice"},
     {option_id::now, "--now", 0, false, "",
      "one row for the present instant, on the clock of --tz or\n"
      "--utc-offset"},
@@ -380,9 +383,7 @@ std::optional<range_axis> clock_text_times(const given_values& given, time_frame
     if (given[option_id::time] && looks_like_clock(*given[option_id::time])) {
         std::optional<std::int64_t> at = clock_seconds_of_text(*given[option_id::time]);
         if (!at)
-            refuse_option(option_id::time, quoted(*given[option_id::time]) +
-                                               " is not a clock time HH:MM[:SS] from 00:00 to "
-                                               "24:00");
+            refuse_option(option_id::time, clock_fault(*given[option_id::time]));
         span = {*at, *at, 1, true};
     } else if (given[option_id::times] &&
                given[option_id::times]->find("..") != std::string::npos) {
@@ -951,6 +952,31 @@ void sun_path_of(const given_values& given, request& wanted)
                           " days, one curve each");
 }
 
+// --tz on the sun path: its hour lines in the zone's civil time on the dates given, or
+// round the present year, whose first day stands for the days then.
+void sun_path_zone_of(const given_values& given, request& wanted)
+{
+    if (given[option_id::tz_fold])
+        refuse_option(option_id::tz_fold,
+                      "the sun path draws every clock hour that exists, each in its offset");
+    day_axis& days = wanted.ranges.days;
+    if (wanted.chart.default_days) {
+        std::int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
+                               std::chrono::system_clock::now().time_since_epoch())
+                               .count();
+        int year = date_of(now / 86400).year;
+        days = {serial_of({year, 1, 1}), 1, 1, true};
+    } else if (!days.dated) {
+        refuse("--tz needs dates (--date or --dates): daylight saving depends on the day");
+    }
+    std::int64_t last = days.first + static_cast<std::int64_t>(days.count - 1) * days.step;
+    zones::opened_zone opened =
+        zones::open_zone(*given[option_id::tz], date_of(days.first).year, date_of(last).year);
+    if (!opened.value)
+        refuse_option(option_id::tz, opened.error);
+    wanted.ranges.frame.spa.zone = std::make_shared<const zones::zone>(std::move(*opened.value));
+}
+
 // The chart of a range table: what --chart asks for must vary.
 void check_chart(const request& wanted)
 {
@@ -1127,17 +1153,7 @@ void check_single_time(const given_values& given, const range_table& table)
         std::string date(10, ' ');
         put_date(date.data(), date_of(day));
         option_id given_as = given[option_id::time] ? option_id::time : option_id::times;
-        std::string text = quoted(*given[given_as]) + " on " + date;
-        if (found.count == 0)
-            refuse_option(given_as, text + " does not exist: the clocks skip from UTC" +
-                                        zones::offset_text(found.gap_before.seconds) + " to UTC" +
-                                        zones::offset_text(found.gap_after.seconds) +
-                                        "; --tz-fold=earlier or later reads it in one of them");
-        refuse_option(given_as, text + " happens twice, at UTC" +
-                                    zones::offset_text(found.at[0].in_force.seconds) +
-                                    " and at UTC" +
-                                    zones::offset_text(found.at[found.count - 1].in_force.seconds) +
-                                    "; --tz-fold=earlier or later says which");
+        refuse_option(given_as, quoted(*given[given_as]) + " on " + date + " " + fold_fault(found));
     }
 }
 
@@ -1191,6 +1207,22 @@ void instants_of(const given_values& given, request& wanted)
     if (table.times.count != 1)
         return;
     check_single_time(given, table);
+}
+
+// --tz for the rows of a file (-i, --at): the zone is checked here, and read for the
+// rows' years as they come (zone_clock).
+void file_zone_of(const given_values& given, request& wanted)
+{
+    if (!given[option_id::tz]) {
+        if (given[option_id::tz_fold])
+            refuse("--tz-fold needs --tz");
+        return;
+    }
+    refuse_together(given, option_id::tz, {option_id::utc_offset});
+    zones::opened_zone opened = zones::open_zone(*given[option_id::tz], 1970, 1970);
+    if (!opened.value)
+        refuse_option(option_id::tz, opened.error);
+    wanted.ranges.frame.spa.zone = std::make_shared<const zones::zone>(std::move(*opened.value));
 }
 
 // --now: the table of one row, the present second on the site's clock.
@@ -1271,9 +1303,7 @@ request request_parts(const given_values& given)
         if (given[option_id::input]->empty())
             refuse_option(option_id::input, "the file name is empty");
         wanted.input = given[option_id::input];
-        for (option_id id : {option_id::tz, option_id::tz_fold})
-            if (given[id])
-                refuse_option(id, "the rows of --input carry their own utc_offset");
+        file_zone_of(given, wanted);
         return wanted;
     }
     if (given[option_id::at]) {
@@ -1289,9 +1319,7 @@ request request_parts(const given_values& given)
         check_tracked_form(wanted);
         if (!wanted.longitude)
             refuse("--at needs --longitude");
-        for (option_id id : {option_id::tz, option_id::tz_fold})
-            if (given[id])
-                refuse_option(id, "the timestamps of --at carry their offsets (or --utc-offset)");
+        file_zone_of(given, wanted);
         wanted.at = given[option_id::at];
         return wanted;
     }
@@ -1306,9 +1334,9 @@ request request_parts(const given_values& given)
         refuse("--clock needs --longitude and --utc-offset");
     }
     if (sun_path) {
-        if (zoned)
-            refuse("--tz: the sun path is drawn in solar time");
         sun_path_of(given, wanted);
+        if (zoned)
+            sun_path_zone_of(given, wanted);
         check_tracked_form(wanted);
         return wanted;
     }

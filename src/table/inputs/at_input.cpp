@@ -27,7 +27,10 @@ class timestamp_reader {
 public:
     using emit = std::function<void(long, const row_source&)>;
 
-    timestamp_reader(const at_options& options, emit take) : options_(options), take_(take) {}
+    timestamp_reader(const at_options& options, emit take)
+        : options_(options), take_(take), clock_(options.spa)
+    {
+    }
 
     void feed(std::string_view bytes)
     {
@@ -52,6 +55,7 @@ public:
     }
 
     const std::optional<std::string>& header() const { return header_; }
+    const std::shared_ptr<const zones::zone>& zone() const { return clock_.zone(); }
 
 private:
     [[noreturn]] void fail(long line, const std::string& why) const
@@ -143,6 +147,10 @@ private:
             fail(line, reading.fault);
         const timestamp& stamp = reading.value;
         row_source row = options_.site;
+        if (options_.spa.zone) {
+            take_(line, zoned_row(line, text, stamp));
+            return;
+        }
         if (stamp.offset_minutes)
             row.utc_offset = *stamp.offset_minutes / 60.0;
         else if (options_.utc_offset)
@@ -155,6 +163,23 @@ private:
         set_row_date(row, stamp.date);
         row.clock = true;
         take_(line, row);
+    }
+
+    // The row of a timestamp on the zone's clock.
+    row_source zoned_row(long line, std::string_view text, const timestamp& stamp)
+    {
+        row_source row = options_.site;
+        row.time = stamp.clock_hours;
+        row.longitude = options_.longitude;
+        set_row_date(row, stamp.date);
+        row.clock = true;
+        std::optional<std::int32_t> offset;
+        if (stamp.offset_minutes)
+            offset = *stamp.offset_minutes * 60;
+        std::string fault = clock_.place(row, offset);
+        if (!fault.empty())
+            fail(line, quoted(text) + " " + fault);
+        return row;
     }
 
     const at_options& options_;
@@ -171,6 +196,7 @@ private:
     bool was_quoted_ = false;
     bool comma_pending_ = false;
     bool long_header_ = false;
+    zone_clock clock_; // with a zone
 };
 
 // An unnamed file for a copy of what cannot be read twice.
@@ -211,6 +237,10 @@ public:
     }
 
     bool copies() const { return copy_; }
+
+    // The zone read for the years of every timestamp, which the readings after the first
+    // take.
+    void use_zone(std::shared_ptr<const zones::zone> zone) { options_.spa.zone = std::move(zone); }
 
     void each(const std::function<void(const row_source&)>& take) const override
     {
@@ -253,6 +283,8 @@ at_rows read_timestamps(int fd, const at_options& options)
     });
     reader.end();
     rows.header = reader.header();
+    rows.zone = reader.zone();
+    feed->use_zone(rows.zone);
     rows.feed = std::move(feed);
     return rows;
 }

@@ -4,12 +4,15 @@
 // second may be written with a comma, as ISO 8601 allows, unless a header of several
 // fields shows that a comma parts the fields. Lines end with LF or CR LF, and are at most
 // longest_at_line bytes long; empty lines at the very end are ignored, elsewhere they are
-// errors.
+// errors. Under --tz a timestamp without an offset is the zone's civil time, and one with
+// an offset the instant it names; either row shows the date, time and offset of the
+// zone's clock.
 #pragma once
 
 #include "table/rows/rows.hpp"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -23,6 +26,9 @@ struct at_options {
     row_source site;                  // the site and surface of every row (site_row)
     double longitude = 0.0;
     std::uint64_t codes = 1; // the table repeats every timestamp for each of its codes
+    // With a zone (--tz), a timestamp without an offset is its civil time, and every row
+    // shows the zone's clock (zone_clock).
+    spa_frame spa;
 };
 
 struct at_rows {
@@ -31,7 +37,8 @@ struct at_rows {
     // given (its code is set per code of the table).
     std::shared_ptr<const row_feed> feed;
     std::uint64_t count = 0;
-    std::optional<std::string> header; // the first line's first field, taken for a header
+    std::optional<std::string> header;       // the first line's first field, taken for a header
+    std::shared_ptr<const zones::zone> zone; // with --tz, holding the timestamps' years
 };
 
 // Reads every timestamp once, before anything is computed, to check them. A bad

@@ -4,12 +4,14 @@
 
 #include "platform/fd.hpp"
 #include "table/rows/rows.hpp"
+#include "table/values/clock_text.hpp"
 #include "table/values/dates.hpp"
 #include "table/values/errors.hpp"
 #include "table/values/number.hpp"
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <optional>
 
 namespace table {
@@ -177,7 +179,7 @@ std::string header_text()
 class set_reader {
 public:
     set_reader(const csv_options& options, record_splitter& splitter, csv_sets& sets)
-        : options_(options), splitter_(splitter), sets_(sets)
+        : options_(options), splitter_(splitter), sets_(sets), clock_(options.spa)
     {
         splitter_.limit_fields(column_count, "the header line is not " + header_text() +
                                                  " (with longitude, utc_offset)");
@@ -225,6 +227,8 @@ public:
         sets_.course = *course;
     }
 
+    const zone_clock& clock() const { return clock_; }
+
 private:
     [[noreturn]] void fail(long line, std::string_view at, const std::string& why) const
     {
@@ -255,6 +259,9 @@ private:
             splitter_.fail_at(line, "the header line is not " + header_text() +
                                         " (with longitude, utc_offset)");
         dated_ = fields[day_column] == "date";
+        if (options_.spa.zone && !dated_)
+            fail(line, day_column,
+                 "--tz needs dates (a date column): daylight saving depends on the day");
         field_count_ = fields.size();
         for (std::size_t i = 0; i < fields.size(); ++i)
             header_line_ += (i == 0 ? "" : ",") + fields[i];
@@ -312,7 +319,7 @@ private:
             fail(line, day_column, quoted(text) + " is not a whole number of days");
     }
 
-    row_source read_set(long line, const std::vector<std::string>& fields) const
+    row_source read_set(long line, const std::vector<std::string>& fields)
     {
         solar::tracking code = code_named(fields[code_column]);
         if (code == solar::tracking::unknown)
@@ -323,10 +330,7 @@ private:
             number(line, latitude_column, trimmed(fields[latitude_column]), latitude_bounds);
         read_day(line, trimmed(fields[day_column]), set);
         std::string_view time = trimmed(fields[time_column]);
-        set.time = number(line, time_column, time, time_bounds);
-        set.clock = options_.clock;
-        if (options_.clock)
-            set.time = exact_double(time);
+        read_time(line, time, set);
         bool fixed = code == solar::tracking::fix;
         std::string_view tilt = trimmed(fields[tilt_column]);
         if (fixed || !tilt.empty())
@@ -345,8 +349,48 @@ private:
             set.azimuth = 0.0f;
         }
         set.longitude = site_value(line, longitude_column, fields, options_.longitude);
-        set.utc_offset = site_value(line, utc_offset_column, fields, options_.utc_offset);
+        if (options_.spa.zone)
+            place_in_zone(line, time, fields, set);
+        else
+            set.utc_offset = site_value(line, utc_offset_column, fields, options_.utc_offset);
         return set;
+    }
+
+    // Hours, or a clock time HH:MM[:SS] as -t takes it.
+    void read_time(long line, std::string_view text, row_source& set) const
+    {
+        set.clock = options_.clock;
+        if (looks_like_clock(text)) {
+            std::optional<std::int64_t> seconds = clock_seconds_of_text(text);
+            if (!seconds)
+                fail(line, time_column, clock_fault(text));
+            set.time = static_cast<double>(*seconds) / 3600.0;
+            return;
+        }
+        set.time = number(line, time_column, text, time_bounds);
+        if (options_.clock)
+            set.time = exact_double(text);
+    }
+
+    // With --tz: the zone's civil time, or the instant of the row's own utc_offset.
+    void place_in_zone(long line, std::string_view time, const std::vector<std::string>& fields,
+                       row_source& set)
+    {
+        std::string_view text = position_[utc_offset_column]
+                                    ? trimmed(fields[*position_[utc_offset_column]])
+                                    : std::string_view();
+        std::optional<std::int32_t> offset;
+        if (!text.empty()) {
+            number_reading reading = read_utc_offset(text);
+            if (!reading.fault.empty())
+                fail(line, utc_offset_column, reading.fault);
+            offset = static_cast<std::int32_t>(std::lround(exact_double(text) * 3600.0));
+        }
+        std::string date(10, ' ');
+        put_date(date.data(), date_of(set.date_serial));
+        std::string fault = clock_.place(set, offset);
+        if (!fault.empty())
+            fail(line, time_column, quoted(time) + " on " + date + " " + fault);
     }
 
     const csv_options& options_;
@@ -359,9 +403,72 @@ private:
     std::array<std::optional<std::size_t>, column_count> position_{};
     std::optional<long> first_blank_;
     chart_rows chart_; // with csv_options::chart
+    zone_clock clock_; // with a zone
 };
 
+constexpr std::int64_t day_seconds = 86400;
+
+// Days from 1970-01-01 of `local` seconds on a clock, rounded down.
+std::int64_t day_of_local(std::int64_t local)
+{
+    return local >= 0 ? local / day_seconds : -((-local + day_seconds - 1) / day_seconds);
+}
+
 } // namespace
+
+const zones::zone& zone_clock::covering(int year)
+{
+    year = std::clamp(year, zones::first_supported_year, zones::last_supported_year);
+    const zones::zone& held = *spa_.zone;
+    // The years the zone was read for (open_zone adds two days on each side: every clock
+    // time of those years lies within a day of the instant it names).
+    auto year_of = [](std::int64_t utc) { return date_of(day_of_local(utc)).year; };
+    int first_held = year_of(held.span_begin + 2 * day_seconds);
+    int last_held = year_of(held.span_end - 2 * day_seconds - 1);
+    if (year >= first_held && year <= last_held)
+        return held;
+    // Read for twice the years each time the rows leave them, so that rows of many years
+    // read the zone a few times, not once a year.
+    int width = last_held - first_held + 1;
+    int first = year < first_held ? std::min(year, first_held - width) : first_held;
+    int last = year > last_held ? std::max(year, last_held + width) : last_held;
+    zones::opened_zone opened =
+        zones::open_zone(held.name, std::max(first, zones::first_supported_year),
+                         std::min(last, zones::last_supported_year));
+    if (!opened.value) // the name opened once already
+        refuse("--tz: " + opened.error);
+    spa_.zone = std::make_shared<const zones::zone>(std::move(*opened.value));
+    return *spa_.zone;
+}
+
+std::string zone_clock::place(row_source& row, std::optional<std::int32_t> offset_seconds)
+{
+    const zones::zone& zone = covering(date_of(row.date_serial).year);
+    // The whole seconds of the clock, and a fraction of one a timestamp may have.
+    double clock_seconds = row.time * 3600.0;
+    auto whole = static_cast<std::int64_t>(std::floor(clock_seconds + 1e-6));
+    double fraction = std::max(0.0, clock_seconds - static_cast<double>(whole));
+    std::int64_t local = row.date_serial * day_seconds + whole;
+    std::optional<zones::instant> at;
+    if (offset_seconds) {
+        std::int64_t utc = local - *offset_seconds;
+        at = zones::instant{utc, zones::offset_at(zone, utc)};
+    } else {
+        at = single_instant(zone, spa_, row.date_serial, whole);
+        if (!at)
+            return fold_fault(zones::local_to_utc(zone, local));
+    }
+    row.utc_offset = at->in_force.seconds / 3600.0;
+    std::int64_t shown = at->utc + at->in_force.seconds;
+    if (shown == local)
+        return {}; // the time as given
+    // An instant of another offset, or a time in a gap read in one offset: the date and
+    // time the clocks show.
+    std::int64_t day = day_of_local(shown);
+    set_row_date(row, date_of(day));
+    row.time = (static_cast<double>(shown - day * day_seconds) + fraction) / 3600.0;
+    return {};
+}
 
 void read_pieces(int fd, const std::string& name, const std::function<void(std::string_view)>& take)
 {
@@ -403,6 +510,7 @@ csv_sets read_csv_sets(int fd, const csv_options& options)
     read_pieces(fd, options.name, [&](std::string_view bytes) { splitter.feed(bytes, take); });
     splitter.end(take);
     reader.end();
+    sets.zone = reader.clock().zone();
     return sets;
 }
 

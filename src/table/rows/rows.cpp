@@ -406,6 +406,18 @@ std::optional<zones::instant> single_instant(const zones::zone& zone, const spa_
     return zones::instant{utc, zones::offset_at(zone, utc)};
 }
 
+std::string fold_fault(const zones::local_matches& found)
+{
+    if (found.count == 0)
+        return "does not exist: the clocks skip from UTC" +
+               zones::offset_text(found.gap_before.seconds) + " to UTC" +
+               zones::offset_text(found.gap_after.seconds) +
+               "; --tz-fold=earlier or later reads it in one of them";
+    return "happens twice, at UTC" + zones::offset_text(found.at[0].in_force.seconds) +
+           " and at UTC" + zones::offset_text(found.at[found.count - 1].in_force.seconds) +
+           "; --tz-fold=earlier or later says which";
+}
+
 row_source site_row(const range_table& table)
 {
     row_source row;

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -78,6 +79,11 @@ clock_seconds clock_seconds_of(const range_axis& times);
 // one --tz-fold picks where the clocks skip it or show it twice (nullopt without it).
 std::optional<zones::instant> single_instant(const zones::zone& zone, const spa_frame& frame,
                                              std::int64_t local_day, std::int64_t seconds);
+
+// Why a clock time that names no instant, or two (`found` of local_to_utc), is refused
+// without --tz-fold: "does not exist: the clocks skip from UTC+01:00 to UTC+02:00; ..." or
+// "happens twice, at UTC+02:00 and at UTC+01:00; ...".
+std::string fold_fault(const zones::local_matches& found);
 
 // The value of a range's text, converted as the dialogue converts a typed number.
 float range_value(std::string_view text);

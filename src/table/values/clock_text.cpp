@@ -26,6 +26,11 @@ std::optional<std::int64_t> clock_seconds_of_text(std::string_view text)
     return total;
 }
 
+std::string clock_fault(std::string_view text)
+{
+    return quoted(text) + " is not a clock time HH:MM[:SS] from 00:00 to 24:00";
+}
+
 clock_range_reading read_clock_range(std::string_view text)
 {
     clock_range_reading reading;
@@ -40,7 +45,7 @@ clock_range_reading read_clock_range(std::string_view text)
     std::string_view step = text.substr(slash + 1);
     for (std::string_view piece : {from, to}) {
         if (!clock_seconds_of_text(piece)) {
-            reading.fault = quoted(piece) + " is not a clock time HH:MM[:SS] from 00:00 to 24:00";
+            reading.fault = clock_fault(piece);
             return reading;
         }
     }

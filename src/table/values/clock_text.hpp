@@ -18,6 +18,10 @@ bool looks_like_clock(std::string_view text);
 // minutes and of seconds; at most 24:00:00); nullopt otherwise.
 std::optional<std::int64_t> clock_seconds_of_text(std::string_view text);
 
+// Why `text` is refused as a clock time: "'25:00' is not a clock time HH:MM[:SS] from
+// 00:00 to 24:00".
+std::string clock_fault(std::string_view text);
+
 struct clock_range_reading {
     std::int64_t first = 0; // seconds past midnight
     std::int64_t last = 0;
