@@ -125,8 +125,7 @@ TEST(WeatherRows, TheSunriseHoursRowIsTakenAfterSunrise)
     int checked = 0;
     while (records.next(record)) {
         rows.take(record);
-        table::weather_values values;
-        rows.fill(values, 0);
+        const table::weather_values& values = rows.values();
         double end = utc(2018, 1, 1, record.hour - 1.0);
         double position = (values.position.hours - 1.0) * 3600.0 + utc(2018, 1, 1, 0.0);
         if (day.sunrise > end - 3600.0 && day.sunrise < end) {
