@@ -200,11 +200,13 @@ public:
         shown_.count(++done_);
     }
 
-    // A weather record's row at `time` of the day's clock: with `sun`, every column of the
-    // sun is its and the day's events are `day`'s, else the textbook's; `add` puts the
-    // record's part once the surface is placed, before the row is handed on.
+    // A weather record's row at `time` of the day's clock. With `sun`, every column of the
+    // sun is its, the surface `surface` (tracked at that sun) and the day's events `day`'s;
+    // else the textbook's, the surface tracked here. `add` puts the record's part, then
+    // the row is handed on.
     template <typename Add>
-    void put_record(double time, const spa_row_sun* sun, const spa_day& day, Add&& add)
+    void put_record(double time, const spa_row_sun* sun, const solar::tracked_surface& surface,
+                    const spa_day& day, Add&& add)
     {
         if (sun) {
             row_.clock_time = time;
@@ -213,11 +215,12 @@ public:
             row_.spa = true;
             take_spa_day(day);
             take_spa_sun(*sun);
+            row_.surface = surface;
         } else {
             compute(time);
+            if (tracked_ || surfaces_.horizon)
+                place_surface(row_, surfaces_, tracker_);
         }
-        if (tracked_ || surfaces_.horizon)
-            place_surface(row_, surfaces_, tracker_);
         add(row_);
         writer_.row(row_);
         shown_.count(++done_);
@@ -564,10 +567,10 @@ void write_rows(const source_table& table, row_writer& writer, progress& shown)
 weather_counts write_rows(weather::reader& records, const weather_table& table, row_writer& writer,
                           progress& shown)
 {
-    // The weather rows work out their own sun for the irradiance (weather_rows), which
-    // every column of the sun shows; with --position=textbook the columns are the
-    // dialogue's geometry instead, the track surfaces on the table's axis. The horizon is
-    // the records' (fill).
+    // The weather rows work out their own sun and surface for the irradiance
+    // (weather_rows), which every column of the sun shows; with --position=textbook the
+    // columns are the dialogue's geometry instead, the track surfaces on the table's axis
+    // at that sun. The horizon is the records' (fill).
     surface_setup surfaces;
     surfaces.axis = table.axis;
     const spa_frame textbook_sun{};
@@ -584,15 +587,11 @@ weather_counts write_rows(weather::reader& records, const weather_table& table, 
         for (std::size_t s = 0; s < table.surfaces.size(); ++s) {
             row_source source = rows.source(table.surfaces[s]);
             maker.keep_day(key_of(source, source.code, table.declination));
-            // A tracked row's surface is placed by the row maker, at the SPA sun.
-            bool placed = spa && is_tracked(source.code);
-            solar::tracked_surface lit;
-            if (!placed)
-                lit = rows.surface_at_sun(s);
+            // The one surface of the row's columns and of its light.
+            solar::tracked_surface lit = rows.surface_at_sun(s);
             spa_row_sun sun = rows.sun_with(lit.incidence);
-            maker.put_record(
-                source.time, spa ? &sun : nullptr, rows.row_day(),
-                [&](table_row& row) { rows.fill(row, s, placed ? row.surface : lit); });
+            maker.put_record(source.time, spa ? &sun : nullptr, lit, rows.row_day(),
+                             [&](table_row& row) { rows.fill(row, s, lit); });
         }
     }
     writer.end();
