@@ -88,8 +88,8 @@ public:
     bool take(const weather::record& record);
     // The record's values, as every surface's row starts from them.
     const weather_values& values() const { return values_; }
-    // The record's row on a surface, for the geometry of the other columns: the instant
-    // of the sun's position as a local clock time.
+    // The record's row on a surface, for the row's day and clock: the instant of the
+    // sun's position as a local clock time.
     row_source source(const weather_surface& surface) const;
     // The record's SPA sun with the incidence (degrees) on a row's surface, and its
     // apparent solar time.
