@@ -187,6 +187,8 @@ weather_counts write_weather_rows(int fd, const std::string& name, const request
     weather::reader records = weather::open(bytes, "");
     weather_table table = weather_table_of(records.site(), wanted, name);
     table.ghi_only = records.ghi_only();
+    table.position = wanted.ranges.frame.spa.method;
+    table.horizon = surfaces_of(wanted, streams).horizon;
     if (table.ghi_only || wanted.decompose.forced) {
         bool disc = wanted.decompose.forced == decompose_model::disc;
         say(platform::stderr_fd,

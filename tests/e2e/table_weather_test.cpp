@@ -6,9 +6,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -653,3 +656,183 @@ TEST(TableWeather, TrackedSurfacesTakeTheBeamTheyFace)
     }
     EXPECT_GT(lit, 5);
 }
+
+namespace {
+
+const char* const two_days = "pvgis-two-days.epw"; // 45 N 8 E, 250 m, UTC+1, 1 and 2 January
+
+// Whether two fields say the same: the same text, or numbers within `tolerance` of the
+// larger's magnitude (at least 1).
+bool same_field(const std::string& a, const std::string& b, double tolerance)
+{
+    if (a == b)
+        return true;
+    char* end_a = nullptr;
+    char* end_b = nullptr;
+    double x = std::strtod(a.c_str(), &end_a);
+    double y = std::strtod(b.c_str(), &end_b);
+    if (a.empty() || b.empty() || *end_a != '\0' || *end_b != '\0')
+        return false;
+    return std::abs(x - y) <= tolerance * std::max({1.0, std::abs(x), std::abs(y)});
+}
+
+// Every column of a weather row that describes the sun is that of the calendar instant
+// where its sun is taken: an --at row at its position_time, on the same surface, says
+// the same (to the walker's last digit), the day's events included. Only ns and ew with
+// the sun down differ: a weather row's tracker rests flat then.
+TEST(TableWeather, EveryColumnOfTheSunIsThatOfItsPositionInstant)
+{
+    const std::string columns =
+        "code,zenith,incidence,rb,declination,equation_of_time,time,solar_time,sunrise,"
+        "sunset,day_hours,solar_noon,sunrise_time,sunset_time,solar_noon_time,polar,"
+        "solar_altitude,solar_azimuth,sun_up,sun_on_surface,tracker_theta,surface_tilt,"
+        "surface_azimuth";
+    const std::vector<std::string> surfaces = {
+        "-c",  "fix,ns,ew,track,dual", "--tilt", "30", "--azimuth", "15", "-f",
+        "csv", "--axis-tilt",          "10"};
+    std::vector<std::string> arguments = {"-w", two_days, "--columns", "position_time," + columns};
+    arguments.insert(arguments.end(), surfaces.begin(), surfaces.end());
+    auto weather = table(arguments, {{two_days, fixture(two_days)}});
+    ASSERT_EQ(weather.exit_status, 0) << support::describe(weather);
+    std::vector<csv_row> rows = rows_of(weather.out);
+    std::string instants;
+    for (const csv_row& row : rows)
+        if (row.at("code") == "fix")
+            instants += row.at("position_time") + "\n";
+    arguments = {"--at", "at.txt",      "-l",  "45",        "--longitude",
+                 "8",    "--elevation", "250", "--columns", columns};
+    arguments.insert(arguments.end(), surfaces.begin(), surfaces.end());
+    auto at = table(arguments, {{"at.txt", instants}});
+    ASSERT_EQ(at.exit_status, 0) << support::describe(at);
+    std::vector<csv_row> alone = rows_of(at.out);
+    ASSERT_EQ(rows.size(), 5 * 48u);
+    ASSERT_EQ(alone.size(), rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        // The weather rows go record by record, the --at rows code by code.
+        const csv_row& row = rows[i];
+        const csv_row& other = alone[(i % 5) * 48 + i / 5];
+        SCOPED_TRACE(row.at("position_time") + " " + row.at("code"));
+        bool resting = (row.at("code") == "ns" || row.at("code") == "ew") &&
+                       number(row, "solar_altitude") < 0.0;
+        for (const auto& [name, text] : other) {
+            if (resting && (name == "incidence" || name == "rb" || name == "sun_on_surface"))
+                continue;
+            EXPECT_TRUE(same_field(row.at(name), text, 1e-6))
+                << name << ": " << row.at(name) << " against " << text;
+        }
+        EXPECT_NEAR(number(row, "zenith"), 90.0 - number(row, "solar_altitude"), 1e-4);
+        if (row.at("code") == "dual" && row.at("sun_up") == "1") {
+            EXPECT_EQ(row.at("incidence"), "0");
+        }
+    }
+    // --position=textbook gives the first columns the dialogue's geometry, and the light
+    // stays the SPA sun's.
+    const std::string light = "poa_global,poa_direct,poa_sky_diffuse,solar_altitude";
+    auto spa = table({"-w", two_days, "-f", "csv", "--columns", "zenith," + light},
+                     {{two_days, fixture(two_days)}});
+    auto textbook =
+        table({"-w", two_days, "-f", "csv", "--position=textbook", "--columns", "zenith," + light},
+              {{two_days, fixture(two_days)}});
+    ASSERT_EQ(textbook.exit_status, 0) << support::describe(textbook);
+    std::vector<csv_row> spa_rows = rows_of(spa.out);
+    std::vector<csv_row> textbook_rows = rows_of(textbook.out);
+    ASSERT_EQ(spa_rows.size(), textbook_rows.size());
+    int moved = 0;
+    for (std::size_t i = 0; i < spa_rows.size(); ++i) {
+        moved += spa_rows[i].at("zenith") != textbook_rows[i].at("zenith");
+        csv_row a = spa_rows[i];
+        csv_row b = textbook_rows[i];
+        a.erase("zenith");
+        b.erase("zenith");
+        EXPECT_EQ(a, b);
+    }
+    EXPECT_GT(moved, 40);
+}
+
+// A ridge 30 degrees high all round hides the winter sun at 45 N all day: every hour
+// with the sun up is shaded, without beam, and the isotropic sky is the share of it the
+// surface sees (cos^2 30 = 0.75 for a horizontal one, less than 1 for a tracker); the
+// other parts stay and the totals are their sums again.
+TEST(TableWeather, AHorizonRidgeHidesTheWinterSunAllDay)
+{
+    const std::string columns = "code,solar_altitude,shaded,poa_global,poa_direct,"
+                                "poa_sky_diffuse,poa_ground_diffuse,poa_isotropic,"
+                                "poa_circumsolar,poa_horizon";
+    std::vector<support::starting_file> files = {
+        {two_days, fixture(two_days)}, {"ridge.csv", "azimuth,elevation\n0,30\n180,30\n"}};
+    auto flat =
+        table({"-w", two_days, "-f", "csv", "-c", "fix,track", "--columns", columns}, files);
+    auto ridged = table({"-w", two_days, "-f", "csv", "-c", "fix,track", "--columns", columns,
+                         "--horizon", "ridge.csv"},
+                        files);
+    ASSERT_EQ(ridged.exit_status, 0) << support::describe(ridged);
+    std::vector<csv_row> open_rows = rows_of(flat.out);
+    std::vector<csv_row> rows = rows_of(ridged.out);
+    ASSERT_EQ(rows.size(), open_rows.size());
+    int lit = 0, shaded = 0;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const csv_row& row = rows[i];
+        const csv_row& open = open_rows[i];
+        SCOPED_TRACE(std::to_string(i) + " " + row.at("code"));
+        if (number(row, "solar_altitude") <= 0.0) {
+            EXPECT_EQ(row, open);
+            continue;
+        }
+        shaded += row.at("shaded") == "1";
+        lit += number(open, "poa_direct") > 0.0;
+        EXPECT_EQ(number(row, "poa_direct"), 0.0);
+        for (const char* kept : {"poa_ground_diffuse", "poa_circumsolar", "poa_horizon"})
+            EXPECT_EQ(row.at(kept), open.at(kept)) << kept;
+        double iso = number(row, "poa_isotropic");
+        double open_iso = number(open, "poa_isotropic");
+        if (row.at("code") == "fix") {
+            EXPECT_NEAR(iso, 0.75 * open_iso, 1e-5 * open_iso + 1e-5);
+        } else if (open_iso > 0.0) {
+            EXPECT_LT(iso, 0.999 * open_iso);
+        }
+        double sky = number(row, "poa_sky_diffuse");
+        EXPECT_LT(sky, number(open, "poa_sky_diffuse") + 1e-4);
+        EXPECT_NEAR(sky, iso + number(row, "poa_circumsolar") + number(row, "poa_horizon"), 1e-3);
+        EXPECT_NEAR(number(row, "poa_global"), sky + number(row, "poa_ground_diffuse"), 1e-3);
+    }
+    EXPECT_GT(lit, 10);
+    EXPECT_EQ(shaded, 2 * 18); // both surfaces, nine hours a day
+}
+
+// The carpet of a weather file with a horizon greys the hours the sun is behind it: the
+// grey cells are the shaded rows' hours, one cell each, and a ridge in the east greys
+// mornings only.
+TEST(TableWeatherChart, TheCarpetGreysTheHoursBehindTheHorizon)
+{
+    std::vector<support::starting_file> files = {{two_days, fixture(two_days)},
+                                                 {"east.csv", "0,0\n90,40\n180,0\n"}};
+    auto rows = table(
+        {"-w", two_days, "-f", "csv", "--horizon", "east.csv", "--columns", "position_time,shaded"},
+        files);
+    ASSERT_EQ(rows.exit_status, 0) << support::describe(rows);
+    std::set<std::pair<int, int>> expected; // day of the year, hour the interval starts
+    for (const csv_row& row : rows_of(rows.out))
+        if (row.at("shaded") == "1") {
+            const std::string& at = row.at("position_time"); // 2018-01-02T08:33:08...
+            expected.insert({std::stoi(at.substr(8, 2)), std::stoi(at.substr(11, 2))});
+        }
+    ASSERT_FALSE(expected.empty());
+    for (const auto& [day, hour] : expected) {
+        EXPECT_LT(hour, 12);
+    }
+    auto carpet =
+        table({"-w", two_days, "-f", "svg", "--chart=carpet", "--horizon", "east.csv"}, files);
+    ASSERT_EQ(carpet.exit_status, 0) << support::describe(carpet);
+    std::set<std::pair<int, int>> grey;
+    const std::regex cell("<rect [^>]*data-days=\"(\\d+) (\\d+)\" data-hours=\"(\\d+) "
+                          "\\d+\"[^>]*data-shaded=\"1\"");
+    for (std::sregex_iterator it(carpet.out.begin(), carpet.out.end(), cell), end; it != end; ++it)
+        for (int day = std::stoi((*it)[1]); day <= std::stoi((*it)[2]); ++day)
+            grey.insert({day, std::stoi((*it)[3])});
+    EXPECT_EQ(grey, expected);
+    EXPECT_NE(carpet.out.find(">the sun behind the"), std::string::npos); // the key, wrapped
+    auto open = table({"-w", two_days, "-f", "svg", "--chart=carpet"}, files);
+    EXPECT_EQ(open.out.find("data-shaded"), std::string::npos);
+}
+
+} // namespace

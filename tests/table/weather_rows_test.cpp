@@ -1,5 +1,8 @@
 // A weather record's interval and where in it the sun's position is taken.
+#include "runtime/fp.hpp"
+#include "solar/sun.hpp"
 #include "solar/sun_events.hpp"
+#include "table/output/progress.hpp"
 #include "table/rows/sun_of_instant.hpp"
 #include "table/rows/weather_rows.hpp"
 #include "table/values/dates.hpp"
@@ -8,6 +11,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -100,7 +105,8 @@ TEST(WeatherRows, TheLocalDateAndTimeOfAnInstant)
 
 // Through the rows a file gives: the row of the hour that holds sunrise is taken halfway
 // between the sunrise and the hour's end, the sun there just up.
-TEST(WeatherRows, TheSunriseHoursRowIsTakenAfterSunrise)
+// An EPW day at 45 N 8 E, UTC+1: GHI 300, DNI 100, DHI 50 in every hour.
+std::string epw_day()
 {
     std::string text = "LOCATION,Here,-,-,-,-,45.0,8.0,1.0,100.0\n"
                        "DESIGN CONDITIONS,0\nTYPICAL/EXTREME PERIODS,0\nGROUND TEMPERATURES,0\n"
@@ -110,6 +116,12 @@ TEST(WeatherRows, TheSunriseHoursRowIsTakenAfterSunrise)
         text += "2018,1,1," + std::to_string(hour) +
                 ",60,?,1,1,90,100000,0,0,300,100,50,80,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,"
                 "0\n";
+    return text;
+}
+
+TEST(WeatherRows, TheSunriseHoursRowIsTakenAfterSunrise)
+{
+    std::string text = epw_day();
     weather::text_source bytes(text);
     weather::reader records = weather::open(bytes, "day.epw");
     table::weather_table site;
@@ -125,8 +137,7 @@ TEST(WeatherRows, TheSunriseHoursRowIsTakenAfterSunrise)
     int checked = 0;
     while (records.next(record)) {
         rows.take(record);
-        table::weather_values values;
-        rows.fill(values, 0);
+        const table::weather_values& values = rows.values();
         double end = utc(2018, 1, 1, record.hour - 1.0);
         double position = (values.position.hours - 1.0) * 3600.0 + utc(2018, 1, 1, 0.0);
         if (day.sunrise > end - 3600.0 && day.sunrise < end) {
@@ -170,6 +181,58 @@ TEST(WeatherRows, TheSunOverAGridIsTheSunOfEachInstant)
         }
         EXPECT_LT(worst, 1e-7);
     }
+}
+
+} // namespace
+
+namespace {
+
+class kept_rows final : public table::row_writer {
+public:
+    std::vector<table::table_row> rows;
+    void begin() override {}
+    void row(const table::table_row& row) override { rows.push_back(row); }
+    void end() override {}
+};
+
+// A tracker's row turns to the record's SPA sun, the one its irradiance is worked out
+// with: its rotation is the tracker library's at that sun, and the beam falls on the
+// surface the columns show (with a zenith and a declination that are the sun's).
+TEST(WeatherRows, ATrackersRowFollowsTheRecordsSun)
+{
+    std::string text = epw_day();
+    weather::text_source bytes(text);
+    weather::reader records = weather::open(bytes, "day.epw");
+    table::weather_table site;
+    site.latitude = 45.0f;
+    site.longitude = 8.0;
+    site.header_offset = 1.0;
+    site.surfaces = {{solar::tracking::track, 0.0f, 0.0f}};
+    site.axis.axis_tilt = 10.0;
+    site.axis.axis_azimuth = 190.0;
+    kept_rows kept;
+    table::progress none(0, false, table::progress::clock::now());
+    table::write_rows(records, site, kept, none);
+    ASSERT_EQ(kept.rows.size(), 24u);
+    solar::single_axis_tracker tracker = solar::make_tracker(site.axis);
+    int turned = 0;
+    for (const table::table_row& row : kept.rows) {
+        const table::weather_values& w = row.weather;
+        SCOPED_TRACE(w.position.hours);
+        double k = row.results.deg_to_rad; // as the rows keep their angles
+        double bearing = solar::bearing_from_south(w.sun_azimuth);
+        solar::tracked_surface at_sun = solar::track(tracker, w.zenith, bearing);
+        EXPECT_NEAR(row.surface.tracker_theta, at_sun.tracker_theta, 1e-9);
+        EXPECT_NEAR(row.surface.cos_incidence, at_sun.cos_incidence, 1e-12);
+        EXPECT_EQ(row.results.zenith_angle, runtime::store_real4(w.zenith * k));
+        EXPECT_EQ(row.results.declination, runtime::store_real4(row.spa_sun.declination * k));
+        EXPECT_EQ(row.results.incidence_angle, runtime::store_real4(row.surface.incidence * k));
+        ASSERT_TRUE(w.poa);
+        double beam = w.zenith < 90.0 ? *w.dni * std::max(0.0, row.surface.cos_incidence) : 0.0;
+        EXPECT_NEAR(w.poa->poa_direct, beam, 1e-9);
+        turned += row.surface.tracker_theta != 0.0;
+    }
+    EXPECT_GT(turned, 5);
 }
 
 } // namespace

@@ -64,6 +64,7 @@ sunshine_input sunshine_input_of(const weather_table& table, column value, bool 
         r.value = weather_value(value, w).value_or(0.0);
         r.sunrise = or_none(w.sunrise_hours);
         r.sunset = or_none(w.sunset_hours);
+        r.shaded = row.shaded;
         r.surface = w.surface;
         r.tilt = w.surface_given.tilt;
         r.azimuth = azimuth_shown(w.surface_given.azimuth, north);

@@ -1090,14 +1090,14 @@ void surroundings_of(const given_values& given, request& wanted)
     if (given[option_id::horizon]) {
         if (given[option_id::horizon]->empty())
             refuse_option(option_id::horizon, "the file name is empty");
+        // A weather file's charts and sums take the light under the horizon.
+        bool weather = given[option_id::weather].has_value();
         if (wanted.format == output_format::records ||
-            (wanted.format == output_format::svg && wanted.chart.kind != chart_kind::sun_path))
+            (wanted.format == output_format::svg && wanted.chart.kind != chart_kind::sun_path &&
+             !weather))
             refuse_option(option_id::horizon,
                           "only the csv and json formats show the shade, and the sun path "
                           "(--chart=sunpath) the horizon");
-        if (given[option_id::weather])
-            refuse_option(option_id::horizon,
-                          "the rows of a weather file are worked out without a horizon");
         wanted.horizon = given[option_id::horizon];
     }
     if (given[option_id::decompose]) {

@@ -200,6 +200,32 @@ public:
         shown_.count(++done_);
     }
 
+    // A weather record's row at `time` of the day's clock. With `sun`, every column of the
+    // sun is its, the surface `surface` (tracked at that sun) and the day's events `day`'s;
+    // else the textbook's, the surface tracked here. `add` puts the record's part, then
+    // the row is handed on.
+    template <typename Add>
+    void put_record(double time, const spa_row_sun* sun, const solar::tracked_surface& surface,
+                    const spa_day& day, Add&& add)
+    {
+        if (sun) {
+            row_.clock_time = time;
+            row_.results = day_.base;
+            row_.results.accepted = true;
+            row_.spa = true;
+            take_spa_day(day);
+            take_spa_sun(*sun);
+            row_.surface = surface;
+        } else {
+            compute(time);
+            if (tracked_ || surfaces_.horizon)
+                place_surface(row_, surfaces_, tracker_);
+        }
+        add(row_);
+        writer_.row(row_);
+        shown_.count(++done_);
+    }
+
 private:
     void put_textbook(double time)
     {
@@ -231,7 +257,13 @@ private:
         surface_.azimuth = key.input.azimuth_degrees;
         if (!wants_events_)
             return; // no column shows them
-        row_.spa_events = events_of(key);
+        take_spa_day(events_of(key));
+    }
+
+    // The exact sun's events of the row's day, in the fields the writers read.
+    void take_spa_day(const spa_day& day)
+    {
+        row_.spa_events = day;
         const solar::sun_events& e = row_.spa_events.events;
         row_.sun_times.rises = e.has_sunrise || e.has_sunset;
         row_.sun_times.sunrise = row_.spa_events.sunrise;
@@ -284,16 +316,21 @@ private:
             on_grid_ = next_grid_instant(instant);
         if (!on_grid_)
             instant = solar::spa_instant_at(utc, delta_t_at(spa_, utc));
-        spa_row_sun s = spa_row_sun_at(instant, site_, surface_);
+        take_spa_sun(spa_row_sun_at(instant, site_, surface_));
+    }
+
+    // The SPA sun of the row in place of the textbook sun, in the fields the writers read.
+    void take_spa_sun(const spa_row_sun& s)
+    {
         solar::results& r = row_.results;
         double k = r.deg_to_rad;
         r.zenith_angle = runtime::store_real4(s.sun.zenith * k);
         r.incidence_angle = runtime::store_real4(s.incidence * k);
-        r.declination = runtime::store_real4(instant.delta * k);
+        r.declination = runtime::store_real4(s.sun.declination * k);
         r.hour_angle = runtime::store_real4(s.sun.h_prime);
         r.rb_ratio = runtime::store_real4(std::cos(s.incidence * k) / std::cos(s.sun.zenith * k));
         row_.input.solar_time = runtime::store_real4(s.solar_time);
-        row_.equation_of_time = instant.equation_of_time;
+        row_.equation_of_time = s.sun.equation_of_time;
         double south = s.sun.azimuth_from_south;
         row_.sun.altitude = s.sun.e;
         row_.sun.azimuth = south > 180.0 ? south - 360.0 : south;
@@ -542,13 +579,16 @@ void write_rows(const source_table& table, row_writer& writer, progress& shown)
 weather_counts write_rows(weather::reader& records, const weather_table& table, row_writer& writer,
                           progress& shown)
 {
-    // The weather rows work out their own sun for the irradiance (weather_rows); their
-    // geometry columns are the textbook's, the track surfaces on the table's axis.
+    // The weather rows work out their own sun and surface for the irradiance
+    // (weather_rows), which every column of the sun shows; with --position=textbook the
+    // columns are the dialogue's geometry instead, the track surfaces on the table's axis
+    // at that sun. The horizon is the records' (fill).
     surface_setup surfaces;
     surfaces.axis = table.axis;
     const spa_frame textbook_sun{};
     row_maker maker(writer, shown, surfaces, textbook_sun);
     weather_record_rows rows(table);
+    bool spa = table.position == position_method::spa;
     weather_counts counts;
     weather::record record;
     writer.begin();
@@ -559,11 +599,11 @@ weather_counts write_rows(weather::reader& records, const weather_table& table, 
         for (std::size_t s = 0; s < table.surfaces.size(); ++s) {
             row_source source = rows.source(table.surfaces[s]);
             maker.keep_day(key_of(source, source.code, table.declination));
-            table_row& row = maker.compute(source.time);
-            row.from_weather = true;
-            rows.fill(row.weather, s);
-            row.decomposed = rows.decomposed();
-            maker.emit();
+            // The one surface of the row's columns and of its light.
+            solar::tracked_surface lit = rows.surface_at_sun(s);
+            spa_row_sun sun = rows.sun_with(lit.incidence);
+            maker.put_record(source.time, spa ? &sun : nullptr, lit, rows.row_day(),
+                             [&](table_row& row) { rows.fill(row, s, lit); });
         }
     }
     writer.end();

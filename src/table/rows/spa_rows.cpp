@@ -41,9 +41,17 @@ spa_day spa_day_of(const spa_frame& frame, std::int64_t local_day, std::int32_t 
         begin = static_cast<double>(span.begin);
         end = static_cast<double>(span.end);
     }
+    return spa_day_in_clock(frame,
+                            solar::sun_events_between(begin, end, latitude, longitude,
+                                                      delta_t_at(frame, (begin + end) / 2)),
+                            local_day, offset_seconds);
+}
+
+spa_day spa_day_in_clock(const spa_frame& frame, const solar::sun_events& events,
+                         std::int64_t local_day, std::int32_t offset_seconds)
+{
     spa_day day;
-    day.events = solar::sun_events_between(begin, end, latitude, longitude,
-                                           delta_t_at(frame, (begin + end) / 2));
+    day.events = events;
     double midnight = static_cast<double>(local_day) * day_seconds;
     auto clock_hours = [&](double utc) {
         return (utc + offset_at(frame, utc, offset_seconds) - midnight) / 3600.0;
@@ -70,11 +78,15 @@ spa_row_sun spa_row_sun_at(const solar::spa_instant& instant, const solar::spa_s
         double c = std::sqrt(std::fmax(0.0, 1.0 - along * along));
         row.incidence = std::acos(std::fmin(1.0, c)) / radian;
     }
-    double days = instant.jd - 0.5; // from 0 h UT
-    double hours =
-        (days - std::floor(days)) * 24.0 + site.longitude / 15.0 + instant.equation_of_time / 60.0;
-    row.solar_time = hours - 24.0 * std::floor(hours / 24.0);
+    row.solar_time = spa_solar_time(instant.jd, site.longitude, instant.equation_of_time);
     return row;
+}
+
+double spa_solar_time(double jd, double longitude, double equation_of_time)
+{
+    double days = jd - 0.5; // from 0 h UT
+    double hours = (days - std::floor(days)) * 24.0 + longitude / 15.0 + equation_of_time / 60.0;
+    return hours - 24.0 * std::floor(hours / 24.0);
 }
 
 instant_memo::instants instant_memo::over(double first, double step, long long count,

@@ -64,6 +64,10 @@ struct spa_day {
 spa_day spa_day_of(const spa_frame& frame, std::int64_t local_day, std::int32_t offset_seconds,
                    double latitude, double longitude);
 
+// The events of `local_day` found elsewhere (a weather file's days), in its clock hours.
+spa_day spa_day_in_clock(const spa_frame& frame, const solar::sun_events& events,
+                         std::int64_t local_day, std::int32_t offset_seconds);
+
 // The SPA sun of one row, and what the table's columns take from it.
 struct spa_row_sun {
     solar::spa_sun sun;
@@ -81,6 +85,10 @@ struct spa_surface {
 
 spa_row_sun spa_row_sun_at(const solar::spa_instant& instant, const solar::spa_site_terms& site,
                            const spa_surface& surface);
+
+// The apparent solar time, hours 0 to 24, at Julian day `jd` (UT) and `longitude`
+// (degrees east), the equation of time E in minutes: UT + longitude / 15 + E / 60.
+double spa_solar_time(double jd, double longitude, double equation_of_time);
 
 // The instants of day grids, walked once and shared by every site and surface that has
 // the same grid: the same bits as walking it again, as the walk is the same from the

@@ -105,22 +105,46 @@ weather_record_rows::weather_record_rows(const weather_table& table)
     : table_(table), sun_at_(site_terms_of(table)), north_south_(horizontal_axis(180.0)),
       east_west_(horizontal_axis(90.0)), tracker_(solar::make_tracker(table.axis))
 {
+    if (!table.horizon)
+        return;
+    // The shares are worked out once: a fixed surface's, and a grid over each tracker's
+    // rotations, for the trackers the table has.
+    const irradiance::horizon_profile& horizon = *table.horizon;
+    auto has = [&](solar::tracking code) {
+        return std::any_of(table.surfaces.begin(), table.surfaces.end(),
+                           [&](const weather_surface& s) { return s.code == code; });
+    };
+    for (const weather_surface& s : table.surfaces)
+        fixed_shares_.push_back(
+            s.code == solar::tracking::fix
+                ? irradiance::sky_view_share(horizon, s.tilt, solar::bearing_from_south(s.azimuth))
+                : 1.0);
+    if (has(solar::tracking::ns))
+        north_south_shares_.emplace(horizon, north_south_, true);
+    if (has(solar::tracking::ew))
+        east_west_shares_.emplace(horizon, east_west_, true);
+    if (has(solar::tracking::track))
+        tracker_shares_.emplace(horizon, tracker_, true);
+    if (has(solar::tracking::dual))
+        facing_shares_.emplace(horizon, tracker_, false);
 }
 
-// The sunrise and sunset of the local standard day that holds an instant, found once a
-// day.
-const solar::sun_events& weather_record_rows::day_of(double unix_seconds, int offset_minutes)
+// The sunrise and sunset of the local day that holds an instant in a clock of
+// `offset_minutes`, found once a day.
+const solar::sun_events& weather_record_rows::day_of(kept_day& kept, double unix_seconds,
+                                                     int offset_minutes)
 {
     double offset = offset_minutes * 60.0;
     auto serial = static_cast<std::int64_t>(std::floor((unix_seconds + offset) / seconds_per_day));
-    if (day_known_ && serial == day_serial_)
-        return day_;
+    if (kept.known && serial == kept.serial && offset_minutes == kept.offset_minutes)
+        return kept.events;
     double begin = static_cast<double>(serial) * seconds_per_day - offset;
-    day_ = solar::sun_events_between(begin, begin + seconds_per_day, table_.latitude,
-                                     table_.longitude, delta_t_of_instant(begin));
-    day_serial_ = serial;
-    day_known_ = true;
-    return day_;
+    kept.events = solar::sun_events_between(begin, begin + seconds_per_day, table_.latitude,
+                                            table_.longitude, delta_t_of_instant(begin));
+    kept.serial = serial;
+    kept.offset_minutes = offset_minutes;
+    kept.known = true;
+    return kept.events;
 }
 
 // A record's label as its messages give it: 2018-01-01 02:00.
@@ -148,11 +172,22 @@ bool weather_record_rows::take(const weather::record& record)
     weather::label_position label = table_.label.value_or(record.label);
     record_interval interval = interval_of(record, offset, label);
     // The days of sunrise and sunset are the site's own, also where the labels are UTC.
-    const solar::sun_events& day = day_of((interval.begin + interval.end) / 2.0,
+    const solar::sun_events& day = day_of(site_day_, (interval.begin + interval.end) / 2.0,
                                           minutes_of(table_.local_offset.value_or(offset)));
     double position = position_instant(interval, day);
     double middle = (interval.begin + interval.end) / 2.0;
     sun_ = sun_at_.at(position, interval.end - interval.begin, position == middle);
+    solar_time_ = spa_solar_time(solar::julian_day_of_unix_seconds(position), table_.longitude,
+                                 sun_.equation_of_time);
+    // The row's day columns are the events of its own date in its clock: the site's day
+    // where the labels are at the site's offset.
+    auto row_serial =
+        static_cast<std::int64_t>(std::floor((position + minutes * 60.0) / seconds_per_day));
+    const solar::sun_events& events =
+        site_day_.serial == row_serial && site_day_.offset_minutes == minutes
+            ? day
+            : day_of(row_day_events_, position, minutes);
+    row_day_ = spa_day_in_clock(spa_frame{}, events, row_serial, minutes * 60);
 
     weather_values& v = values_;
     v.label = label_of(record, minutes);
@@ -211,32 +246,61 @@ row_source weather_record_rows::source(const weather_surface& surface) const
     return row;
 }
 
-void weather_record_rows::fill(weather_values& out, std::size_t surface) const
+solar::tracked_surface weather_record_rows::surface_at_sun(std::size_t surface) const
 {
+    const weather_surface& s = table_.surfaces[surface];
+    if (s.code == solar::tracking::fix) {
+        solar::tracked_surface fixed;
+        fixed.surface_tilt = s.tilt;
+        fixed.surface_azimuth = solar::bearing_from_south(s.azimuth);
+        fixed.incidence = solar::spa_incidence(sun_, s.tilt, s.azimuth);
+        fixed.cos_incidence = cos_degrees(fixed.incidence);
+        fixed.sun_up = sun_.zenith < 90.0;
+        return fixed;
+    }
+    if (s.code == solar::tracking::dual)
+        return solar::track_two_axis(sun_.zenith, sun_.azimuth);
+    const solar::single_axis_tracker& axis = s.code == solar::tracking::ns   ? north_south_
+                                             : s.code == solar::tracking::ew ? east_west_
+                                                                             : tracker_;
+    return solar::track(axis, sun_.zenith, sun_.azimuth);
+}
+
+double weather_record_rows::sky_share(std::size_t surface, const solar::tracked_surface& lit)
+{
+    switch (table_.surfaces[surface].code) {
+    case solar::tracking::fix:
+        return fixed_shares_[surface];
+    case solar::tracking::ns:
+        return north_south_shares_->of_rotation(lit.tracker_theta);
+    case solar::tracking::ew:
+        return east_west_shares_->of_rotation(lit.tracker_theta);
+    case solar::tracking::track:
+        return tracker_shares_->of_rotation(lit.tracker_theta);
+    default: // dual
+        break;
+    }
+    return facing_shares_->of_surface(lit.surface_tilt, lit.surface_azimuth);
+}
+
+void weather_record_rows::fill(table_row& row, std::size_t surface,
+                               const solar::tracked_surface& lit)
+{
+    row.from_weather = true;
+    row.decomposed = decomposed_;
+    weather_values& out = row.weather;
     out = values_;
     out.surface = surface;
-    const weather_surface& s = table_.surfaces[surface];
-    out.surface_given = s;
+    out.surface_given = table_.surfaces[surface];
+    row.shaded = table_.horizon && sun_.zenith < 90.0 &&
+                 irradiance::sun_hidden(*table_.horizon, sun_.zenith, sun_.azimuth);
     if (!complete_) {
         out.poa.reset();
         return;
     }
     irradiance::poa_inputs in;
-    if (s.code == solar::tracking::fix) {
-        in.tilt = s.tilt;
-        in.cos_incidence = cos_degrees(solar::spa_incidence(sun_, s.tilt, s.azimuth));
-    } else {
-        // ns and ew turn about a horizontal axis without limit, track about its own axis,
-        // dual faces the sun.
-        const solar::single_axis_tracker& axis = s.code == solar::tracking::ns   ? north_south_
-                                                 : s.code == solar::tracking::ew ? east_west_
-                                                                                 : tracker_;
-        solar::tracked_surface tracked = s.code == solar::tracking::dual
-                                             ? solar::track_two_axis(sun_.zenith, sun_.azimuth)
-                                             : solar::track(axis, sun_.zenith, sun_.azimuth);
-        in.tilt = tracked.surface_tilt;
-        in.cos_incidence = tracked.cos_incidence;
-    }
+    in.tilt = lit.surface_tilt;
+    in.cos_incidence = lit.cos_incidence;
     in.apparent_zenith = sun_.zenith;
     in.ghi = *values_.ghi;
     in.dni = *values_.dni;
@@ -245,6 +309,8 @@ void weather_record_rows::fill(weather_values& out, std::size_t surface) const
     in.dni_extra = values_.dni_extra;
     in.air_mass = values_.air_mass.value_or(0.0);
     out.poa = irradiance::plane_of_array(table_.sky, in);
+    if (table_.horizon)
+        out.poa = under_horizon(*out.poa, row.shaded, sky_share(surface, lit));
 }
 
 } // namespace table

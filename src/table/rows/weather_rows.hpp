@@ -4,6 +4,8 @@
 #pragma once
 
 #include "table/rows/decomposition.hpp"
+#include "table/rows/horizon_sky.hpp"
+#include "table/rows/spa_rows.hpp"
 
 #include "irradiance/sky.hpp"
 #include "solar/geometry.hpp"
@@ -42,6 +44,11 @@ struct weather_table {
     bool ghi_only = false;
     // The axis of the track surfaces.
     solar::tracker_axis axis;
+    // Whether the rows' columns of the sun show the SPA sun the irradiance is worked out
+    // with (spa), or the dialogue's geometry at its solar time (textbook).
+    position_method position = position_method::spa;
+    // The site's horizon, which shades the beam and hides part of the sky.
+    std::optional<irradiance::horizon_profile> horizon;
 };
 
 // A record's interval in UTC, Unix seconds [begin, end).
@@ -62,6 +69,14 @@ double position_instant(const record_interval& interval, const solar::sun_events
 // The local date and clock time of an instant at an offset of `offset_minutes`.
 local_instant local_of(double unix_seconds, int offset_minutes);
 
+// The events of one local day, found once for the records it holds.
+struct kept_day {
+    std::int64_t serial = 0; // days from 1970-01-01 in the day's clock
+    int offset_minutes = 0;
+    bool known = false;
+    solar::sun_events events;
+};
+
 // The part of a record's rows that its surfaces share: its interval, the instant of the
 // sun's position, the sun there and the file's values; then a row's values on a surface.
 class weather_record_rows {
@@ -71,29 +86,47 @@ public:
     // Takes the next record; false when it lacks GHI, DNI or DHI. A value beyond what
     // the table writes (1e9 in magnitude) is refused as a usage_error.
     bool take(const weather::record& record);
-    // Whether the record's DNI and DHI come from its GHI; none where it has no light.
-    std::optional<bool> decomposed() const { return decomposed_; }
-    // The record's row on a surface, for the geometry of the other columns: the instant
-    // of the sun's position as a local clock time.
+    // The record's values, as every surface's row starts from them.
+    const weather_values& values() const { return values_; }
+    // The record's row on a surface, for the row's day and clock: the instant of the
+    // sun's position as a local clock time.
     row_source source(const weather_surface& surface) const;
-    // The record's values on the table's surface number `surface`.
-    void fill(weather_values& out, std::size_t surface) const;
+    // The record's SPA sun with the incidence (degrees) on a row's surface, and its
+    // apparent solar time.
+    spa_row_sun sun_with(double incidence) const { return {sun_, incidence, solar_time_}; }
+    // The sunrise, transit and sunset of the row's local day, in the row's clock.
+    const spa_day& row_day() const { return row_day_; }
+    // The table's surface number `surface` at the record's sun: a fixed one as it stands,
+    // ns and ew turned about a horizontal axis without limit, track about its axis, dual
+    // facing the sun.
+    solar::tracked_surface surface_at_sun(std::size_t surface) const;
+    // The record's part of `row` on the table's surface number `surface`, the light on
+    // `lit` (the same surface at the record's sun): its values, the irradiance and, with
+    // a horizon, whether the sun is behind it.
+    void fill(table_row& row, std::size_t surface, const solar::tracked_surface& lit);
 
 private:
-    const solar::sun_events& day_of(double unix_seconds, int offset_minutes);
+    const solar::sun_events& day_of(kept_day& kept, double unix_seconds, int offset_minutes);
+    double sky_share(std::size_t surface, const solar::tracked_surface& lit);
 
     const weather_table& table_;
     site_sun sun_at_;
     solar::single_axis_tracker north_south_;
     solar::single_axis_tracker east_west_;
     solar::single_axis_tracker tracker_; // of the track surfaces
-    std::int64_t day_serial_ = 0;
-    bool day_known_ = false;
-    solar::sun_events day_;
+    kept_day site_day_;                  // the site's own day (sunrise and sunset)
+    kept_day row_day_events_;            // the row's clock's day, where its offset differs
+    spa_day row_day_;
     weather_values values_;
     solar::spa_sun sun_;
+    double solar_time_ = 0.0;
     bool complete_ = false;
     std::optional<bool> decomposed_;
+    // With a horizon: each fixed surface's share of the sky, and the shares of the
+    // trackers' rotations and of the dual surfaces.
+    std::vector<double> fixed_shares_;
+    std::optional<sky_view_shares> north_south_shares_, east_west_shares_, tracker_shares_,
+        facing_shares_;
 };
 
 struct weather_counts {

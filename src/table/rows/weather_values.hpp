@@ -45,9 +45,9 @@ struct weather_values {
     std::optional<irradiance::poa_components> poa; // empty where a value is missing
     std::size_t surface = 0; // the surface's place in the table's surfaces, from 0
     weather_surface surface_given;
-    // The sun at the position's instant by the Solar Position Algorithm, which a weather
-    // row's solar_altitude and solar_azimuth show (the dialogue's columns stay its own):
-    // degrees, the azimuth from due south, west positive.
+    // The sun at the position's instant by the Solar Position Algorithm, which every
+    // column of a weather row's sun shows (with --position=textbook solar_altitude and
+    // solar_azimuth only): degrees, the azimuth from due south, west positive.
     double zenith = 0.0; // apparent, which the irradiance is worked out with
     double sun_azimuth = 0.0;
 };
