@@ -285,38 +285,124 @@ void finish_instant(spa_instant& s, const slow_terms& slow)
     s.sin_xi = sin_deg(8.794 / (3600.0 * s.r));
 }
 
-// A walker's segment: knots half a segment apart. Over 3 hours the fastest slow term
-// that matters, the moon's 13.7-day nutation (0.23", 6e-5 degree), changes so little
-// that a parabola through three knots stays within 1e-9 degree of it; the Earth's
-// series (its fastest term the 29.5-day lunar one of 3e-5 rad) within less.
-constexpr double segment_seconds = 6.0 * 3600.0;
-// From this step on, the walker evaluates every instant in full: its rows are too
-// sparse for knots to save work.
-constexpr double fine_step_limit = segment_seconds / 8.0;
+// The lattice of knots, in seconds of TT. The polynomial through six knots half a day
+// apart follows the slow terms to within 2e-10 degree, from -2000 to 6000 (the moon's
+// 13.7-day nutation of 6e-5 degree is the fastest term that matters, and the error goes
+// as the spacing's sixth power): 5,000 times inside the 1e-6 degree the rows are held
+// to, and below the last digit of the single-precision columns but rarely, for two full
+// evaluations a day.
+constexpr double knot_spacing = 43200.0;
+constexpr int knot_values = 13;
+static_assert(knot_values == sizeof(spa_knot::v) / sizeof(double));
 
-double jme_of(double unix_seconds, double delta_t)
+// What a knot keeps: what finish_instant works out, less the sidereal time's mean part,
+// which turns with UT. The right ascension as its difference from θ (L + 180, not yet
+// limited, so that it is smooth across a turn).
+enum knot_value {
+    knot_l,
+    knot_b,
+    knot_r,
+    knot_delta_psi,
+    knot_delta_epsilon,
+    knot_epsilon0,
+    knot_alpha_from_theta,
+    knot_delta,
+    knot_sin_delta,
+    knot_cos_delta,
+    knot_sin_xi,
+    knot_equation_of_time,
+    knot_nutation_share, // Δψ cos ε, of ν
+};
+
+spa_knot knot_at(long long index)
 {
-    return julian_millennium(
-        julian_century(julian_ephemeris_day(julian_day_of_unix_seconds(unix_seconds), delta_t)));
+    spa_knot knot;
+    knot.index = index;
+    spa_instant s = julian_days(static_cast<double>(index) * knot_spacing, 0.0);
+    slow_terms slow = slow_terms_at(s.jme);
+    finish_instant(s, slow);
+    for (int k = 0; k < slow_count; ++k)
+        knot.v[k] = slow.v[k];
+    knot.v[knot_alpha_from_theta] = std::remainder(s.alpha - (slow.v[0] + 180.0), 360.0);
+    knot.v[knot_delta] = s.delta;
+    knot.v[knot_sin_delta] = s.sin_delta;
+    knot.v[knot_cos_delta] = s.cos_delta;
+    knot.v[knot_sin_xi] = s.sin_xi;
+    knot.v[knot_equation_of_time] = s.equation_of_time;
+    knot.v[knot_nutation_share] = s.delta_psi * cos_deg(s.epsilon);
+    return knot;
 }
 
-void place_knots(spa_instants& walk, double begin, bool continues)
+// The kept knot of `index`, worked out into its slot (one slot per index modulo the
+// table's size) unless it is there.
+const spa_knot& kept_knot(spa_knots& knots, long long index)
 {
-    if (continues) {
-        for (int k = 0; k < slow_count; ++k)
-            walk.knots[0][k] = walk.knots[2][k];
-    } else {
-        slow_terms s = slow_terms_at(jme_of(begin, walk.delta_t));
-        for (int k = 0; k < slow_count; ++k)
-            walk.knots[0][k] = s.v[k];
+    if (knots.kept.empty())
+        knots.kept.resize(knots.most_kept);
+    spa_knot& slot = knots.kept[static_cast<unsigned long long>(index) & (knots.most_kept - 1)];
+    if (slot.index != index)
+        slot = knot_at(index);
+    return slot;
+}
+
+// Steps 3-9 and 15 from the polynomial through the six knots around the instant
+// (Lagrange's weights, exactly 1 and 0 at a knot), the sidereal time's mean part at the
+// instant.
+constexpr int knots_around = 6;
+
+void interpolate_instant(spa_instant& s, double unix_seconds_tt, spa_knots& knots)
+{
+    double position = unix_seconds_tt / knot_spacing;
+    double below = std::floor(position);
+    double u = position - below;
+    long long first = static_cast<long long>(below) - 2;
+    // w[j] = Π (u - m) / (j - m) over the knots m = -2..3 other than j: the products
+    // of the differences before j and after it, over the denominators' constants.
+    double d[knots_around];
+    for (int n = 0; n < knots_around; ++n)
+        d[n] = u - (n - 2);
+    double before[knots_around];
+    double after[knots_around];
+    before[0] = 1.0;
+    after[knots_around - 1] = 1.0;
+    for (int n = 1; n < knots_around; ++n) {
+        before[n] = before[n - 1] * d[n - 1];
+        after[knots_around - 1 - n] = after[knots_around - n] * d[knots_around - n];
     }
-    for (int n = 1; n <= 2; ++n) {
-        slow_terms s = slow_terms_at(jme_of(begin + n * segment_seconds / 2.0, walk.delta_t));
-        for (int k = 0; k < slow_count; ++k)
-            walk.knots[n][k] = s.v[k];
+    constexpr double denominators[knots_around] = {-120.0, 24.0, -12.0, 12.0, -24.0, 120.0};
+    double w[knots_around];
+    const spa_knot* at[knots_around];
+    for (int n = 0; n < knots_around; ++n) {
+        w[n] = before[n] * after[n] / denominators[n];
+        at[n] = &kept_knot(knots, first + n);
     }
-    walk.segment_begin = begin;
-    walk.segment_end = begin + segment_seconds;
+    // As differences from the knot below: the weights sum to 1, and L, not limited, is
+    // 1.4 million degrees by the year -2000, whose rounding would otherwise be summed.
+    double v[knot_values];
+    for (int k = 0; k < knot_values; ++k) {
+        double base = at[2]->v[k];
+        double sum = 0.0;
+        for (int n = 0; n < knots_around; ++n)
+            sum += w[n] * (at[n]->v[k] - base);
+        v[k] = base + sum;
+    }
+    s.l = limit_degrees(v[knot_l]);
+    s.b = v[knot_b];
+    s.r = v[knot_r];
+    s.theta = geocentric_longitude(s.l);
+    s.beta = geocentric_latitude(s.b);
+    s.delta_psi = v[knot_delta_psi];
+    s.delta_epsilon = v[knot_delta_epsilon];
+    s.epsilon = true_obliquity(v[knot_epsilon0], s.delta_epsilon);
+    s.delta_tau = aberration_correction(s.r);
+    s.lambda = apparent_sun_longitude(s.theta, s.delta_psi, s.delta_tau);
+    s.nu = mean_sidereal_time(s.jd, s.jc) + v[knot_nutation_share];
+    s.alpha = limit_degrees(v[knot_l] + 180.0 + v[knot_alpha_from_theta]);
+    s.delta = v[knot_delta];
+    s.equation_of_time = v[knot_equation_of_time];
+    s.sin_delta = v[knot_sin_delta];
+    s.cos_delta = v[knot_cos_delta];
+    s.sin_xi = v[knot_sin_xi];
 }
 
 } // namespace
@@ -347,10 +433,13 @@ double julian_day_of_unix_seconds(double unix_seconds)
     return unix_seconds / seconds_per_day + unix_epoch_julian_day;
 }
 
-spa_instant spa_instant_at(double unix_seconds_utc, double delta_t)
+spa_instant spa_instant_at(double unix_seconds_utc, double delta_t, spa_knots* knots)
 {
     spa_instant s = julian_days(unix_seconds_utc, delta_t);
-    finish_instant(s, slow_terms_at(s.jme));
+    if (knots)
+        interpolate_instant(s, unix_seconds_utc + delta_t, *knots);
+    else
+        finish_instant(s, slow_terms_at(s.jme));
     return s;
 }
 
@@ -370,29 +459,10 @@ bool next_instant(spa_instants& walk, spa_instant& out)
         return false;
     double t = walk.first + static_cast<double>(walk.index) * walk.step;
     ++walk.index;
-    out = julian_days(t, walk.delta_t);
-    if (walk.step >= fine_step_limit) {
-        finish_instant(out, slow_terms_at(out.jme));
-        return true;
-    }
-    // The slow terms from the parabola through the segment's three knots (Newton's
-    // forward differences): within 1e-9 degree of the terms themselves, as the segment's
-    // length says, and so the sun within 1e-8 degree of spa_instant_at's at every
-    // instant from -2000 to 6000.
-    if (t < walk.segment_begin || t >= walk.segment_end) {
-        bool continues = t >= walk.segment_end && t < walk.segment_end + segment_seconds &&
-                         walk.segment_end > walk.segment_begin;
-        place_knots(walk, continues ? walk.segment_end : t, continues);
-    }
-    double s = (t - walk.segment_begin) / (segment_seconds / 2.0);
-    slow_terms slow;
-    for (int k = 0; k < slow_count; ++k) {
-        double f0 = walk.knots[0][k];
-        double d1 = walk.knots[1][k] - f0;
-        double d2 = walk.knots[2][k] - 2.0 * walk.knots[1][k] + f0;
-        slow.v[k] = f0 + s * (d1 + 0.5 * (s - 1.0) * d2);
-    }
-    finish_instant(out, slow);
+    // Instants further apart than half the knots' spacing would each work out knots of
+    // their own, dearer than the full algorithm.
+    bool sparse = walk.step > knot_spacing / 2.0;
+    out = spa_instant_at(t, walk.delta_t, sparse ? nullptr : &walk.knots);
     return true;
 }
 

@@ -35,10 +35,11 @@ double day_difference(double later, double earlier)
 
 // The sun of the UT days around a local day: the full algorithm at 0 h (ΔT = 0, so 0 TT
 // as the appendix takes it) of each day from the one before the first to the one after
-// the last. Between them, within a UT day, α and δ are the appendix's parabola through
-// the day before, the day and the day after, and the sidereal time is the mean one's
-// steady turn plus the nutation's share, on the same parabola: within 1e-5 degree of
-// the full algorithm, a tenth of the 1e-4 the events are refined to, at a few
+// the last; given knots, 0 h TT is a knot of theirs, so the terms there are the full
+// algorithm's, worked out once for every day that needs them. Between them, within a UT day, α and
+// δ are the appendix's parabola through the day before, the day and the day after, and the sidereal
+// time is the mean one's steady turn plus the nutation's share, on the same parabola: within 1e-5
+// degree of the full algorithm, a tenth of the 1e-4 the events are refined to, at a few
 // multiplications an instant.
 struct sun_model {
     double first_day = 0; // Unix seconds at 0 UT of the first UT day
@@ -46,13 +47,13 @@ struct sun_model {
     std::vector<spa_instant> knots; // at 0 h of first_day - 1 day ... the last day + 1
 };
 
-sun_model model_between(double from, double to)
+sun_model model_between(double from, double to, spa_knots* knots)
 {
     sun_model m;
     m.first_day = std::floor(from / day_seconds) * day_seconds;
     m.days = static_cast<int>(std::floor(to / day_seconds) - m.first_day / day_seconds) + 1;
     for (int k = 0; k <= m.days + 1; ++k)
-        m.knots.push_back(spa_instant_at(m.first_day + (k - 1) * day_seconds, 0.0));
+        m.knots.push_back(spa_instant_at(m.first_day + (k - 1) * day_seconds, 0.0, knots));
     return m;
 }
 
@@ -228,10 +229,10 @@ constexpr double reach = 13.0 * 3600.0;
 } // namespace
 
 sun_events sun_events_between(double begin, double end, double latitude, double longitude,
-                              double delta_t)
+                              double delta_t, spa_knots* knots)
 {
     place p{latitude, longitude, delta_t, std::sin(latitude * radian), std::cos(latitude * radian)};
-    sun_model model = model_between(begin - 2.0 * reach, end + 2.0 * reach);
+    sun_model model = model_between(begin - 2.0 * reach, end + 2.0 * reach, knots);
 
     // Each UT day's transit, estimated by the appendix from that day and refined; a
     // transit two UT days both lead to is taken once.

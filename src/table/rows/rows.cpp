@@ -250,8 +250,8 @@ private:
             return found->second;
         if (events_.size() >= most_kept_days)
             events_.clear();
-        spa_day day =
-            spa_day_of(spa_, key.date_serial, offset_seconds_, key.input.latitude, key.longitude);
+        spa_day day = spa_day_of(spa_, key.date_serial, offset_seconds_, key.input.latitude,
+                                 key.longitude, knots_);
         return events_.emplace(at, day).first->second;
     }
 
@@ -283,7 +283,7 @@ private:
         if (on_grid_)
             on_grid_ = next_grid_instant(instant);
         if (!on_grid_)
-            instant = solar::spa_instant_at(utc, delta_t_at(spa_, utc));
+            instant = solar::spa_instant_at(utc, delta_t_at(spa_, utc), &knots_);
         spa_row_sun s = spa_row_sun_at(instant, site_, surface_);
         solar::results& r = row_.results;
         double k = r.deg_to_rad;
@@ -317,6 +317,7 @@ private:
     using event_key = std::tuple<std::int32_t, std::int32_t, float, double>;
     static constexpr std::size_t most_kept_days = 4096;
     std::map<event_key, spa_day> events_;
+    solar::spa_knots knots_; // of instants off a grid, and of the days' events
     solar::spa_instants grid_;
     solar::spa_instants rest_; // the day's instants of a later UT month, after grid_
     bool on_grid_ = false;
