@@ -345,46 +345,71 @@ const spa_knot& kept_knot(spa_knots& knots, long long index)
     return slot;
 }
 
-// Steps 3-9 and 15 from the polynomial through the six knots around the instant
-// (Lagrange's weights, exactly 1 and 0 at a knot), the sidereal time's mean part at the
-// instant.
+// The polynomial through six knots at u = -2..3 as the sum of Lagrange's basis
+// polynomials, each Π (u - m) / (n - m) over the knots m other than n, by the powers of u:
+// basis[n][j] is the coefficient of u^j in the one of knot n.
 constexpr int knots_around = 6;
+struct lagrange_basis {
+    double c[knots_around][knots_around];
+};
+constexpr lagrange_basis basis_of_six()
+{
+    lagrange_basis b{};
+    for (int n = 0; n < knots_around; ++n) {
+        double p[knots_around] = {1.0};
+        double denominator = 1.0;
+        for (int m = 0; m < knots_around; ++m) {
+            if (m == n)
+                continue;
+            // p times (u - x_m), x_m = m - 2.
+            for (int j = knots_around - 1; j >= 0; --j)
+                p[j] = (j > 0 ? p[j - 1] : 0.0) - (m - 2) * p[j];
+            denominator *= n - m;
+        }
+        for (int j = 0; j < knots_around; ++j)
+            b.c[n][j] = p[j] / denominator;
+    }
+    return b;
+}
+constexpr lagrange_basis basis = basis_of_six();
 
+// The polynomials of the lattice interval from knot `below` to the next, in the knots'
+// slot for it: each value as its knot's at u = 0, then the coefficients of u, u^2, ...
+// from the differences of the six knots around from that one (so that L, not limited,
+// 1.4 million degrees by the year -2000, brings no rounding of its size). At u = 0 the
+// value is the knot's own.
+void prepare_interval(spa_knots& knots, long long below)
+{
+    const spa_knot* at[knots_around];
+    for (int n = 0; n < knots_around; ++n)
+        at[n] = &kept_knot(knots, below - 2 + n);
+    for (int k = 0; k < knot_values; ++k) {
+        double base = at[2]->v[k];
+        double* p = knots.polynomial[k];
+        p[0] = base;
+        for (int j = 1; j < knots_around; ++j) {
+            double c = 0.0;
+            for (int n = 0; n < knots_around; ++n)
+                c += basis.c[n][j] * (at[n]->v[k] - base);
+            p[j] = c;
+        }
+    }
+    knots.interval = below;
+}
+
+// Steps 3-9 and 15 from the polynomial through the six knots around the instant, the
+// sidereal time's mean part at the instant.
 void interpolate_instant(spa_instant& s, double unix_seconds_tt, spa_knots& knots)
 {
     double position = unix_seconds_tt / knot_spacing;
     double below = std::floor(position);
     double u = position - below;
-    long long first = static_cast<long long>(below) - 2;
-    // w[j] = Π (u - m) / (j - m) over the knots m = -2..3 other than j: the products
-    // of the differences before j and after it, over the denominators' constants.
-    double d[knots_around];
-    for (int n = 0; n < knots_around; ++n)
-        d[n] = u - (n - 2);
-    double before[knots_around];
-    double after[knots_around];
-    before[0] = 1.0;
-    after[knots_around - 1] = 1.0;
-    for (int n = 1; n < knots_around; ++n) {
-        before[n] = before[n - 1] * d[n - 1];
-        after[knots_around - 1 - n] = after[knots_around - n] * d[knots_around - n];
-    }
-    constexpr double denominators[knots_around] = {-120.0, 24.0, -12.0, 12.0, -24.0, 120.0};
-    double w[knots_around];
-    const spa_knot* at[knots_around];
-    for (int n = 0; n < knots_around; ++n) {
-        w[n] = before[n] * after[n] / denominators[n];
-        at[n] = &kept_knot(knots, first + n);
-    }
-    // As differences from the knot below: the weights sum to 1, and L, not limited, is
-    // 1.4 million degrees by the year -2000, whose rounding would otherwise be summed.
+    if (knots.interval != static_cast<long long>(below))
+        prepare_interval(knots, static_cast<long long>(below));
     double v[knot_values];
     for (int k = 0; k < knot_values; ++k) {
-        double base = at[2]->v[k];
-        double sum = 0.0;
-        for (int n = 0; n < knots_around; ++n)
-            sum += w[n] * (at[n]->v[k] - base);
-        v[k] = base + sum;
+        const double* p = knots.polynomial[k];
+        v[k] = p[0] + u * (p[1] + u * (p[2] + u * (p[3] + u * (p[4] + u * p[5]))));
     }
     s.l = limit_degrees(v[knot_l]);
     s.b = v[knot_b];

@@ -63,6 +63,10 @@ struct spa_knots {
     // the knots of 2.8 years.
     std::size_t most_kept = 2048;
     std::vector<spa_knot> kept;
+    // The lattice interval whose polynomials are in hand, and those (one a term, by the
+    // powers of the instant's place in the interval).
+    long long interval = -(1LL << 62);
+    double polynomial[13][6] = {};
 };
 
 // Steps 1-9 and 15 for an instant in UTC (Unix seconds) and ΔT = TT - UT in seconds: in
