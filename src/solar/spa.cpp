@@ -544,10 +544,16 @@ topocentric topocentric_sun(const spa_instant& s, const spa_site_terms& site, do
         std::sqrt(delta_numerator * delta_numerator + denominator * denominator);
     topocentric t;
     t.delta_alpha = deg(delta_alpha);
-    t.delta_prime = deg(std::atan2(delta_numerator, denominator));
+    t.tan_delta_prime = delta_numerator / denominator;
+    // δ' = atan2(delta_numerator, denominator) as δ and the parallax's small angle: the
+    // denominator is positive, so δ' = atan tan δ', and δ' - δ, below 3e-3 degree, is
+    // atan w, w = (tan δ' - tan δ) / (1 + tan δ' tan δ) below 5e-5, where
+    // w - w³/3 leaves out less than w⁵/5, below 1e-21 radian.
+    double tan_delta = s.sin_delta / s.cos_delta;
+    double w = (t.tan_delta_prime - tan_delta) / (1.0 + t.tan_delta_prime * tan_delta);
+    t.delta_prime = s.delta + deg(w * (1.0 - w * w / 3.0));
     t.h_prime = h - t.delta_alpha;
     t.delta_prime_turn = {denominator / delta_hypotenuse, delta_numerator / delta_hypotenuse};
-    t.tan_delta_prime = delta_numerator / denominator;
     // H' = H - Δα by the difference of the two angles.
     t.h_prime_turn = {hour.cos * parallax.cos + hour.sin * parallax.sin,
                       hour.sin * parallax.cos - hour.cos * parallax.sin};
