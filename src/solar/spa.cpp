@@ -604,9 +604,13 @@ spa_sun spa_sun_at(const spa_instant& instant, const spa_site_terms& site)
 
 double spa_incidence(const spa_sun& sun, double slope, double surface_azimuth_from_south)
 {
-    double cos_i = cos_deg(sun.zenith) * cos_deg(slope) +
-                   sin_deg(slope) * sin_deg(sun.zenith) *
-                       cos_deg(sun.azimuth_from_south - surface_azimuth_from_south);
+    // On a level surface cos ω is exactly 1 and sin ω exactly ±0, so that the sum is
+    // exactly cos z: the same bits without the surface's three sines and cosines.
+    double cos_i = slope == 0.0
+                       ? cos_deg(sun.zenith)
+                       : cos_deg(sun.zenith) * cos_deg(slope) +
+                             sin_deg(slope) * sin_deg(sun.zenith) *
+                                 cos_deg(sun.azimuth_from_south - surface_azimuth_from_south);
     return deg(std::acos(std::fmax(-1.0, std::fmin(1.0, cos_i))));
 }
 

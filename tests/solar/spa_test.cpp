@@ -268,6 +268,12 @@ TEST(Spa, IncidenceOnALevelSurfaceAndOnOneFacingTheSun)
         solar::spa_sun sun = solar::spa_sun_at(
             solar::spa_instant_at(unix_seconds(2003, 10, 17, hour, 10, 0, -7), 67.0), site);
         EXPECT_NEAR(solar::spa_incidence(sun, 0.0, 45.0), sun.zenith, 1e-9) << hour;
+        // A level surface, and one so nearly level that the sum is the same: the same bits
+        // by the formula in full.
+        for (double level : {0.0, -0.0})
+            EXPECT_EQ(solar::spa_incidence(sun, level, 45.0),
+                      solar::spa_incidence(sun, 1e-300, 45.0))
+                << hour;
         EXPECT_NEAR(solar::spa_incidence(sun, sun.zenith, sun.azimuth_from_south), 0.0, 1e-5)
             << hour;
         EXPECT_NEAR(solar::spa_incidence(sun, 90.0, sun.azimuth_from_south + 180.0), 180.0 - sun.e,

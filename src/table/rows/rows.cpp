@@ -291,9 +291,7 @@ private:
         r.incidence_angle = runtime::store_real4(s.incidence * k);
         r.declination = runtime::store_real4(instant.delta * k);
         r.hour_angle = runtime::store_real4(s.sun.h_prime);
-        double zenith = s.sun.zenith * k;
-        double cos_zenith = std::cos(zenith);
-        double sin_zenith = std::sin(zenith);
+        double cos_zenith = std::cos(s.sun.zenith * k);
         r.rb_ratio = runtime::store_real4(std::cos(s.incidence * k) / cos_zenith);
         row_.input.solar_time = runtime::store_real4(s.solar_time);
         row_.equation_of_time = instant.equation_of_time;
@@ -301,9 +299,12 @@ private:
         row_.sun.altitude = s.sun.e;
         row_.sun.azimuth = south > 180.0 ? south - 360.0 : south;
         row_.sun.azimuth_known = true;
-        row_.sun.cos_zenith = cos_zenith;
-        row_.sun.sin_zenith = sin_zenith;
-        row_.sun.cos_azimuth = std::cos(row_.sun.azimuth * k);
+        if (tracked_ || surfaces_.horizon) {
+            // The direction only a surface placed after the sun reads.
+            row_.sun.cos_zenith = cos_zenith;
+            row_.sun.sin_zenith = std::sin(s.sun.zenith * k);
+            row_.sun.cos_azimuth = std::cos(row_.sun.azimuth * k);
+        }
         row_.spa_sun = s.sun;
     }
 
