@@ -250,15 +250,21 @@ slow_terms slow_terms_at(double jme)
 }
 
 // Steps 1-2 of an instant.
-spa_instant julian_days(double unix_seconds_utc, double delta_t)
+void julian_days(spa_instant& s, double unix_seconds_utc, double delta_t)
 {
-    spa_instant s;
     s.jd = julian_day_of_unix_seconds(unix_seconds_utc);
     s.jde = julian_ephemeris_day(s.jd, delta_t);
     s.jc = julian_century(s.jd);
     s.jce = julian_century(s.jde);
     s.jme = julian_millennium(s.jce);
-    return s;
+}
+
+// Step 11's sin ξ, the equatorial horizontal parallax 8.794" / R: ξ below 5e-5 radian,
+// where sin ξ = ξ - ξ³/6 leaves out less than ξ⁵/120, 3e-24.
+double sine_of_parallax(double r)
+{
+    double xi = 8.794 / 3600.0 * radian / r;
+    return xi * (1.0 - xi * xi / 6.0);
 }
 
 // Steps 3-9 and 15 from the instant's Julian days and its slow terms.
@@ -282,7 +288,7 @@ void finish_instant(spa_instant& s, const slow_terms& slow)
     s.equation_of_time = equation_of_time(sun_mean_longitude(s.jme), s.alpha, s.delta_psi, epsilon);
     s.sin_delta = sin_deg(s.delta);
     s.cos_delta = cos_deg(s.delta);
-    s.sin_xi = sin_deg(8.794 / (3600.0 * s.r));
+    s.sin_xi = sine_of_parallax(s.r);
 }
 
 // The lattice of knots, in seconds of TT. The polynomial through six knots half a day
@@ -292,7 +298,7 @@ void finish_instant(spa_instant& s, const slow_terms& slow)
 // to, and below the last digit of the single-precision columns but rarely, for two full
 // evaluations a day.
 constexpr double knot_spacing = 43200.0;
-constexpr int knot_values = 13;
+constexpr int knot_values = 12;
 static_assert(knot_values == sizeof(spa_knot::v) / sizeof(double));
 
 // What a knot keeps: what finish_instant works out, less the sidereal time's mean part,
@@ -309,7 +315,6 @@ enum knot_value {
     knot_delta,
     knot_sin_delta,
     knot_cos_delta,
-    knot_sin_xi,
     knot_equation_of_time,
     knot_nutation_share, // Δψ cos ε, of ν
 };
@@ -318,7 +323,8 @@ spa_knot knot_at(long long index)
 {
     spa_knot knot;
     knot.index = index;
-    spa_instant s = julian_days(static_cast<double>(index) * knot_spacing, 0.0);
+    spa_instant s;
+    julian_days(s, static_cast<double>(index) * knot_spacing, 0.0);
     slow_terms slow = slow_terms_at(s.jme);
     finish_instant(s, slow);
     for (int k = 0; k < slow_count; ++k)
@@ -327,7 +333,6 @@ spa_knot knot_at(long long index)
     knot.v[knot_delta] = s.delta;
     knot.v[knot_sin_delta] = s.sin_delta;
     knot.v[knot_cos_delta] = s.cos_delta;
-    knot.v[knot_sin_xi] = s.sin_xi;
     knot.v[knot_equation_of_time] = s.equation_of_time;
     knot.v[knot_nutation_share] = s.delta_psi * cos_deg(s.epsilon);
     return knot;
@@ -427,7 +432,7 @@ void interpolate_instant(spa_instant& s, double unix_seconds_tt, spa_knots& knot
     s.equation_of_time = v[knot_equation_of_time];
     s.sin_delta = v[knot_sin_delta];
     s.cos_delta = v[knot_cos_delta];
-    s.sin_xi = v[knot_sin_xi];
+    s.sin_xi = sine_of_parallax(s.r);
 }
 
 } // namespace
@@ -458,13 +463,24 @@ double julian_day_of_unix_seconds(double unix_seconds)
     return unix_seconds / seconds_per_day + unix_epoch_julian_day;
 }
 
-spa_instant spa_instant_at(double unix_seconds_utc, double delta_t, spa_knots* knots)
+namespace {
+
+// Every field of `s`, in place (a walker's instant is the caller's).
+void instant_into(spa_instant& s, double unix_seconds_utc, double delta_t, spa_knots* knots)
 {
-    spa_instant s = julian_days(unix_seconds_utc, delta_t);
+    julian_days(s, unix_seconds_utc, delta_t);
     if (knots)
         interpolate_instant(s, unix_seconds_utc + delta_t, *knots);
     else
         finish_instant(s, slow_terms_at(s.jme));
+}
+
+} // namespace
+
+spa_instant spa_instant_at(double unix_seconds_utc, double delta_t, spa_knots* knots)
+{
+    spa_instant s;
+    instant_into(s, unix_seconds_utc, delta_t, knots);
     return s;
 }
 
@@ -487,7 +503,7 @@ bool next_instant(spa_instants& walk, spa_instant& out)
     // Instants further apart than half the knots' spacing would each work out knots of
     // their own, dearer than the full algorithm.
     bool sparse = walk.step > knot_spacing / 2.0;
-    out = spa_instant_at(t, walk.delta_t, sparse ? nullptr : &walk.knots);
+    instant_into(out, t, walk.delta_t, sparse ? nullptr : &walk.knots);
     return true;
 }
 

@@ -56,7 +56,7 @@ struct spa_instant {
 // which turns with UT, is computed at the instant.
 struct spa_knot {
     long long index = -(1LL << 62); // on the lattice; this value while the slot is empty
-    double v[13] = {};
+    double v[12] = {};
 };
 struct spa_knots {
     // Slots, a power of two, allocated at the first use: 2048 of them (224 KiB) hold
@@ -66,7 +66,7 @@ struct spa_knots {
     // The lattice interval whose polynomials are in hand, and those (one a term, by the
     // powers of the instant's place in the interval).
     long long interval = -(1LL << 62);
-    double polynomial[13][6] = {};
+    double polynomial[12][6] = {};
 };
 
 // Steps 1-9 and 15 for an instant in UTC (Unix seconds) and ΔT = TT - UT in seconds: in
