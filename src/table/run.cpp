@@ -310,17 +310,16 @@ std::vector<site_table> read_site_tables(std::span<const std::string_view> argum
 }
 
 // One site's rows, whole, in memory, as a run for that site alone writes them (the CSV
-// header only for the first).
-std::string site_rows(const site_table& site, bool first, const run_streams& streams)
+// header only for the first), into `bytes` (emptied first; its memory kept).
+void site_rows(const site_table& site, bool first, const run_streams& streams, std::string& bytes)
 {
-    std::string bytes;
+    bytes.clear();
     table_rows rows = rows_of(site.wanted, streams);
     output out(memory_output{bytes});
     progress none(rows.total, false, progress::clock::now());
     write_table(site.wanted, rows, out, none,
                 {site.wanted.columns, site.wanted.azimuth_north, site.id, first});
     out.commit();
-    return bytes;
 }
 
 // The sites computed on `threads` threads, each into its own buffer, and written in the
@@ -347,15 +346,21 @@ int make_site_tables(std::span<const std::string_view> arguments, const request&
     std::condition_variable_any changed;
     std::size_t next = 0;    // the next site a worker takes
     std::size_t written = 0; // the next site to write
+    // Buffers written out, for the next sites: their pages are not faulted in again.
+    std::vector<std::string> spare;
     auto work = [&](std::stop_token stop) {
         std::unique_lock<std::mutex> lock(held);
         while (changed.wait(lock, stop, [&] { return next < written + window; }) &&
                !stop.stop_requested() && next < sites.size()) {
             std::size_t i = next++;
-            lock.unlock();
             site_slot got;
+            if (!spare.empty()) {
+                got.bytes = std::move(spare.back());
+                spare.pop_back();
+            }
+            lock.unlock();
             try {
-                got.bytes = site_rows(sites[i], i == 0, streams);
+                site_rows(sites[i], i == 0, streams, got.bytes);
             } catch (...) {
                 got.failed = std::current_exception();
             }
@@ -383,6 +388,8 @@ int make_site_tables(std::span<const std::string_view> arguments, const request&
         if (slot.failed)
             std::rethrow_exception(slot.failed);
         out.write(slot.bytes);
+        std::lock_guard<std::mutex> hold(held);
+        spare.push_back(std::move(slot.bytes));
     }
     workers.clear();
     out.commit();
