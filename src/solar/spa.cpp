@@ -292,10 +292,11 @@ void finish_instant(spa_instant& s, const slow_terms& slow)
 }
 
 // The lattice of knots, in seconds of TT. The polynomial through six knots half a day
-// apart follows the slow terms to within 2e-10 degree, from -2000 to 6000 (the moon's
+// apart follows the slow terms and the sun to within 7e-10 degree in this century and
+// 7e-9 at the ends of -2000..6000, where the series' powers of JME grow (the moon's
 // 13.7-day nutation of 6e-5 degree is the fastest term that matters, and the error goes
-// as the spacing's sixth power): 5,000 times inside the 1e-6 degree the rows are held
-// to, and below the last digit of the single-precision columns but rarely, for two full
+// as the spacing's sixth power): far inside the 1e-6 degree the rows are held to, and
+// below the last digit of the single-precision columns but rarely, for two full
 // evaluations a day.
 constexpr double knot_spacing = 43200.0;
 constexpr int knot_values = 12;

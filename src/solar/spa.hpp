@@ -52,14 +52,14 @@ struct spa_instant {
 // terms of steps 3-9 and 15 that depend on the ephemeris time alone (the Earth's series,
 // nutation, obliquity, the geocentric sun and the equation of time) at knots on a fixed
 // lattice of TT, a bounded number of them kept. An instant between kept knots takes
-// those terms from the cubic through the four knots around it; only the sidereal time,
-// which turns with UT, is computed at the instant.
+// those terms from the polynomial through the six knots around it; only the mean
+// sidereal time, which turns with UT, is computed at the instant.
 struct spa_knot {
     long long index = -(1LL << 62); // on the lattice; this value while the slot is empty
     double v[12] = {};
 };
 struct spa_knots {
-    // Slots, a power of two, allocated at the first use: 2048 of them (224 KiB) hold
+    // Slots, a power of two, allocated at the first use: 2048 of them (208 KiB) hold
     // the knots of 2.8 years.
     std::size_t most_kept = 2048;
     std::vector<spa_knot> kept;
@@ -70,20 +70,20 @@ struct spa_knots {
 };
 
 // Steps 1-9 and 15 for an instant in UTC (Unix seconds) and ΔT = TT - UT in seconds: in
-// full, or with `knots` from the knots around the instant, within 3e-8 degree of the full
+// full, or with `knots` from the knots around the instant, within 1e-8 degree of the full
 // algorithm (and at a knot's own instant, with ΔT 0, its terms as they are).
 spa_instant spa_instant_at(double unix_seconds_utc, double delta_t, spa_knots* knots = nullptr);
 
 // The instants first, first + step, ... (count of them, step > 0 seconds) with one ΔT.
 // next_instant gives them in order; on a fine grid it is much cheaper than
-// spa_instant_at at every instant, and agrees with it to 3e-8 degree.
+// spa_instant_at at every instant, and agrees with it to 1e-8 degree.
 struct spa_instants {
     double first = 0;
     double step = 0;
     long long count = 0;
     double delta_t = 0;
     long long index = 0;    // of the next instant
-    spa_knots knots{8, {}}; // the four around the instant in hand, and the next ones
+    spa_knots knots{8, {}}; // the six around the instant in hand, and the next ones
 };
 
 spa_instants spa_instants_over(double first, double step, long long count, double delta_t);

@@ -28,7 +28,7 @@ solar::spa_sun site_sun::at(double unix_seconds, double, bool)
 {
     // The knots serve any instant, on the file's grid or off it (the parts of intervals
     // after sunrise and before sunset), in time order or not: two full evaluations of the
-    // slow terms a day, within 3e-8 degree of sun_of_instant's sun.
+    // slow terms a day, within 1e-8 degree of sun_of_instant's sun.
     solar::spa_instant instant =
         solar::spa_instant_at(unix_seconds, delta_t_of_instant(unix_seconds), &knots_);
     return solar::spa_sun_at(instant, site_);
