@@ -20,7 +20,7 @@ public:
     explicit site_sun(const solar::spa_site_terms& site) : site_(site) {}
 
     // The sun at `unix_seconds`, one of a grid of `step` seconds when `on_grid` (which
-    // the knots do not need). Within 3e-8 degree of sun_of_instant's.
+    // the knots do not need). Within 1e-8 degree of sun_of_instant's.
     solar::spa_sun at(double unix_seconds, double step, bool on_grid);
 
     // The sunrise, transit and sunset within [begin, end) (Unix seconds, UTC), ΔT that of
