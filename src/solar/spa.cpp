@@ -405,18 +405,9 @@ void prepare_interval(spa_knots& knots, long long below)
 
 // Steps 3-9 and 15 from the polynomial through the six knots around the instant, the
 // sidereal time's mean part at the instant.
-void interpolate_instant(spa_instant& s, double unix_seconds_tt, spa_knots& knots)
+// Steps 3-9 and 15 from the slow terms `v` of an instant (a knot's, or between them).
+inline void finish_from_knots(spa_instant& s, const double* v)
 {
-    double position = unix_seconds_tt / knot_spacing;
-    double below = std::floor(position);
-    double u = position - below;
-    if (knots.interval != static_cast<long long>(below))
-        prepare_interval(knots, static_cast<long long>(below));
-    double v[knot_values];
-    for (int k = 0; k < knot_values; ++k) {
-        const double* p = knots.polynomial[k];
-        v[k] = p[0] + u * (p[1] + u * (p[2] + u * (p[3] + u * (p[4] + u * p[5]))));
-    }
     s.l = limit_degrees(v[knot_l]);
     s.b = v[knot_b];
     s.r = v[knot_r];
@@ -434,6 +425,31 @@ void interpolate_instant(spa_instant& s, double unix_seconds_tt, spa_knots& knot
     s.sin_delta = v[knot_sin_delta];
     s.cos_delta = v[knot_cos_delta];
     s.sin_xi = sine_of_parallax(s.r);
+}
+
+void interpolate_instant(spa_instant& s, double unix_seconds_tt, spa_knots& knots)
+{
+    double position = unix_seconds_tt / knot_spacing;
+    double below = std::floor(position);
+    double u = position - below;
+    if (knots.interval != static_cast<long long>(below))
+        prepare_interval(knots, static_cast<long long>(below));
+    double v[knot_values];
+    for (int k = 0; k < knot_values; ++k) {
+        const double* p = knots.polynomial[k];
+        v[k] = p[0] + u * (p[1] + u * (p[2] + u * (p[3] + u * (p[4] + u * p[5]))));
+    }
+    finish_from_knots(s, v);
+}
+
+// Every field of `s`, in place (a walker's instant is the caller's).
+void instant_into(spa_instant& s, double unix_seconds_utc, double delta_t, spa_knots* knots)
+{
+    julian_days(s, unix_seconds_utc, delta_t);
+    if (knots)
+        interpolate_instant(s, unix_seconds_utc + delta_t, *knots);
+    else
+        finish_instant(s, slow_terms_at(s.jme));
 }
 
 } // namespace
@@ -464,23 +480,19 @@ double julian_day_of_unix_seconds(double unix_seconds)
     return unix_seconds / seconds_per_day + unix_epoch_julian_day;
 }
 
-namespace {
-
-// Every field of `s`, in place (a walker's instant is the caller's).
-void instant_into(spa_instant& s, double unix_seconds_utc, double delta_t, spa_knots* knots)
-{
-    julian_days(s, unix_seconds_utc, delta_t);
-    if (knots)
-        interpolate_instant(s, unix_seconds_utc + delta_t, *knots);
-    else
-        finish_instant(s, slow_terms_at(s.jme));
-}
-
-} // namespace
-
 spa_instant spa_instant_at(double unix_seconds_utc, double delta_t, spa_knots* knots)
 {
     spa_instant s;
+    double position = (unix_seconds_utc + delta_t) / knot_spacing;
+    if (knots && position == std::floor(position) &&
+        knots->interval != static_cast<long long>(position)) {
+        // A knot's own instant (the UT midnights of the days' events, ΔT 0): the
+        // polynomial there is the knot's terms, as p[0] + 0 (...) is p[0], so they are
+        // taken without the knots around.
+        julian_days(s, unix_seconds_utc, delta_t);
+        finish_from_knots(s, kept_knot(*knots, static_cast<long long>(position)).v);
+        return s;
+    }
     instant_into(s, unix_seconds_utc, delta_t, knots);
     return s;
 }

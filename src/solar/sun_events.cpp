@@ -250,16 +250,25 @@ sun_events sun_events_between(double begin, double end, double latitude, double 
             events.has_transit = true;
         }
         // The rise lies between the lower culmination before the transit and the
-        // transit, the set between the transit and the lower culmination after it.
-        double lower_before = refine_culmination(t - day_seconds / 2.0, 180.0, model, p);
-        double lower_after = refine_culmination(t + day_seconds / 2.0, 180.0, model, p);
+        // transit, the set between the transit and the lower culmination after it. A
+        // crossing whose bracket lies outside the day would be passed over below, so it
+        // is not looked for: a rise before a transit before the day, a set after one
+        // after it.
         double at = 0.0;
-        if (refine_crossing(lower_before, t, estimate_within(e.sunrise, lower_before, t), model, p,
-                            at))
-            crossings.push_back({at, true});
-        if (refine_crossing(t, lower_after, estimate_within(e.sunset, t, lower_after), model, p,
-                            at))
-            crossings.push_back({at, false});
+        if (t >= begin) {
+            double lower_before = refine_culmination(t - day_seconds / 2.0, 180.0, model, p);
+            if (lower_before < end &&
+                refine_crossing(lower_before, t, estimate_within(e.sunrise, lower_before, t), model,
+                                p, at))
+                crossings.push_back({at, true});
+        }
+        if (t < end) {
+            double lower_after = refine_culmination(t + day_seconds / 2.0, 180.0, model, p);
+            if (lower_after >= begin &&
+                refine_crossing(t, lower_after, estimate_within(e.sunset, t, lower_after), model, p,
+                                at))
+                crossings.push_back({at, false});
+        }
     }
 
     bool up = sun_height_at(begin, model, p).altitude > sunrise_altitude;
