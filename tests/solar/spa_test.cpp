@@ -208,6 +208,8 @@ TEST(Spa, TheWalkerKeepsWithin1e6DegreeOfTheFullAlgorithm)
         {y2026, 600.0, 52560, 7},
         {y2026 + 17.0, 1800.0, 17520, 3},
         {y2026, 3600.0, 8760, 5},
+        {y2026 + 5.0, 21600.0, 1460, 1}, // the coarsest grid on the knots
+        {y2026 + 5.0, 100000.0, 400, 1}, // each instant in full
         {unix_seconds(-2000, 1, 1, 0, 0, 0, 0), 60.0, 43200, 13},
         {unix_seconds(6000, 6, 1, 0, 0, 0, 0), 60.0, 43200, 13},
         {unix_seconds(1582, 10, 1, 0, 0, 0, 0), 300.0, 8640, 11},
