@@ -1,6 +1,6 @@
-// The sun's position by the Solar Position Algorithm: an irregular instant in full, a
-// year of 1-minute rows through the grid walker, the site part alone, many sites on all
-// cores, and beside them the textbook sun of the dialogue's geometry on the same rows.
+// The sun's position by the Solar Position Algorithm: an irregular instant in full and
+// through kept knots, a year of 1-minute rows through the grid walker, the site part alone, many
+// sites on all cores, and beside them the textbook sun of the dialogue's geometry on the same rows.
 #include "solar/geometry.hpp"
 #include "solar/spa.hpp"
 #include "solar/sun.hpp"
@@ -58,6 +58,27 @@ void BM_SpaIrregularInstant(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_SpaIrregularInstant);
+
+// Random instants of one year through kept knots: after the first pass, each instant
+// interpolates between knots worked out before.
+void BM_SpaKeptInstant(benchmark::State& state)
+{
+    std::mt19937_64 random(24);
+    std::uniform_real_distribution<double> instants(year_2026, year_2026 + 365 * 86400.0);
+    std::vector<double> at(4096);
+    for (double& t : at)
+        t = instants(random);
+    solar::spa_site_terms site = solar::prepare_site(amsterdam);
+    solar::spa_knots knots;
+    std::size_t i = 0;
+    for (auto _ : state) {
+        solar::spa_sun sun = solar::spa_sun_at(solar::spa_instant_at(at[i], delta_t, &knots), site);
+        benchmark::DoNotOptimize(sun);
+        i = (i + 1) % at.size();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_SpaKeptInstant);
 
 void BM_SpaMinuteYearWalker(benchmark::State& state)
 {

@@ -8,8 +8,10 @@
 //   spa_probe events      lines "day_begin day_end latitude longitude delta_t" ->
 //                         "sunrise transit sunset" (Unix seconds, "-" for none)
 //   spa_probe cost KIND N N rows of KIND: textbook, walker (1-minute rows from 2026),
-//                         irregular (pseudo-random instants), site (one instant, N sites),
-//                         events (the sunrise, transit and sunset of N days)
+//                         irregular (pseudo-random instants of 1900-2100, in full), kept
+//                         (pseudo-random instants of 2026 through kept knots), site (one
+//                         instant, N sites), events (the sunrise, transit and sunset of N
+//                         days), kept-events (the same through kept knots)
 #include "solar/geometry.hpp"
 #include "solar/spa.hpp"
 #include "solar/sun.hpp"
@@ -94,11 +96,20 @@ double cost(const char* kind, long n)
         std::uniform_real_distribution<double> instants(-2.2e9, 4.1e9);
         for (long i = 0; i < n; ++i)
             sum += solar::spa_sun_at(solar::spa_instant_at(instants(random), 69.2), site).zenith;
-    } else if (std::strcmp(kind, "events") == 0) {
+    } else if (std::strcmp(kind, "kept") == 0) {
+        std::mt19937_64 random(24);
+        std::uniform_real_distribution<double> instants(year_2026, year_2026 + 365 * 86400.0);
+        solar::spa_knots knots;
+        for (long i = 0; i < n; ++i)
+            sum += solar::spa_sun_at(solar::spa_instant_at(instants(random), 69.2, &knots), site)
+                       .zenith;
+    } else if (std::strcmp(kind, "events") == 0 || std::strcmp(kind, "kept-events") == 0) {
+        solar::spa_knots knots;
+        solar::spa_knots* kept = std::strcmp(kind, "kept-events") == 0 ? &knots : nullptr;
         for (long i = 0; i < n; ++i) {
             double begin = year_2026 + 86400.0 * (i % 365) - 3600.0;
             solar::sun_events e =
-                solar::sun_events_between(begin, begin + 86400.0, 52.37, 4.9, 69.2);
+                solar::sun_events_between(begin, begin + 86400.0, 52.37, 4.9, 69.2, kept);
             sum += e.sunset - e.sunrise;
         }
     } else if (std::strcmp(kind, "site") == 0) {

@@ -250,15 +250,21 @@ slow_terms slow_terms_at(double jme)
 }
 
 // Steps 1-2 of an instant.
-spa_instant julian_days(double unix_seconds_utc, double delta_t)
+void julian_days(spa_instant& s, double unix_seconds_utc, double delta_t)
 {
-    spa_instant s;
     s.jd = julian_day_of_unix_seconds(unix_seconds_utc);
     s.jde = julian_ephemeris_day(s.jd, delta_t);
     s.jc = julian_century(s.jd);
     s.jce = julian_century(s.jde);
     s.jme = julian_millennium(s.jce);
-    return s;
+}
+
+// Step 11's sin ξ, the equatorial horizontal parallax 8.794" / R: ξ below 5e-5 radian,
+// where sin ξ = ξ - ξ³/6 leaves out less than ξ⁵/120, 3e-24.
+double sine_of_parallax(double r)
+{
+    double xi = 8.794 / 3600.0 * radian / r;
+    return xi * (1.0 - xi * xi / 6.0);
 }
 
 // Steps 3-9 and 15 from the instant's Julian days and its slow terms.
@@ -282,41 +288,168 @@ void finish_instant(spa_instant& s, const slow_terms& slow)
     s.equation_of_time = equation_of_time(sun_mean_longitude(s.jme), s.alpha, s.delta_psi, epsilon);
     s.sin_delta = sin_deg(s.delta);
     s.cos_delta = cos_deg(s.delta);
-    s.sin_xi = sin_deg(8.794 / (3600.0 * s.r));
+    s.sin_xi = sine_of_parallax(s.r);
 }
 
-// A walker's segment: knots half a segment apart. Over 3 hours the fastest slow term
-// that matters, the moon's 13.7-day nutation (0.23", 6e-5 degree), changes so little
-// that a parabola through three knots stays within 1e-9 degree of it; the Earth's
-// series (its fastest term the 29.5-day lunar one of 3e-5 rad) within less.
-constexpr double segment_seconds = 6.0 * 3600.0;
-// From this step on, the walker evaluates every instant in full: its rows are too
-// sparse for knots to save work.
-constexpr double fine_step_limit = segment_seconds / 8.0;
+// The lattice of knots, in seconds of TT. The polynomial through six knots half a day
+// apart follows the slow terms and the sun to within 7e-10 degree in this century and
+// 7e-9 at the ends of -2000..6000, where the series' powers of JME grow (the moon's
+// 13.7-day nutation of 6e-5 degree is the fastest term that matters, and the error goes
+// as the spacing's sixth power): far inside the 1e-6 degree the rows are held to, and
+// below the last digit of the single-precision columns but rarely, for two full
+// evaluations a day.
+constexpr double knot_spacing = 43200.0;
+constexpr int knot_values = 12;
+static_assert(knot_values == sizeof(spa_knot::v) / sizeof(double));
 
-double jme_of(double unix_seconds, double delta_t)
+// What a knot keeps: what finish_instant works out, less the sidereal time's mean part,
+// which turns with UT. The right ascension as its difference from θ (L + 180, not yet
+// limited, so that it is smooth across a turn).
+enum knot_value {
+    knot_l,
+    knot_b,
+    knot_r,
+    knot_delta_psi,
+    knot_delta_epsilon,
+    knot_epsilon0,
+    knot_alpha_from_theta,
+    knot_delta,
+    knot_sin_delta,
+    knot_cos_delta,
+    knot_equation_of_time,
+    knot_nutation_share, // Δψ cos ε, of ν
+};
+
+spa_knot knot_at(long long index)
 {
-    return julian_millennium(
-        julian_century(julian_ephemeris_day(julian_day_of_unix_seconds(unix_seconds), delta_t)));
+    spa_knot knot;
+    knot.index = index;
+    spa_instant s;
+    julian_days(s, static_cast<double>(index) * knot_spacing, 0.0);
+    slow_terms slow = slow_terms_at(s.jme);
+    finish_instant(s, slow);
+    for (int k = 0; k < slow_count; ++k)
+        knot.v[k] = slow.v[k];
+    knot.v[knot_alpha_from_theta] = std::remainder(s.alpha - (slow.v[0] + 180.0), 360.0);
+    knot.v[knot_delta] = s.delta;
+    knot.v[knot_sin_delta] = s.sin_delta;
+    knot.v[knot_cos_delta] = s.cos_delta;
+    knot.v[knot_equation_of_time] = s.equation_of_time;
+    knot.v[knot_nutation_share] = s.delta_psi * cos_deg(s.epsilon);
+    return knot;
 }
 
-void place_knots(spa_instants& walk, double begin, bool continues)
+// The kept knot of `index`, worked out into its slot (one slot per index modulo the
+// table's size) unless it is there.
+const spa_knot& kept_knot(spa_knots& knots, long long index)
 {
-    if (continues) {
-        for (int k = 0; k < slow_count; ++k)
-            walk.knots[0][k] = walk.knots[2][k];
-    } else {
-        slow_terms s = slow_terms_at(jme_of(begin, walk.delta_t));
-        for (int k = 0; k < slow_count; ++k)
-            walk.knots[0][k] = s.v[k];
+    if (knots.kept.empty())
+        knots.kept.resize(knots.most_kept);
+    spa_knot& slot = knots.kept[static_cast<unsigned long long>(index) & (knots.most_kept - 1)];
+    if (slot.index != index)
+        slot = knot_at(index);
+    return slot;
+}
+
+// The polynomial through six knots at u = -2..3 as the sum of Lagrange's basis
+// polynomials, each Π (u - m) / (n - m) over the knots m other than n, by the powers of u:
+// basis[n][j] is the coefficient of u^j in the one of knot n.
+constexpr int knots_around = 6;
+struct lagrange_basis {
+    double c[knots_around][knots_around];
+};
+constexpr lagrange_basis basis_of_six()
+{
+    lagrange_basis b{};
+    for (int n = 0; n < knots_around; ++n) {
+        double p[knots_around] = {1.0};
+        double denominator = 1.0;
+        for (int m = 0; m < knots_around; ++m) {
+            if (m == n)
+                continue;
+            // p times (u - x_m), x_m = m - 2.
+            for (int j = knots_around - 1; j >= 0; --j)
+                p[j] = (j > 0 ? p[j - 1] : 0.0) - (m - 2) * p[j];
+            denominator *= n - m;
+        }
+        for (int j = 0; j < knots_around; ++j)
+            b.c[n][j] = p[j] / denominator;
     }
-    for (int n = 1; n <= 2; ++n) {
-        slow_terms s = slow_terms_at(jme_of(begin + n * segment_seconds / 2.0, walk.delta_t));
-        for (int k = 0; k < slow_count; ++k)
-            walk.knots[n][k] = s.v[k];
+    return b;
+}
+constexpr lagrange_basis basis = basis_of_six();
+
+// The polynomials of the lattice interval from knot `below` to the next, in the knots'
+// slot for it: each value as its knot's at u = 0, then the coefficients of u, u^2, ...
+// from the differences of the six knots around from that one (so that L, not limited,
+// 1.4 million degrees by the year -2000, brings no rounding of its size). At u = 0 the
+// value is the knot's own.
+void prepare_interval(spa_knots& knots, long long below)
+{
+    const spa_knot* at[knots_around];
+    for (int n = 0; n < knots_around; ++n)
+        at[n] = &kept_knot(knots, below - 2 + n);
+    for (int k = 0; k < knot_values; ++k) {
+        double base = at[2]->v[k];
+        double* p = knots.polynomial[k];
+        p[0] = base;
+        for (int j = 1; j < knots_around; ++j) {
+            double c = 0.0;
+            for (int n = 0; n < knots_around; ++n)
+                c += basis.c[n][j] * (at[n]->v[k] - base);
+            p[j] = c;
+        }
     }
-    walk.segment_begin = begin;
-    walk.segment_end = begin + segment_seconds;
+    knots.interval = below;
+}
+
+// Steps 3-9 and 15 from the polynomial through the six knots around the instant, the
+// sidereal time's mean part at the instant.
+// Steps 3-9 and 15 from the slow terms `v` of an instant (a knot's, or between them).
+inline void finish_from_knots(spa_instant& s, const double* v)
+{
+    s.l = limit_degrees(v[knot_l]);
+    s.b = v[knot_b];
+    s.r = v[knot_r];
+    s.theta = geocentric_longitude(s.l);
+    s.beta = geocentric_latitude(s.b);
+    s.delta_psi = v[knot_delta_psi];
+    s.delta_epsilon = v[knot_delta_epsilon];
+    s.epsilon = true_obliquity(v[knot_epsilon0], s.delta_epsilon);
+    s.delta_tau = aberration_correction(s.r);
+    s.lambda = apparent_sun_longitude(s.theta, s.delta_psi, s.delta_tau);
+    s.nu = mean_sidereal_time(s.jd, s.jc) + v[knot_nutation_share];
+    s.alpha = limit_degrees(v[knot_l] + 180.0 + v[knot_alpha_from_theta]);
+    s.delta = v[knot_delta];
+    s.equation_of_time = v[knot_equation_of_time];
+    s.sin_delta = v[knot_sin_delta];
+    s.cos_delta = v[knot_cos_delta];
+    s.sin_xi = sine_of_parallax(s.r);
+}
+
+void interpolate_instant(spa_instant& s, double unix_seconds_tt, spa_knots& knots)
+{
+    double position = unix_seconds_tt / knot_spacing;
+    double below = std::floor(position);
+    double u = position - below;
+    if (knots.interval != static_cast<long long>(below))
+        prepare_interval(knots, static_cast<long long>(below));
+    double v[knot_values];
+    for (int k = 0; k < knot_values; ++k) {
+        const double* p = knots.polynomial[k];
+        v[k] = p[0] + u * (p[1] + u * (p[2] + u * (p[3] + u * (p[4] + u * p[5]))));
+    }
+    finish_from_knots(s, v);
+}
+
+// Every field of `s`, in place (a walker's instant is the caller's).
+void instant_into(spa_instant& s, double unix_seconds_utc, double delta_t, spa_knots* knots)
+{
+    julian_days(s, unix_seconds_utc, delta_t);
+    if (knots)
+        interpolate_instant(s, unix_seconds_utc + delta_t, *knots);
+    else
+        finish_instant(s, slow_terms_at(s.jme));
 }
 
 } // namespace
@@ -347,10 +480,20 @@ double julian_day_of_unix_seconds(double unix_seconds)
     return unix_seconds / seconds_per_day + unix_epoch_julian_day;
 }
 
-spa_instant spa_instant_at(double unix_seconds_utc, double delta_t)
+spa_instant spa_instant_at(double unix_seconds_utc, double delta_t, spa_knots* knots)
 {
-    spa_instant s = julian_days(unix_seconds_utc, delta_t);
-    finish_instant(s, slow_terms_at(s.jme));
+    spa_instant s;
+    double position = (unix_seconds_utc + delta_t) / knot_spacing;
+    if (knots && position == std::floor(position) &&
+        knots->interval != static_cast<long long>(position)) {
+        // A knot's own instant (the UT midnights of the days' events, ΔT 0): the
+        // polynomial there is the knot's terms, as p[0] + 0 (...) is p[0], so they are
+        // taken without the knots around.
+        julian_days(s, unix_seconds_utc, delta_t);
+        finish_from_knots(s, kept_knot(*knots, static_cast<long long>(position)).v);
+        return s;
+    }
+    instant_into(s, unix_seconds_utc, delta_t, knots);
     return s;
 }
 
@@ -370,29 +513,10 @@ bool next_instant(spa_instants& walk, spa_instant& out)
         return false;
     double t = walk.first + static_cast<double>(walk.index) * walk.step;
     ++walk.index;
-    out = julian_days(t, walk.delta_t);
-    if (walk.step >= fine_step_limit) {
-        finish_instant(out, slow_terms_at(out.jme));
-        return true;
-    }
-    // The slow terms from the parabola through the segment's three knots (Newton's
-    // forward differences): within 1e-9 degree of the terms themselves, as the segment's
-    // length says, and so the sun within 1e-8 degree of spa_instant_at's at every
-    // instant from -2000 to 6000.
-    if (t < walk.segment_begin || t >= walk.segment_end) {
-        bool continues = t >= walk.segment_end && t < walk.segment_end + segment_seconds &&
-                         walk.segment_end > walk.segment_begin;
-        place_knots(walk, continues ? walk.segment_end : t, continues);
-    }
-    double s = (t - walk.segment_begin) / (segment_seconds / 2.0);
-    slow_terms slow;
-    for (int k = 0; k < slow_count; ++k) {
-        double f0 = walk.knots[0][k];
-        double d1 = walk.knots[1][k] - f0;
-        double d2 = walk.knots[2][k] - 2.0 * walk.knots[1][k] + f0;
-        slow.v[k] = f0 + s * (d1 + 0.5 * (s - 1.0) * d2);
-    }
-    finish_instant(out, slow);
+    // Instants further apart than half the knots' spacing would each work out knots of
+    // their own, dearer than the full algorithm.
+    bool sparse = walk.step > knot_spacing / 2.0;
+    instant_into(out, t, walk.delta_t, sparse ? nullptr : &walk.knots);
     return true;
 }
 
@@ -449,10 +573,16 @@ topocentric topocentric_sun(const spa_instant& s, const spa_site_terms& site, do
         std::sqrt(delta_numerator * delta_numerator + denominator * denominator);
     topocentric t;
     t.delta_alpha = deg(delta_alpha);
-    t.delta_prime = deg(std::atan2(delta_numerator, denominator));
+    t.tan_delta_prime = delta_numerator / denominator;
+    // δ' = atan2(delta_numerator, denominator) as δ and the parallax's small angle: the
+    // denominator is positive, so δ' = atan tan δ', and δ' - δ, below 3e-3 degree, is
+    // atan w, w = (tan δ' - tan δ) / (1 + tan δ' tan δ) below 5e-5, where
+    // w - w³/3 leaves out less than w⁵/5, below 1e-21 radian.
+    double tan_delta = s.sin_delta / s.cos_delta;
+    double w = (t.tan_delta_prime - tan_delta) / (1.0 + t.tan_delta_prime * tan_delta);
+    t.delta_prime = s.delta + deg(w * (1.0 - w * w / 3.0));
     t.h_prime = h - t.delta_alpha;
     t.delta_prime_turn = {denominator / delta_hypotenuse, delta_numerator / delta_hypotenuse};
-    t.tan_delta_prime = delta_numerator / denominator;
     // H' = H - Δα by the difference of the two angles.
     t.h_prime_turn = {hour.cos * parallax.cos + hour.sin * parallax.sin,
                       hour.sin * parallax.cos - hour.cos * parallax.sin};
@@ -503,9 +633,13 @@ spa_sun spa_sun_at(const spa_instant& instant, const spa_site_terms& site)
 
 double spa_incidence(const spa_sun& sun, double slope, double surface_azimuth_from_south)
 {
-    double cos_i = cos_deg(sun.zenith) * cos_deg(slope) +
-                   sin_deg(slope) * sin_deg(sun.zenith) *
-                       cos_deg(sun.azimuth_from_south - surface_azimuth_from_south);
+    // On a level surface cos ω is exactly 1 and sin ω exactly ±0, so that the sum is
+    // exactly cos z: the same bits without the surface's three sines and cosines.
+    double cos_i = slope == 0.0
+                       ? cos_deg(sun.zenith)
+                       : cos_deg(sun.zenith) * cos_deg(slope) +
+                             sin_deg(slope) * sin_deg(sun.zenith) *
+                                 cos_deg(sun.azimuth_from_south - surface_azimuth_from_south);
     return deg(std::acos(std::fmax(-1.0, std::fmin(1.0, cos_i))));
 }
 

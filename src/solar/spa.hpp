@@ -7,6 +7,9 @@
 // topocentric sun one site sees (steps 10-13) is a spa_sun. Angles in degrees.
 #pragma once
 
+#include <cstddef>
+#include <vector>
+
 namespace solar {
 
 // Step 1's Julian day of a date in the Gregorian calendar from 1582-10-15 and the Julian
@@ -45,23 +48,42 @@ struct spa_instant {
     double sin_xi = 0;
 };
 
-// Steps 1-9 and 15 for an instant in UTC (Unix seconds) and ΔT = TT - UT in seconds.
-spa_instant spa_instant_at(double unix_seconds_utc, double delta_t);
+// The instant part at any instant, kept cheap where instants come close together: the
+// terms of steps 3-9 and 15 that depend on the ephemeris time alone (the Earth's series,
+// nutation, obliquity, the geocentric sun and the equation of time) at knots on a fixed
+// lattice of TT, a bounded number of them kept. An instant between kept knots takes
+// those terms from the polynomial through the six knots around it; only the mean
+// sidereal time, which turns with UT, is computed at the instant.
+struct spa_knot {
+    long long index = -(1LL << 62); // on the lattice; this value while the slot is empty
+    double v[12] = {};
+};
+struct spa_knots {
+    // Slots, a power of two, allocated at the first use: 2048 of them (208 KiB) hold
+    // the knots of 2.8 years.
+    std::size_t most_kept = 2048;
+    std::vector<spa_knot> kept;
+    // The lattice interval whose polynomials are in hand, and those (one a term, by the
+    // powers of the instant's place in the interval).
+    long long interval = -(1LL << 62);
+    double polynomial[12][6] = {};
+};
+
+// Steps 1-9 and 15 for an instant in UTC (Unix seconds) and ΔT = TT - UT in seconds: in
+// full, or with `knots` from the knots around the instant, within 1e-8 degree of the full
+// algorithm (and at a knot's own instant, with ΔT 0, its terms as they are).
+spa_instant spa_instant_at(double unix_seconds_utc, double delta_t, spa_knots* knots = nullptr);
 
 // The instants first, first + step, ... (count of them, step > 0 seconds) with one ΔT.
 // next_instant gives them in order; on a fine grid it is much cheaper than
-// spa_instant_at at every instant, and agrees with it to 1e-6 degree.
+// spa_instant_at at every instant, and agrees with it to 1e-8 degree.
 struct spa_instants {
     double first = 0;
     double step = 0;
     long long count = 0;
     double delta_t = 0;
-    long long index = 0; // of the next instant
-    // The slow terms at three knots spaced half a segment apart, from the knot at
-    // segment_begin on; segment_end < segment_begin while there is none.
-    double segment_begin = 0;
-    double segment_end = -1;
-    double knots[3][6] = {};
+    long long index = 0;    // of the next instant
+    spa_knots knots{8, {}}; // the six around the instant in hand, and the next ones
 };
 
 spa_instants spa_instants_over(double first, double step, long long count, double delta_t);

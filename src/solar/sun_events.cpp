@@ -35,24 +35,30 @@ double day_difference(double later, double earlier)
 
 // The sun of the UT days around a local day: the full algorithm at 0 h (ΔT = 0, so 0 TT
 // as the appendix takes it) of each day from the one before the first to the one after
-// the last. Between them, within a UT day, α and δ are the appendix's parabola through
-// the day before, the day and the day after, and the sidereal time is the mean one's
-// steady turn plus the nutation's share, on the same parabola: within 1e-5 degree of
-// the full algorithm, a tenth of the 1e-4 the events are refined to, at a few
+// the last; given knots, 0 h TT is a knot of theirs, so the terms there are the full
+// algorithm's, worked out once for every day that needs them. Between them, within a UT day, α and
+// δ are the appendix's parabola through the day before, the day and the day after, and the sidereal
+// time is the mean one's steady turn plus the nutation's share, on the same parabola: within 1e-5
+// degree of the full algorithm, a tenth of the 1e-4 the events are refined to, at a few
 // multiplications an instant.
 struct sun_model {
     double first_day = 0; // Unix seconds at 0 UT of the first UT day
     int days = 0;
     std::vector<spa_instant> knots; // at 0 h of first_day - 1 day ... the last day + 1
+    std::vector<double> shares;     // the nutation's share of ν at each, Δψ cos ε
 };
 
-sun_model model_between(double from, double to)
+double nutation_share(const spa_instant& s) { return s.delta_psi * std::cos(s.epsilon * radian); }
+
+sun_model model_between(double from, double to, spa_knots* knots)
 {
     sun_model m;
     m.first_day = std::floor(from / day_seconds) * day_seconds;
     m.days = static_cast<int>(std::floor(to / day_seconds) - m.first_day / day_seconds) + 1;
-    for (int k = 0; k <= m.days + 1; ++k)
-        m.knots.push_back(spa_instant_at(m.first_day + (k - 1) * day_seconds, 0.0));
+    for (int k = 0; k <= m.days + 1; ++k) {
+        m.knots.push_back(spa_instant_at(m.first_day + (k - 1) * day_seconds, 0.0, knots));
+        m.shares.push_back(nutation_share(m.knots.back()));
+    }
     return m;
 }
 
@@ -86,32 +92,51 @@ double parabola_slope(double before, double today, double after, double n)
     return (a + b) / 2.0 + (b - a) * n;
 }
 
-double nutation_share(const spa_instant& s) { return s.delta_psi * std::cos(s.epsilon * radian); }
+// The sun's hour angle at an instant, degrees, and its rate, degrees a second; the
+// model's day and the place in it, for the declination.
+struct sun_turn {
+    double hour_angle;
+    double hour_angle_rate;
+    int day;
+    double n;
+};
 
-sun_height sun_height_at(double t, const sun_model& m, const place& p)
+sun_turn sun_turn_at(double t, const sun_model& m, const place& p)
 {
     int i = day_index(m, t);
     const spa_instant& before = m.knots[i];
     const spa_instant& today = m.knots[i + 1];
     const spa_instant& after = m.knots[i + 2];
+    const double* share = &m.shares[i];
     double day_start = m.first_day + i * day_seconds;
     double elapsed = (t - day_start) / day_seconds;
     double n = elapsed + p.delta_t / day_seconds;
     double alpha_before = today.alpha - day_difference(today.alpha, before.alpha);
     double alpha_after = today.alpha + day_difference(after.alpha, today.alpha);
     double alpha = parabola(alpha_before, today.alpha, alpha_after, n);
-    double delta = parabola(before.delta, today.delta, after.delta, n);
-    double nu = today.nu - nutation_share(today) + 360.98564736629 * elapsed +
-                parabola(nutation_share(before), nutation_share(today), nutation_share(after), n);
+    double nu =
+        today.nu - share[1] + 360.98564736629 * elapsed + parabola(share[0], share[1], share[2], n);
     double h = limit_half_turn(nu + p.longitude - alpha);
+    double h_rate =
+        (360.98564736629 - parabola_slope(alpha_before, today.alpha, alpha_after, n)) / day_seconds;
+    return {h, h_rate, i, n};
+}
+
+sun_height sun_height_at(double t, const sun_model& m, const place& p)
+{
+    sun_turn turn = sun_turn_at(t, m, p);
+    const spa_instant& before = m.knots[turn.day];
+    const spa_instant& today = m.knots[turn.day + 1];
+    const spa_instant& after = m.knots[turn.day + 2];
+    double delta = parabola(before.delta, today.delta, after.delta, turn.n);
+    double h = turn.hour_angle;
+    double h_rate = turn.hour_angle_rate;
     double sin_delta = std::sin(delta * radian);
     double cos_delta = std::cos(delta * radian);
     double sin_h = std::sin(h * radian);
     double cos_h = std::cos(h * radian);
     double sin_alt = p.sin_phi * sin_delta + p.cos_phi * cos_delta * cos_h;
     double cos_alt = std::sqrt(std::fmax(1e-12, 1.0 - sin_alt * sin_alt));
-    double h_rate =
-        (360.98564736629 - parabola_slope(alpha_before, today.alpha, alpha_after, n)) / day_seconds;
     double rate = -p.cos_phi * cos_delta * sin_h / cos_alt * h_rate;
     return {h, std::asin(sin_alt) / radian, rate, h_rate};
 }
@@ -171,7 +196,7 @@ double refine_culmination(double guess, double target, const sun_model& m, const
 {
     double t = guess;
     for (int i = 0; i < 8; ++i) {
-        sun_height s = sun_height_at(t, m, p);
+        sun_turn s = sun_turn_at(t, m, p);
         double off = limit_half_turn(s.hour_angle - target);
         t -= off / s.hour_angle_rate;
         if (std::fabs(off) < 1e-7)
@@ -228,10 +253,10 @@ constexpr double reach = 13.0 * 3600.0;
 } // namespace
 
 sun_events sun_events_between(double begin, double end, double latitude, double longitude,
-                              double delta_t)
+                              double delta_t, spa_knots* knots)
 {
     place p{latitude, longitude, delta_t, std::sin(latitude * radian), std::cos(latitude * radian)};
-    sun_model model = model_between(begin - 2.0 * reach, end + 2.0 * reach);
+    sun_model model = model_between(begin - 2.0 * reach, end + 2.0 * reach, knots);
 
     // Each UT day's transit, estimated by the appendix from that day and refined; a
     // transit two UT days both lead to is taken once.
@@ -249,16 +274,25 @@ sun_events sun_events_between(double begin, double end, double latitude, double 
             events.has_transit = true;
         }
         // The rise lies between the lower culmination before the transit and the
-        // transit, the set between the transit and the lower culmination after it.
-        double lower_before = refine_culmination(t - day_seconds / 2.0, 180.0, model, p);
-        double lower_after = refine_culmination(t + day_seconds / 2.0, 180.0, model, p);
+        // transit, the set between the transit and the lower culmination after it. A
+        // crossing whose bracket lies outside the day would be passed over below, so it
+        // is not looked for: a rise before a transit before the day, a set after one
+        // after it.
         double at = 0.0;
-        if (refine_crossing(lower_before, t, estimate_within(e.sunrise, lower_before, t), model, p,
-                            at))
-            crossings.push_back({at, true});
-        if (refine_crossing(t, lower_after, estimate_within(e.sunset, t, lower_after), model, p,
-                            at))
-            crossings.push_back({at, false});
+        if (t >= begin) {
+            double lower_before = refine_culmination(t - day_seconds / 2.0, 180.0, model, p);
+            if (lower_before < end &&
+                refine_crossing(lower_before, t, estimate_within(e.sunrise, lower_before, t), model,
+                                p, at))
+                crossings.push_back({at, true});
+        }
+        if (t < end) {
+            double lower_after = refine_culmination(t + day_seconds / 2.0, 180.0, model, p);
+            if (lower_after >= begin &&
+                refine_crossing(t, lower_after, estimate_within(e.sunset, t, lower_after), model, p,
+                                at))
+                crossings.push_back({at, false});
+        }
     }
 
     bool up = sun_height_at(begin, model, p).altitude > sunrise_altitude;

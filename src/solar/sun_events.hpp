@@ -16,6 +16,8 @@
 // within the day with the sun above h0', whatever the order of the events.
 #pragma once
 
+#include "solar/spa.hpp"
+
 namespace solar {
 
 enum class polar_state {
@@ -37,9 +39,10 @@ struct sun_events {
 };
 
 // The events within [begin, end) (Unix seconds, UTC) at latitude and longitude (degrees,
-// north and east positive), with ΔT = TT - UT in seconds.
+// north and east positive), with ΔT = TT - UT in seconds. With `knots`, the sun of the
+// UT days around comes from them (and a day's knots serve the days after it).
 sun_events sun_events_between(double begin, double end, double latitude, double longitude,
-                              double delta_t);
+                              double delta_t, spa_knots* knots = nullptr);
 
 // The sun's standard altitude at sunrise and sunset, degrees.
 inline constexpr double sunrise_altitude = -0.8333;

@@ -20,12 +20,14 @@
 #include "table/writers/writers.hpp"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
 #include <exception>
 #include <fcntl.h>
+#include <mutex>
 #include <new>
+#include <stop_token>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -317,21 +319,22 @@ std::vector<site_table> read_site_tables(std::span<const std::string_view> argum
 }
 
 // One site's rows, whole, in memory, as a run for that site alone writes them (the CSV
-// header only for the first).
-std::string site_rows(const site_table& site, bool first, const run_streams& streams)
+// header only for the first), into `bytes` (emptied first; its memory kept).
+void site_rows(const site_table& site, bool first, const run_streams& streams, std::string& bytes)
 {
-    std::string bytes;
+    bytes.clear();
     table_rows rows = rows_of(site.wanted, streams);
     output out(memory_output{bytes});
     progress none(rows.total, false, progress::clock::now());
     write_table(site.wanted, rows, out, none,
                 {site.wanted.columns, site.wanted.azimuth_north, site.id, first});
     out.commit();
-    return bytes;
 }
 
-// The sites computed on `threads` threads, a few at a time, each into its own
-// buffer, and written in the order of the file: the same bytes for any number of threads.
+// The sites computed on `threads` threads, each into its own buffer, and written in the
+// order of the file as each is done, while the workers go on with the sites after it: the
+// same bytes for any number of threads. A worker takes a site at most `window` sites
+// ahead of the one being written, which bounds the memory held.
 int make_site_tables(std::span<const std::string_view> arguments, const request& top,
                      const run_streams& streams)
 {
@@ -341,34 +344,63 @@ int make_site_tables(std::span<const std::string_view> arguments, const request&
         first.threads != 0 ? first.threads : std::max(1u, std::thread::hardware_concurrency());
     std::optional<output> placed;
     output& out = place_output(streams, first.output, placed);
-    std::size_t wave = 2 * static_cast<std::size_t>(threads);
-    std::vector<std::string> bytes(wave);
-    std::vector<std::exception_ptr> failed(wave);
-    for (std::size_t start = 0; start < sites.size(); start += wave) {
-        std::size_t count = std::min(wave, sites.size() - start);
-        std::atomic<std::size_t> next{0};
-        auto work = [&] {
-            for (std::size_t i = next++; i < count; i = next++) {
-                try {
-                    bytes[i] = site_rows(sites[start + i], start + i == 0, streams);
-                } catch (...) {
-                    failed[i] = std::current_exception();
-                }
+    struct site_slot {
+        std::string bytes;
+        std::exception_ptr failed;
+        bool done = false;
+    };
+    std::size_t window = 2 * static_cast<std::size_t>(threads);
+    std::vector<site_slot> slots(window);
+    std::mutex held;
+    std::condition_variable_any changed;
+    std::size_t next = 0;    // the next site a worker takes
+    std::size_t written = 0; // the next site to write
+    // Buffers written out, for the next sites: their pages are not faulted in again.
+    std::vector<std::string> spare;
+    auto work = [&](std::stop_token stop) {
+        std::unique_lock<std::mutex> lock(held);
+        while (changed.wait(lock, stop, [&] { return next < written + window; }) &&
+               !stop.stop_requested() && next < sites.size()) {
+            std::size_t i = next++;
+            site_slot got;
+            if (!spare.empty()) {
+                got.bytes = std::move(spare.back());
+                spare.pop_back();
             }
-        };
+            lock.unlock();
+            try {
+                site_rows(sites[i], i == 0, streams, got.bytes);
+            } catch (...) {
+                got.failed = std::current_exception();
+            }
+            got.done = true;
+            lock.lock();
+            slots[i % window] = std::move(got);
+            changed.notify_all();
+        }
+    };
+    // The workers stop (after the site in hand) and are joined before the slots go, also
+    // when writing fails.
+    std::vector<std::jthread> workers;
+    for (unsigned t = 0; t < std::min<std::size_t>(threads, sites.size()); ++t)
+        workers.emplace_back(work);
+    for (; written < sites.size();) {
+        site_slot slot;
         {
-            std::vector<std::jthread> workers;
-            for (unsigned t = 1; t < std::min<std::size_t>(threads, count); ++t)
-                workers.emplace_back(work);
-            work();
+            std::unique_lock<std::mutex> lock(held);
+            changed.wait(lock, [&] { return slots[written % window].done; });
+            slot = std::move(slots[written % window]);
+            slots[written % window] = site_slot{};
+            ++written;
         }
-        for (std::size_t i = 0; i < count; ++i) {
-            if (failed[i])
-                std::rethrow_exception(failed[i]);
-            out.write(bytes[i]);
-            bytes[i] = std::string();
-        }
+        changed.notify_all();
+        if (slot.failed)
+            std::rethrow_exception(slot.failed);
+        out.write(slot.bytes);
+        std::lock_guard<std::mutex> hold(held);
+        spare.push_back(std::move(slot.bytes));
     }
+    workers.clear();
     out.commit();
     return 0;
 }

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <random>
 #include <string>
 
 namespace {
@@ -148,13 +149,36 @@ TEST(Spa, JulianDaysOfBothCalendars)
     EXPECT_NEAR(solar::unix_seconds_of_julian_day(solar::julian_day_of_unix_seconds(t)), t, 1e-4);
 }
 
-// The walker's instants against spa_instant_at at the same instants: every field a site
-// or a column uses, and the sun one site sees.
+// The largest difference of an interpolated instant from the full algorithm's at the
+// same instant: every field a site or a column uses, and the sun one site sees.
+double difference(const spa_instant& w, const spa_instant& s)
+{
+    static const solar::spa_site_terms site =
+        solar::prepare_site({52.37, 4.9, 10.0, 1013.25, 12.0, true});
+    solar::spa_sun a = solar::spa_sun_at(w, site);
+    solar::spa_sun b = solar::spa_sun_at(s, site);
+    const double differences[] = {std::remainder(w.l - s.l, 360.0),
+                                  w.b - s.b,
+                                  w.r - s.r,
+                                  w.delta_psi - s.delta_psi,
+                                  w.epsilon - s.epsilon,
+                                  std::remainder(w.nu - s.nu, 360.0),
+                                  std::remainder(w.alpha - s.alpha, 360.0),
+                                  w.delta - s.delta,
+                                  (w.equation_of_time - s.equation_of_time) / 4.0,
+                                  a.zenith - b.zenith,
+                                  std::remainder(a.azimuth - b.azimuth, 360.0)};
+    double worst = 0.0;
+    for (double d : differences)
+        worst = std::fmax(worst, std::fabs(d));
+    return worst;
+}
+
+// The walker's instants against spa_instant_at at the same instants.
 void expect_walk_matches(double first, double step, long long count, long long stride)
 {
     const double delta_t = 69.0;
     solar::spa_instants walk = solar::spa_instants_over(first, step, count, delta_t);
-    solar::spa_site_terms site = solar::prepare_site({52.37, 4.9, 10.0, 1013.25, 12.0, true});
     spa_instant w;
     long long i = 0;
     double worst = 0.0;
@@ -163,21 +187,7 @@ void expect_walk_matches(double first, double step, long long count, long long s
             continue;
         spa_instant s = solar::spa_instant_at(first + (i - 1) * step, delta_t);
         ASSERT_EQ(w.jd, s.jd);
-        solar::spa_sun a = solar::spa_sun_at(w, site);
-        solar::spa_sun b = solar::spa_sun_at(s, site);
-        const double differences[] = {std::remainder(w.l - s.l, 360.0),
-                                      w.b - s.b,
-                                      w.r - s.r,
-                                      w.delta_psi - s.delta_psi,
-                                      w.epsilon - s.epsilon,
-                                      std::remainder(w.nu - s.nu, 360.0),
-                                      std::remainder(w.alpha - s.alpha, 360.0),
-                                      w.delta - s.delta,
-                                      (w.equation_of_time - s.equation_of_time) / 4.0,
-                                      a.zenith - b.zenith,
-                                      std::remainder(a.azimuth - b.azimuth, 360.0)};
-        for (double d : differences)
-            worst = std::fmax(worst, std::fabs(d));
+        worst = std::fmax(worst, difference(w, s));
     }
     EXPECT_EQ(i, count);
     EXPECT_LT(worst, 1e-6) << "first " << first << " step " << step;
@@ -198,12 +208,59 @@ TEST(Spa, TheWalkerKeepsWithin1e6DegreeOfTheFullAlgorithm)
         {y2026, 600.0, 52560, 7},
         {y2026 + 17.0, 1800.0, 17520, 3},
         {y2026, 3600.0, 8760, 5},
+        {y2026 + 5.0, 21600.0, 1460, 1}, // the coarsest grid on the knots
+        {y2026 + 5.0, 100000.0, 400, 1}, // each instant in full
         {unix_seconds(-2000, 1, 1, 0, 0, 0, 0), 60.0, 43200, 13},
         {unix_seconds(6000, 6, 1, 0, 0, 0, 0), 60.0, 43200, 13},
         {unix_seconds(1582, 10, 1, 0, 0, 0, 0), 300.0, 8640, 11},
     };
     for (const grid& g : grids)
         expect_walk_matches(g.first, g.step, g.count, g.stride);
+}
+
+// Instants in no order from kept knots: random ones over a few years, through a table of
+// knots that holds them all and one so small that it works them out again, at the ends of
+// the algorithm's years, and ΔT from none to a large one. A knot's own instant (0 h TT)
+// gives the full algorithm's terms.
+TEST(Spa, KnotsKeepAnyInstantWithin1e6DegreeOfTheFullAlgorithm)
+{
+    struct span {
+        double from;
+        double to;
+        double delta_t;
+        std::size_t most_kept;
+    };
+    const span spans[] = {
+        {unix_seconds(2024, 1, 1, 0, 0, 0, 0), unix_seconds(2028, 1, 1, 0, 0, 0, 0), 69.2, 2048},
+        {unix_seconds(2024, 1, 1, 0, 0, 0, 0), unix_seconds(2028, 1, 1, 0, 0, 0, 0), 0.0, 8},
+        {unix_seconds(-2000, 1, 1, 0, 0, 0, 0), unix_seconds(-1999, 1, 1, 0, 0, 0, 0), 46000.0, 64},
+        {unix_seconds(5999, 1, 1, 0, 0, 0, 0), unix_seconds(6000, 12, 31, 0, 0, 0, 0), 9000.0, 64},
+    };
+    std::mt19937_64 random(25);
+    for (const span& s : spans) {
+        solar::spa_knots knots;
+        knots.most_kept = s.most_kept;
+        std::uniform_real_distribution<double> instants(s.from, s.to);
+        double worst = 0.0;
+        for (int i = 0; i < 20000; ++i) {
+            double t = instants(random);
+            spa_instant kept = solar::spa_instant_at(t, s.delta_t, &knots);
+            worst = std::fmax(worst, difference(kept, solar::spa_instant_at(t, s.delta_t)));
+        }
+        EXPECT_LT(worst, 1e-6) << s.from << " most kept " << s.most_kept;
+        EXPECT_GT(worst, 0.0); // interpolated, not evaluated
+    }
+    solar::spa_knots knots;
+    for (double t : {0.0, 1767225600.0, unix_seconds(-2000, 3, 1, 0, 0, 0, 0)}) {
+        spa_instant kept = solar::spa_instant_at(t, 0.0, &knots);
+        spa_instant full = solar::spa_instant_at(t, 0.0);
+        EXPECT_EQ(kept.r, full.r) << t;
+        EXPECT_EQ(kept.delta_psi, full.delta_psi) << t;
+        EXPECT_EQ(kept.delta, full.delta) << t;
+        EXPECT_EQ(kept.nu, full.nu) << t;
+        // α comes back by way of L, not limited: 1.4 million degrees in -2000, rounded.
+        EXPECT_NEAR(kept.alpha, full.alpha, 1e-9) << t;
+    }
 }
 
 TEST(Spa, IncidenceOnALevelSurfaceAndOnOneFacingTheSun)
@@ -213,6 +270,12 @@ TEST(Spa, IncidenceOnALevelSurfaceAndOnOneFacingTheSun)
         solar::spa_sun sun = solar::spa_sun_at(
             solar::spa_instant_at(unix_seconds(2003, 10, 17, hour, 10, 0, -7), 67.0), site);
         EXPECT_NEAR(solar::spa_incidence(sun, 0.0, 45.0), sun.zenith, 1e-9) << hour;
+        // A level surface, and one so nearly level that the sum is the same: the same bits
+        // by the formula in full.
+        for (double level : {0.0, -0.0})
+            EXPECT_EQ(solar::spa_incidence(sun, level, 45.0),
+                      solar::spa_incidence(sun, 1e-300, 45.0))
+                << hour;
         EXPECT_NEAR(solar::spa_incidence(sun, sun.zenith, sun.azimuth_from_south), 0.0, 1e-5)
             << hour;
         EXPECT_NEAR(solar::spa_incidence(sun, 90.0, sun.azimuth_from_south + 180.0), 180.0 - sun.e,

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <numbers>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -175,6 +176,40 @@ TEST(SunEvents, PolarDayPolarNightAndTheGrazingDaysBetween)
     // The sun stays up from sunrise to the day's end.
     for (double t = may.sunrise + 600.0; t < day_begin(2026, 5, 18, 2.0); t += 600.0)
         EXPECT_GT(altitude(t, 69.65, 18.96, 69.0), solar::sunrise_altitude);
+}
+
+// With knots kept from day to day (and a small table that works them out again), each
+// day's events are those of the sun in full at the UT days' midnights: the same to a
+// millisecond, the same polar days and nights, over a year at a grazing latitude and
+// at one far from UTC.
+TEST(SunEvents, KeptKnotsGiveEachDayTheSameEvents)
+{
+    struct site {
+        double latitude, longitude, utc_offset;
+        std::size_t most_kept;
+    };
+    for (const site& p : {site{69.65, 18.96, 1.0, 2048}, site{-14.3, -170.7, 13.0, 8}}) {
+        solar::spa_knots knots;
+        knots.most_kept = p.most_kept;
+        for (int day = 0; day < 365; day += 2) {
+            double begin = day_begin(2026, 1, 1, p.utc_offset) + day * 86400.0;
+            solar::sun_events full =
+                solar::sun_events_between(begin, begin + 86400.0, p.latitude, p.longitude, 69.0);
+            solar::sun_events kept = solar::sun_events_between(begin, begin + 86400.0, p.latitude,
+                                                               p.longitude, 69.0, &knots);
+            SCOPED_TRACE(testing::Message() << p.latitude << " day " << day);
+            ASSERT_EQ(kept.has_sunrise, full.has_sunrise);
+            ASSERT_EQ(kept.has_sunset, full.has_sunset);
+            ASSERT_EQ(kept.has_transit, full.has_transit);
+            EXPECT_EQ(kept.polar, full.polar);
+            EXPECT_EQ(kept.sunset_before_sunrise, full.sunset_before_sunrise);
+            for (auto [a, b] :
+                 {std::pair{kept.sunrise, full.sunrise}, std::pair{kept.sunset, full.sunset},
+                  std::pair{kept.transit, full.transit},
+                  std::pair{kept.daylight_seconds, full.daylight_seconds}})
+                EXPECT_NEAR(a, b, 1e-3);
+        }
+    }
 }
 
 TEST(SunEvents, TheYearsAtTheEndsOfTheAlgorithmsRange)

@@ -134,11 +134,13 @@ TEST(Rows, RangesOfDaysDatesAndClockTimes)
 
 namespace {
 
-// A day of clock minutes follows the instant's slow terms along the grid; each row's sun
-// stays within 1e-6 degree of the full algorithm at that instant, which rows of single
-// instants (a source table) compute, across a year's changes of season.
+// A day of clock minutes follows the instant's slow terms along the grid, and rows of
+// single instants (a source table, as timestamps give them) take them from the knots
+// around each: either row's sun stays within 1e-6 degree of the full algorithm at that
+// instant, across a year's changes of season and a change of ΔT at a UT month's end.
 TEST(Rows, TheSunOfAGridOfMinutesIsTheFullAlgorithmsAtEachInstant)
 {
+    const solar::spa_site_terms site = solar::prepare_site({52, 5, 100, 1013.25, 12, true});
     // 2026-01-01 at UTC+1 begins in December's UT: a ΔT for each month.
     for (const char* date : {"2026-01-01", "2026-03-20", "2026-06-21", "2026-12-31"}) {
         SCOPED_TRACE(date);
@@ -158,23 +160,34 @@ TEST(Rows, TheSunOfAGridOfMinutesIsTheFullAlgorithmsAtEachInstant)
             row.clock = true;
             row.longitude = 5;
             row.utc_offset = 1;
-            row.time = static_cast<double>(i) / 60.0;
+            // Every other minute, backwards: instants in no order.
+            row.time = static_cast<double>(grid.rows.size() - 1 - 2 * i % grid.rows.size()) / 60.0;
             alone.rows.push_back(row);
         }
         kept_rows each;
         table::write_rows(alone, each, none);
         ASSERT_EQ(each.rows.size(), grid.rows.size());
+        double midnight =
+            static_cast<double>(table::serial_of(*table::parse_date(date))) * 86400.0 - 3600.0;
+        auto full_sun = [&](const table::table_row& row) {
+            double t = midnight + std::round(row.clock_time * 60.0) * 60.0;
+            return solar::spa_sun_at(solar::spa_instant_at(t, table::delta_t_at(alone.spa, t)),
+                                     site);
+        };
         double worst = 0;
-        for (std::size_t i = 0; i < grid.rows.size(); ++i) {
-            const solar::spa_sun& a = grid.rows[i].spa_sun;
-            const solar::spa_sun& b = each.rows[i].spa_sun;
-            ASSERT_TRUE(grid.rows[i].spa && each.rows[i].spa);
-            for (double d : {a.zenith - b.zenith, a.azimuth - b.azimuth,
-                             a.delta_prime - b.delta_prime, a.h_prime - b.h_prime})
-                worst = std::max(worst, std::fabs(d));
+        for (const kept_rows* rows : {&grid, &each}) {
+            for (const table::table_row& row : rows->rows) {
+                ASSERT_TRUE(row.spa);
+                const solar::spa_sun& a = row.spa_sun;
+                solar::spa_sun b = full_sun(row);
+                for (double d :
+                     {a.zenith - b.zenith, a.azimuth - b.azimuth, a.delta_prime - b.delta_prime,
+                      a.h_prime - b.h_prime, a.equation_of_time - b.equation_of_time})
+                    worst = std::max(worst, std::fabs(d));
+            }
         }
         EXPECT_LT(worst, 1e-6);
-        // Not the same computation: the grid's slow terms are interpolated.
+        // Not the same computation: the rows' slow terms are interpolated.
         EXPECT_GT(worst, 0.0);
     }
 }

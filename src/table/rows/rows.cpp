@@ -282,8 +282,8 @@ private:
             return found->second;
         if (events_.size() >= most_kept_days)
             events_.clear();
-        spa_day day =
-            spa_day_of(spa_, key.date_serial, offset_seconds_, key.input.latitude, key.longitude);
+        spa_day day = spa_day_of(spa_, key.date_serial, offset_seconds_, key.input.latitude,
+                                 key.longitude, knots_);
         return events_.emplace(at, day).first->second;
     }
 
@@ -315,7 +315,7 @@ private:
         if (on_grid_)
             on_grid_ = next_grid_instant(instant);
         if (!on_grid_)
-            instant = solar::spa_instant_at(utc, delta_t_at(spa_, utc));
+            instant = solar::spa_instant_at(utc, delta_t_at(spa_, utc), &knots_);
         take_spa_sun(spa_row_sun_at(instant, site_, surface_));
     }
 
@@ -328,16 +328,20 @@ private:
         r.incidence_angle = runtime::store_real4(s.incidence * k);
         r.declination = runtime::store_real4(s.sun.declination * k);
         r.hour_angle = runtime::store_real4(s.sun.h_prime);
-        r.rb_ratio = runtime::store_real4(std::cos(s.incidence * k) / std::cos(s.sun.zenith * k));
+        double cos_zenith = std::cos(s.sun.zenith * k);
+        r.rb_ratio = runtime::store_real4(std::cos(s.incidence * k) / cos_zenith);
         row_.input.solar_time = runtime::store_real4(s.solar_time);
         row_.equation_of_time = s.sun.equation_of_time;
         double south = s.sun.azimuth_from_south;
         row_.sun.altitude = s.sun.e;
         row_.sun.azimuth = south > 180.0 ? south - 360.0 : south;
         row_.sun.azimuth_known = true;
-        row_.sun.cos_zenith = std::cos(s.sun.zenith * k);
-        row_.sun.sin_zenith = std::sin(s.sun.zenith * k);
-        row_.sun.cos_azimuth = std::cos(row_.sun.azimuth * k);
+        if (tracked_ || surfaces_.horizon) {
+            // The direction only a surface placed after the sun reads.
+            row_.sun.cos_zenith = cos_zenith;
+            row_.sun.sin_zenith = std::sin(s.sun.zenith * k);
+            row_.sun.cos_azimuth = std::cos(row_.sun.azimuth * k);
+        }
         row_.spa_sun = s.sun;
     }
 
@@ -354,6 +358,7 @@ private:
     using event_key = std::tuple<std::int32_t, std::int32_t, float, double>;
     static constexpr std::size_t most_kept_days = 4096;
     std::map<event_key, spa_day> events_;
+    solar::spa_knots knots_; // of instants off a grid, and of the days' events
     solar::spa_instants grid_;
     solar::spa_instants rest_; // the day's instants of a later UT month, after grid_
     bool on_grid_ = false;

@@ -32,7 +32,7 @@ double delta_t_at(const spa_frame& frame, double unix_seconds)
 }
 
 spa_day spa_day_of(const spa_frame& frame, std::int64_t local_day, std::int32_t offset_seconds,
-                   double latitude, double longitude)
+                   double latitude, double longitude, solar::spa_knots& knots)
 {
     double begin = static_cast<double>(local_day) * day_seconds - offset_seconds;
     double end = begin + day_seconds;
@@ -43,7 +43,7 @@ spa_day spa_day_of(const spa_frame& frame, std::int64_t local_day, std::int32_t 
     }
     return spa_day_in_clock(frame,
                             solar::sun_events_between(begin, end, latitude, longitude,
-                                                      delta_t_at(frame, (begin + end) / 2)),
+                                                      delta_t_at(frame, (begin + end) / 2), &knots),
                             local_day, offset_seconds);
 }
 

@@ -60,9 +60,10 @@ struct spa_day {
 };
 
 // The events of the local day `local_day` (days from 1970-01-01) at the site, its clock
-// the zone's or, without one, UTC + offset_seconds.
+// the zone's or, without one, UTC + offset_seconds; the sun of the days around from
+// `knots` (kept for the next days and the rows).
 spa_day spa_day_of(const spa_frame& frame, std::int64_t local_day, std::int32_t offset_seconds,
-                   double latitude, double longitude);
+                   double latitude, double longitude, solar::spa_knots& knots);
 
 // The events of `local_day` found elsewhere (a weather file's days), in its clock hours.
 spa_day spa_day_in_clock(const spa_frame& frame, const solar::sun_events& events,

@@ -24,47 +24,20 @@ solar::spa_sun sun_of_instant(double unix_seconds, const solar::spa_site_terms& 
 
 namespace table {
 
-namespace {
-
-// The walker evaluates every instant in full from 45 minutes on; at half an hour its
-// instants share the slow terms, so an hourly file takes every other instant of a
-// half-hour grid.
-constexpr double longest_walked_step = 1800.0;
-
-// How many grid instants a record may skip (a gap in the file) before the walker
-// starts again where it resumes.
-constexpr long long most_skipped = 8;
-
-} // namespace
-
-solar::spa_sun site_sun::at(double unix_seconds, double step, bool on_grid)
+solar::spa_sun site_sun::at(double unix_seconds, double, bool)
 {
-    if (!on_grid)
-        return sun_of_instant(unix_seconds, site_);
-    double delta_t = delta_t_of_instant(unix_seconds);
-    // The Solar Position Algorithm's own walker over a regular grid: its slow terms (the
-    // Earth's series and nutation) come from a parabola through knots three hours
-    // apart, within 1e-9 degree of the terms, and the sun within 1e-8 degree.
-    double grid = step;
-    while (grid > longest_walked_step)
-        grid /= 2.0;
-    bool joins = walking_ && walk_.delta_t == delta_t && walk_.step == grid;
-    long long k = 0;
-    if (joins) {
-        double steps = (unix_seconds - walk_.first) / grid;
-        k = static_cast<long long>(std::llround(steps));
-        joins = walk_.first + static_cast<double>(k) * grid == unix_seconds && k >= walk_.index &&
-                k - walk_.index <= most_skipped;
-    }
-    if (!joins) {
-        walk_ = solar::spa_instants_over(unix_seconds, grid, 1LL << 40, delta_t);
-        walking_ = true;
-        k = 0;
-    }
-    solar::spa_instant instant;
-    while (walk_.index <= k)
-        solar::next_instant(walk_, instant);
+    // The knots serve any instant, on the file's grid or off it (the parts of intervals
+    // after sunrise and before sunset), in time order or not: two full evaluations of the
+    // slow terms a day, within 1e-8 degree of sun_of_instant's sun.
+    solar::spa_instant instant =
+        solar::spa_instant_at(unix_seconds, delta_t_of_instant(unix_seconds), &knots_);
     return solar::spa_sun_at(instant, site_);
+}
+
+solar::sun_events site_sun::events_between(double begin, double end)
+{
+    return solar::sun_events_between(begin, end, site_.latitude, site_.longitude,
+                                     delta_t_of_instant(begin), &knots_);
 }
 
 } // namespace table

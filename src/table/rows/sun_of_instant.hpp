@@ -3,6 +3,7 @@
 #pragma once
 
 #include "solar/spa.hpp"
+#include "solar/sun_events.hpp"
 
 namespace table {
 
@@ -18,14 +19,17 @@ class site_sun {
 public:
     explicit site_sun(const solar::spa_site_terms& site) : site_(site) {}
 
-    // The sun at `unix_seconds`, one of a grid of `step` seconds when `on_grid`. Within
-    // 1e-8 degree of sun_of_instant's.
+    // The sun at `unix_seconds`, one of a grid of `step` seconds when `on_grid` (which
+    // the knots do not need). Within 1e-8 degree of sun_of_instant's.
     solar::spa_sun at(double unix_seconds, double step, bool on_grid);
+
+    // The sunrise, transit and sunset within [begin, end) (Unix seconds, UTC), ΔT that of
+    // `begin`'s month, the sun of the days around from the same knots as the sun's.
+    solar::sun_events events_between(double begin, double end);
 
 private:
     solar::spa_site_terms site_;
-    solar::spa_instants walk_;
-    bool walking_ = false;
+    solar::spa_knots knots_;
 };
 
 } // namespace table

@@ -139,8 +139,7 @@ const solar::sun_events& weather_record_rows::day_of(kept_day& kept, double unix
     if (kept.known && serial == kept.serial && offset_minutes == kept.offset_minutes)
         return kept.events;
     double begin = static_cast<double>(serial) * seconds_per_day - offset;
-    kept.events = solar::sun_events_between(begin, begin + seconds_per_day, table_.latitude,
-                                            table_.longitude, delta_t_of_instant(begin));
+    kept.events = sun_at_.events_between(begin, begin + seconds_per_day);
     kept.serial = serial;
     kept.offset_minutes = offset_minutes;
     kept.known = true;
