@@ -690,39 +690,50 @@ TEST(TableWeather, EveryColumnOfTheSunIsThatOfItsPositionInstant)
     const std::vector<std::string> surfaces = {
         "-c",  "fix,ns,ew,track,dual", "--tilt", "30", "--azimuth", "15", "-f",
         "csv", "--axis-tilt",          "10"};
-    std::vector<std::string> arguments = {"-w", two_days, "--columns", "position_time," + columns};
-    arguments.insert(arguments.end(), surfaces.begin(), surfaces.end());
-    auto weather = table(arguments, {{two_days, fixture(two_days)}});
-    ASSERT_EQ(weather.exit_status, 0) << support::describe(weather);
-    std::vector<csv_row> rows = rows_of(weather.out);
-    std::string instants;
-    for (const csv_row& row : rows)
-        if (row.at("code") == "fix")
-            instants += row.at("position_time") + "\n";
-    arguments = {"--at", "at.txt",      "-l",  "45",        "--longitude",
-                 "8",    "--elevation", "250", "--columns", columns};
-    arguments.insert(arguments.end(), surfaces.begin(), surfaces.end());
-    auto at = table(arguments, {{"at.txt", instants}});
-    ASSERT_EQ(at.exit_status, 0) << support::describe(at);
-    std::vector<csv_row> alone = rows_of(at.out);
-    ASSERT_EQ(rows.size(), 5 * 48u);
-    ASSERT_EQ(alone.size(), rows.size());
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        // The weather rows go record by record, the --at rows code by code.
-        const csv_row& row = rows[i];
-        const csv_row& other = alone[(i % 5) * 48 + i / 5];
-        SCOPED_TRACE(row.at("position_time") + " " + row.at("code"));
-        bool resting = (row.at("code") == "ns" || row.at("code") == "ew") &&
-                       number(row, "solar_altitude") < 0.0;
-        for (const auto& [name, text] : other) {
-            if (resting && (name == "incidence" || name == "rb" || name == "sun_on_surface"))
-                continue;
-            EXPECT_TRUE(same_field(row.at(name), text, 1e-6))
-                << name << ": " << row.at(name) << " against " << text;
-        }
-        EXPECT_NEAR(number(row, "zenith"), 90.0 - number(row, "solar_altitude"), 1e-4);
-        if (row.at("code") == "dual" && row.at("sun_up") == "1") {
-            EXPECT_EQ(row.at("incidence"), "0");
+    // The file's elevation (250 m) and the default air, then the command line's, which the
+    // weather rows' sun takes over the file's.
+    const std::vector<std::string> airs[] = {
+        {}, {"--elevation", "1200", "--pressure", "850", "--temperature", "30", "--delta-t", "90"}};
+    for (const std::vector<std::string>& air : airs) {
+        SCOPED_TRACE(air.empty() ? "the file's site" : "the command line's air");
+        std::vector<std::string> arguments = {"-w", two_days, "--columns",
+                                              "position_time," + columns};
+        arguments.insert(arguments.end(), surfaces.begin(), surfaces.end());
+        arguments.insert(arguments.end(), air.begin(), air.end());
+        auto weather = table(arguments, {{two_days, fixture(two_days)}});
+        ASSERT_EQ(weather.exit_status, 0) << support::describe(weather);
+        std::vector<csv_row> rows = rows_of(weather.out);
+        std::string instants;
+        for (const csv_row& row : rows)
+            if (row.at("code") == "fix")
+                instants += row.at("position_time") + "\n";
+        arguments = {"--at", "at.txt", "-l", "45", "--longitude", "8", "--columns", columns};
+        arguments.insert(arguments.end(), surfaces.begin(), surfaces.end());
+        if (air.empty())
+            arguments.insert(arguments.end(), {"--elevation", "250"});
+        arguments.insert(arguments.end(), air.begin(), air.end());
+        auto at = table(arguments, {{"at.txt", instants}});
+        ASSERT_EQ(at.exit_status, 0) << support::describe(at);
+        std::vector<csv_row> alone = rows_of(at.out);
+        ASSERT_EQ(rows.size(), 5 * 48u);
+        ASSERT_EQ(alone.size(), rows.size());
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            // The weather rows go record by record, the --at rows code by code.
+            const csv_row& row = rows[i];
+            const csv_row& other = alone[(i % 5) * 48 + i / 5];
+            SCOPED_TRACE(row.at("position_time") + " " + row.at("code"));
+            bool resting = (row.at("code") == "ns" || row.at("code") == "ew") &&
+                           number(row, "solar_altitude") < 0.0;
+            for (const auto& [name, text] : other) {
+                if (resting && (name == "incidence" || name == "rb" || name == "sun_on_surface"))
+                    continue;
+                EXPECT_TRUE(same_field(row.at(name), text, 1e-6))
+                    << name << ": " << row.at(name) << " against " << text;
+            }
+            EXPECT_NEAR(number(row, "zenith"), 90.0 - number(row, "solar_altitude"), 1e-4);
+            if (row.at("code") == "dual" && row.at("sun_up") == "1") {
+                EXPECT_EQ(row.at("incidence"), "0");
+            }
         }
     }
     // --position=textbook gives the first columns the dialogue's geometry, and the light

@@ -174,7 +174,7 @@ TEST(WeatherRows, TheSunOverAGridIsTheSunOfEachInstant)
                 t += 5 * step; // a gap in the file
             bool off_grid = i % 53 == 7;
             double at = off_grid ? t - step / 3.0 : t;
-            solar::spa_sun got = walked.at(at, step, !off_grid);
+            solar::spa_sun got = walked.at(at);
             solar::spa_sun alone = table::sun_of_instant(at, terms);
             worst = std::max({worst, std::abs(got.zenith - alone.zenith),
                               std::abs(got.azimuth - alone.azimuth)});

@@ -1030,8 +1030,10 @@ void spa_of(const given_values& given, spa_frame& spa)
         spa.method = word_value(option_id::position, *given[option_id::position], position_words);
         spa.method_given = true;
     }
-    if (given[option_id::elevation])
+    if (given[option_id::elevation]) {
         spa.elevation = site_value(given, option_id::elevation, {-500.0f, 9000.0f});
+        spa.elevation_given = true;
+    }
     if (given[option_id::pressure]) {
         spa.pressure = site_value(given, option_id::pressure, {-3.0e38f, 3.0e38f});
         if (!(spa.pressure > 0))

@@ -50,7 +50,9 @@ weather_table weather_table_of(const weather::site& site, const table_request& w
     weather_table table;
     table.latitude = static_cast<float>(*latitude);
     table.longitude = *longitude;
-    table.elevation = site.elevation.value_or(0.0);
+    const spa_frame& air = wanted.ranges.frame.spa;
+    table.elevation = air.elevation_given ? air.elevation : site.elevation.value_or(0.0);
+    table.air = air;
     table.utc_offset = wanted.utc_offset;
     table.header_offset = site.utc_offset.value_or(0.0);
     table.local_offset = wanted.utc_offset ? wanted.utc_offset : site.local_offset;

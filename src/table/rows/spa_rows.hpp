@@ -35,10 +35,11 @@ struct clock_seconds {
 struct spa_frame {
     // For rows that are calendar instants (the command line's default is spa).
     position_method method = position_method::textbook;
-    bool method_given = false; // --position named it
-    double elevation = 0;      // metres
-    double pressure = 1013.25; // millibars
-    double temperature = 12;   // degrees Celsius
+    bool method_given = false;    // --position named it
+    double elevation = 0;         // metres
+    bool elevation_given = false; // --elevation, over a weather file's header
+    double pressure = 1013.25;    // millibars
+    double temperature = 12;      // degrees Celsius
     bool refraction = true;
     std::optional<double> delta_t; // seconds; else Espenak and Meeus for the instant
     // The site's civil time with daylight saving (--tz); shared, read only, by every row.

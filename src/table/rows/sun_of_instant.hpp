@@ -5,6 +5,8 @@
 #include "solar/spa.hpp"
 #include "solar/sun_events.hpp"
 
+#include <optional>
+
 namespace table {
 
 // `unix_seconds` in UTC; the site prepared once by solar::prepare_site.
@@ -17,11 +19,15 @@ double delta_t_of_instant(double unix_seconds);
 // file's intervals, a regular grid.
 class site_sun {
 public:
-    explicit site_sun(const solar::spa_site_terms& site) : site_(site) {}
+    // ΔT the one given, else that of each instant's month.
+    explicit site_sun(const solar::spa_site_terms& site,
+                      std::optional<double> delta_t = std::nullopt)
+        : site_(site), delta_t_(delta_t)
+    {
+    }
 
-    // The sun at `unix_seconds`, one of a grid of `step` seconds when `on_grid` (which
-    // the knots do not need). Within 1e-8 degree of sun_of_instant's.
-    solar::spa_sun at(double unix_seconds, double step, bool on_grid);
+    // The sun at `unix_seconds`; within 1e-8 degree of sun_of_instant's.
+    solar::spa_sun at(double unix_seconds);
 
     // The sunrise, transit and sunset within [begin, end) (Unix seconds, UTC), ΔT that of
     // `begin`'s month, the sun of the days around from the same knots as the sun's.
@@ -29,6 +35,7 @@ public:
 
 private:
     solar::spa_site_terms site_;
+    std::optional<double> delta_t_;
     solar::spa_knots knots_;
 };
 

@@ -96,14 +96,18 @@ solar::spa_site_terms site_terms_of(const weather_table& table)
     site.latitude = table.latitude;
     site.longitude = table.longitude;
     site.elevation = table.elevation;
+    site.pressure = table.air.pressure;
+    site.temperature = table.air.temperature;
+    site.refraction = table.air.refraction;
     return solar::prepare_site(site);
 }
 
 } // namespace
 
 weather_record_rows::weather_record_rows(const weather_table& table)
-    : table_(table), sun_at_(site_terms_of(table)), north_south_(horizontal_axis(180.0)),
-      east_west_(horizontal_axis(90.0)), tracker_(solar::make_tracker(table.axis))
+    : table_(table), sun_at_(site_terms_of(table), table.air.delta_t),
+      north_south_(horizontal_axis(180.0)), east_west_(horizontal_axis(90.0)),
+      tracker_(solar::make_tracker(table.axis))
 {
     if (!table.horizon)
         return;
@@ -174,8 +178,7 @@ bool weather_record_rows::take(const weather::record& record)
     const solar::sun_events& day = day_of(site_day_, (interval.begin + interval.end) / 2.0,
                                           minutes_of(table_.local_offset.value_or(offset)));
     double position = position_instant(interval, day);
-    double middle = (interval.begin + interval.end) / 2.0;
-    sun_ = sun_at_.at(position, interval.end - interval.begin, position == middle);
+    sun_ = sun_at_.at(position);
     solar_time_ = spa_solar_time(solar::julian_day_of_unix_seconds(position), table_.longitude,
                                  sun_.equation_of_time);
     // The row's day columns are the events of its own date in its clock: the site's day

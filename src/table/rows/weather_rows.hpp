@@ -47,6 +47,8 @@ struct weather_table {
     // Whether the rows' columns of the sun show the SPA sun the irradiance is worked out
     // with (spa), or the dialogue's geometry at its solar time (textbook).
     position_method position = position_method::spa;
+    // The command line's air, refraction and ΔT for that sun.
+    spa_frame air;
     // The site's horizon, which shades the beam and hides part of the sky.
     std::optional<irradiance::horizon_profile> horizon;
 };
