@@ -129,60 +129,212 @@ std::string_view trimmed(std::string_view field)
     return field;
 }
 
-std::optional<double> decimal(std::string_view field)
+namespace {
+
+bool is_digit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
+
+// Where the field at `at` ends: at its first comma, or at `end`.
+const char* field_end(const char* at, const char* end)
 {
-    field = trimmed(field);
-    if (field.empty())
-        return std::nullopt;
-    // Most fields are a few digits with a point: as a whole number of at most 15 digits
-    // and a power of ten of at most 22, both are doubles exactly, and one division
-    // rounds their quotient once, as the decimal itself rounds (Clinger's fast path).
-    // Every other text goes to from_chars.
-    const char* at = field.data();
-    const char* end = at + field.size();
-    bool negative = *at == '-';
+    const void* comma = std::memchr(at, ',', static_cast<std::size_t>(end - at));
+    return comma ? static_cast<const char*>(comma) : end;
+}
+
+// The field at `at` (up to its first comma or `end`, which `stop` is set to) as decimal()
+// reads it. Most fields are a few digits with a point, read where they stand: as a whole
+// number of at most 15 digits and a power of ten of at most 15, both are doubles
+// exactly, and one division rounds their quotient once, as the decimal itself rounds
+// (Clinger's fast path). Every other text, spaces around it aside, goes to from_chars,
+// which reads "inf", "nan" and exponents; only finite numbers are values.
+std::optional<double> read_decimal(const char* at, const char* end, const char*& stop)
+{
+    const char* start = at;
+    bool negative = at < end && *at == '-';
     at += negative;
     std::uint64_t digits = 0;
     const char* first = at;
-    while (at < end && static_cast<unsigned char>(*at - '0') < 10)
+    while (at < end && is_digit(*at))
         digits = digits * 10 + static_cast<unsigned char>(*at++ - '0');
     std::size_t whole = static_cast<std::size_t>(at - first);
     std::size_t fraction = 0;
     bool point = at < end && *at == '.';
     if (point) {
         const char* after = ++at;
-        while (at < end && static_cast<unsigned char>(*at - '0') < 10)
+        while (at < end && is_digit(*at))
             digits = digits * 10 + static_cast<unsigned char>(*at++ - '0');
         fraction = static_cast<std::size_t>(at - after);
     }
-    if (at == end && whole > 0 && (!point || fraction > 0) && whole + fraction <= 15) {
+    if ((at == end || *at == ',') && whole > 0 && (!point || fraction > 0) &&
+        whole + fraction <= 15) {
         static constexpr double powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        stop = at;
         double value = static_cast<double>(digits) / powers[fraction];
         return negative ? -value : value;
     }
-    // from_chars reads "inf", "nan" and exponents; only finite numbers are values.
+    // The bytes passed are digits, a point and a minus: the field's comma is further on.
+    stop = field_end(at, end);
+    std::string_view field =
+        trimmed(std::string_view(start, static_cast<std::size_t>(stop - start)));
     double value = 0;
-    auto [stop, error] = std::from_chars(field.data(), end, value);
-    if (error != std::errc() || stop != end || !std::isfinite(value))
+    const char* last = field.data() + field.size();
+    auto [read_to, error] = std::from_chars(field.data(), last, value);
+    if (field.empty() || error != std::errc() || read_to != last || !std::isfinite(value))
         return std::nullopt;
     return value;
 }
 
-std::optional<int> whole_number(std::string_view field)
+// The field at `at` (up to its first comma or `end`, which `stop` is set to) as
+// whole_number() reads it; a field of digits alone, or a minus and digits, is read where
+// it stands.
+std::optional<int> read_whole(const char* at, const char* end, const char*& stop)
 {
-    field = trimmed(field);
-    bool negative = !field.empty() && field.front() == '-';
+    const char* start = at;
+    bool negative = at < end && *at == '-';
+    at += negative;
+    const char* first = at;
+    int value = 0;
+    while (at < end && is_digit(*at) && at - first < 9)
+        value = value * 10 + (*at++ - '0');
+    if ((at == end || *at == ',') && at > first) {
+        stop = at;
+        return negative ? -value : value;
+    }
+    stop = field_end(at, end);
+    std::string_view field =
+        trimmed(std::string_view(start, static_cast<std::size_t>(stop - start)));
+    negative = !field.empty() && field.front() == '-';
     field.remove_prefix(negative);
     if (field.empty() || field.size() > 9)
         return std::nullopt;
-    int value = 0;
+    value = 0;
     for (char c : field) {
-        if (c < '0' || c > '9')
+        if (!is_digit(c))
             return std::nullopt;
         value = value * 10 + (c - '0');
     }
     return negative ? -value : value;
+}
+
+} // namespace
+
+std::optional<double> decimal(std::string_view field)
+{
+    const char* end = field.data() + field.size();
+    const char* stop = nullptr;
+    std::optional<double> value = read_decimal(field.data(), end, stop);
+    return stop == end ? value : std::nullopt;
+}
+
+std::optional<int> whole_number(std::string_view field)
+{
+    const char* end = field.data() + field.size();
+    const char* stop = nullptr;
+    std::optional<int> value = read_whole(field.data(), end, stop);
+    return stop == end ? value : std::nullopt;
+}
+
+bool record_fields::start(std::string_view line)
+{
+    line_ = line.data();
+    end_ = line.data() + line.size();
+    at_ = line_;
+    index_ = 0;
+    last_ = false;
+    quoted_ = std::memchr(line.data(), '"', line.size()) != nullptr;
+    return !quoted_ || split_.split(line);
+}
+
+// Moves to the start of field `i`: a field before the current one starts the search
+// again from the line's start, one after it is found by passing commas eight bytes at a
+// time.
+bool record_fields::seek(std::size_t i)
+{
+    if (quoted_)
+        return i < split_.size();
+    if (i < index_) {
+        at_ = line_;
+        index_ = 0;
+        last_ = false;
+    }
+    if (i == index_)
+        return true;
+    if (last_)
+        return false;
+    std::size_t left = i - index_; // commas to pass
+    for (const char* at = at_; at < end_; at += 8) {
+        for (std::uint64_t commas = bytes_equal(word_at(at, end_), ','); commas;
+             commas &= commas - 1) {
+            if (--left == 0) {
+                at_ = at + std::countr_zero(commas) / 8 + 1;
+                index_ = i;
+                return true;
+            }
+        }
+    }
+    // The line ends in field i - left; where it starts is no longer needed.
+    index_ = i - left;
+    last_ = true;
+    return false;
+}
+
+std::size_t record_fields::count(std::size_t most)
+{
+    if (most == 0)
+        return 0;
+    if (quoted_)
+        return split_.size() < most ? split_.size() : most;
+    return seek(most - 1) ? most : index_ + 1;
+}
+
+bool record_fields::field(std::size_t i, std::string_view& out)
+{
+    if (!seek(i))
+        return false;
+    if (quoted_)
+        out = split_[i];
+    else
+        out = std::string_view(at_, static_cast<std::size_t>(field_end(at_, end_) - at_));
+    return true;
+}
+
+bool record_fields::decimal_at(std::size_t i, std::optional<double>& value, std::string_view& text)
+{
+    if (!seek(i))
+        return false;
+    if (quoted_) {
+        text = split_[i];
+        value = decimal(text);
+        return true;
+    }
+    const char* stop = nullptr;
+    value = read_decimal(at_, end_, stop);
+    text = std::string_view(at_, static_cast<std::size_t>(stop - at_));
+    // The next field starts past the comma.
+    if (stop < end_) {
+        at_ = stop + 1;
+        ++index_;
+    } else {
+        last_ = true;
+    }
+    return true;
+}
+
+std::optional<int> record_fields::whole_at(std::size_t i)
+{
+    if (!seek(i))
+        return std::nullopt;
+    if (quoted_)
+        return whole_number(split_[i]);
+    const char* stop = nullptr;
+    std::optional<int> value = read_whole(at_, end_, stop);
+    if (stop < end_) {
+        at_ = stop + 1;
+        ++index_;
+    } else {
+        last_ = true;
+    }
+    return value;
 }
 
 } // namespace weather

@@ -28,6 +28,37 @@ private:
     std::size_t count_ = 0;
 };
 
+// The fields of a record line, found as they are asked for: in a line without quote
+// marks every comma ends a field, so field n starts after the n-th comma and the line
+// need not be split ahead; a line with quote marks is split as field_list splits it.
+// Asking for fields in increasing order passes over the line once.
+class record_fields {
+public:
+    // False when a quote is not closed.
+    bool start(std::string_view line);
+
+    // The number of fields, counted no further than `most`.
+    std::size_t count(std::size_t most);
+    // Field `i` into `out`; false when the line has no such field.
+    bool field(std::size_t i, std::string_view& out);
+    // Field `i` as decimal() reads it into `value`, and its text into `text`; false when
+    // the line has no such field.
+    bool decimal_at(std::size_t i, std::optional<double>& value, std::string_view& text);
+    // Field `i` as whole_number() reads it; nothing too when the line has no such field.
+    std::optional<int> whole_at(std::size_t i);
+
+private:
+    bool seek(std::size_t i);
+
+    field_list split_; // of a line with quote marks
+    bool quoted_ = false;
+    const char* end_ = nullptr;
+    const char* at_ = nullptr; // where field index_ starts
+    std::size_t index_ = 0;
+    const char* line_ = nullptr;
+    bool last_ = false; // field index_ is the line's last
+};
+
 // A quoted field's text with each "" made one ".
 std::string unquoted(std::string_view field);
 

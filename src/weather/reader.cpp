@@ -326,55 +326,81 @@ int day_of_typical_year(int month, int day)
 
 } // namespace
 
-void reader::split_record(std::string_view line)
+// A record's fault, told after the one of too few fields: the fields are read as they
+// are asked for, and a record too short is told so whichever field is found wanting.
+void reader::fail_record(const std::string& expected)
 {
-    if (!fields_.split(line))
-        fail("a closing quote");
-    if (fields_.size() < least_fields_)
-        fail(std::to_string(least_fields_) + " fields, found " + std::to_string(fields_.size()));
+    check_count();
+    fail(expected);
+}
+
+void reader::check_count()
+{
+    std::size_t found = record_.count(least_fields_);
+    if (found < least_fields_)
+        fail(std::to_string(least_fields_) + " fields, found " + std::to_string(found));
+}
+
+// The text of a record's field, for a message (or an empty one past the line's end).
+std::string_view reader::field_of(std::size_t column)
+{
+    std::string_view text;
+    record_.field(column, text);
+    return text;
 }
 
 // The field of `column` as a number: nothing when the file has no such column or leaves
 // the field empty.
-std::optional<double> reader::number_in(std::optional<std::size_t> column,
-                                        std::string_view what) const
+std::optional<double> reader::number_in(std::optional<std::size_t> column, std::string_view what)
 {
-    if (!column || *column >= fields_.size())
+    if (!column)
         return std::nullopt;
-    std::optional<double> value = decimal(fields_[*column]);
-    if (!value && !trimmed(fields_[*column]).empty())
-        fail("a number for " + std::string(what) + ", found " + quoted(fields_[*column]));
+    std::optional<double> value;
+    std::string_view text;
+    if (!record_.decimal_at(*column, value, text))
+        check_count();
+    if (!value && !trimmed(text).empty())
+        fail_record("a number for " + std::string(what) + ", found " + quoted(text));
     return value;
 }
 
-int reader::whole_in(std::string_view field, std::string_view what, int low, int high) const
+int reader::whole_in(std::string_view field, std::string_view what, int low, int high)
 {
     std::optional<int> value = whole_number(field);
     if (!value || *value < low || *value > high)
-        fail(std::string(what) + " from " + std::to_string(low) + " to " + std::to_string(high) +
-             ", found " + quoted(field));
+        fail_record(std::string(what) + " from " + std::to_string(low) + " to " +
+                    std::to_string(high) + ", found " + quoted(field));
     return *value;
 }
 
-void reader::set_date(record& out, int year, int month, int day) const
+int reader::whole_at(std::size_t column, std::string_view what, int low, int high)
+{
+    std::optional<int> value = record_.whole_at(column);
+    if (!value || *value < low || *value > high)
+        fail_record(std::string(what) + " from " + std::to_string(low) + " to " +
+                    std::to_string(high) + ", found " + quoted(field_of(column)));
+    return *value;
+}
+
+void reader::set_date(record& out, int year, int month, int day)
 {
     out.year = year;
     out.month = month;
     out.day = day;
     int last = days_in_month(year, month, typical_year_);
     if (day > last)
-        fail("a day from 1 to " + std::to_string(last) + " in month " + std::to_string(month) +
-             ", found " + std::to_string(day));
+        fail_record("a day from 1 to " + std::to_string(last) + " in month " +
+                    std::to_string(month) + ", found " + std::to_string(day));
 }
 
 void reader::parse_epw(record& out)
 {
-    out.year = whole_in(fields_[0], "a year", -9999, 9999);
-    int month = whole_in(fields_[1], "a month", 1, 12);
-    set_date(out, out.year, month, whole_in(fields_[2], "a day", 1, 31));
-    int hour = whole_in(fields_[3], "an hour", 1, 24);
+    out.year = whole_at(0, "a year", -9999, 9999);
+    int month = whole_at(1, "a month", 1, 12);
+    set_date(out, out.year, month, whole_at(2, "a day", 1, 31));
+    int hour = whole_at(3, "an hour", 1, 24);
     // Hour 1 ends at 01:00; minute 60 and minute 0 both end the hour.
-    int minute = whole_in(fields_[4], "a minute", 0, 60);
+    int minute = whole_at(4, "a minute", 0, 60);
     int label = (hour - 1) * 60 + (minute == 0 ? 60 : minute);
     out.hour = label / 60;
     out.minute = label % 60;
@@ -389,22 +415,23 @@ void reader::parse_epw(record& out)
     out.dni = below(number_in(14, "DNI"), 9999);
     out.dhi = below(number_in(15, "DHI"), 9999);
     out.albedo = below(number_in(32, "the albedo"), 999);
+    check_count();
 }
 
 void reader::parse_tmy3(record& out)
 {
     // MM/DD/YYYY; a date may close with 24:00 or the next date open with 00:00.
-    std::string_view date = columns_.date ? trimmed(fields_[*columns_.date]) : "";
+    std::string_view date = columns_.date ? trimmed(field_of(*columns_.date)) : "";
     std::size_t first = date.find('/'), second = date.rfind('/');
     if (first == std::string_view::npos || first == second)
-        fail("a date as MM/DD/YYYY, found " + quoted(date));
+        fail_record("a date as MM/DD/YYYY, found " + quoted(date));
     int month = whole_in(date.substr(0, first), "a month", 1, 12);
     int day = whole_in(date.substr(first + 1, second - first - 1), "a day", 1, 31);
     set_date(out, whole_in(date.substr(second + 1), "a year", 0, 9999), month, day);
-    std::string_view time = trimmed(fields_[*columns_.time]);
+    std::string_view time = trimmed(field_of(*columns_.time));
     std::size_t colon = time.find(':');
     if (colon == std::string_view::npos)
-        fail("a time as HH:MM, found " + quoted(time));
+        fail_record("a time as HH:MM, found " + quoted(time));
     out.hour = whole_in(time.substr(0, colon), "an hour", 0, 24);
     out.minute = whole_in(time.substr(colon + 1), "a minute", 0, out.hour == 24 ? 0 : 59);
     auto kept = [](std::optional<double> value) {
@@ -416,6 +443,7 @@ void reader::parse_tmy3(record& out)
     out.temp_air = kept(number_in(columns_.temp_air, "the dry bulb"));
     out.pressure = kept(number_in(columns_.pressure, "the pressure"));
     out.albedo = kept(number_in(columns_.albedo, "the albedo"));
+    check_count();
 }
 
 void reader::parse_tmy2(std::string_view line, record& out)
@@ -450,11 +478,11 @@ void reader::parse_tmy2(std::string_view line, record& out)
 
 void reader::parse_nsrdb(record& out)
 {
-    int year = whole_in(fields_[*columns_.year], "a year", 0, 9999);
-    int month = whole_in(fields_[*columns_.month], "a month", 1, 12);
-    set_date(out, year, month, whole_in(fields_[*columns_.day], "a day", 1, 31));
-    out.hour = whole_in(fields_[*columns_.hour], "an hour", 0, 23);
-    out.minute = columns_.minute ? whole_in(fields_[*columns_.minute], "a minute", 0, 59) : 0;
+    int year = whole_at(*columns_.year, "a year", 0, 9999);
+    int month = whole_at(*columns_.month, "a month", 1, 12);
+    set_date(out, year, month, whole_at(*columns_.day, "a day", 1, 31));
+    out.hour = whole_at(*columns_.hour, "an hour", 0, 23);
+    out.minute = columns_.minute ? whole_at(*columns_.minute, "a minute", 0, 59) : 0;
     auto kept = [](std::optional<double> value) {
         return value && *value != -9999 ? value : std::nullopt;
     };
@@ -464,6 +492,7 @@ void reader::parse_nsrdb(record& out)
     out.temp_air = kept(number_in(columns_.temp_air, "the Temperature"));
     out.pressure = kept(number_in(columns_.pressure, "the Pressure"));
     out.albedo = kept(number_in(columns_.albedo, "the Surface Albedo"));
+    check_count();
 }
 
 // The record's label in minutes on the file's own time line: for a typical year the
@@ -505,7 +534,8 @@ bool reader::read_record(record& out)
     if (format_ == file_format::tmy2) {
         parse_tmy2(line, out);
     } else {
-        split_record(line);
+        if (!record_.start(line))
+            fail("a closing quote");
         if (format_ == file_format::epw)
             parse_epw(out);
         else if (format_ == file_format::tmy3)

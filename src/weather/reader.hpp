@@ -80,6 +80,8 @@ private:
     };
 
     [[noreturn]] void fail(const std::string& expected) const;
+    [[noreturn]] void fail_record(const std::string& expected);
+    void check_count();
     [[noreturn]] void fail_at(std::size_t line, const std::string& expected) const;
     std::string header_line(std::string_view expected);
     void read_header();
@@ -92,10 +94,11 @@ private:
     void read_nsrdb_columns(std::string_view names);
     void read_names(std::string_view line);
     bool read_record(record& out);
-    void split_record(std::string_view line);
-    std::optional<double> number_in(std::optional<std::size_t> column, std::string_view what) const;
-    int whole_in(std::string_view field, std::string_view what, int low, int high) const;
-    void set_date(record& out, int year, int month, int day) const;
+    std::string_view field_of(std::size_t column);
+    std::optional<double> number_in(std::optional<std::size_t> column, std::string_view what);
+    int whole_in(std::string_view field, std::string_view what, int low, int high);
+    int whole_at(std::size_t column, std::string_view what, int low, int high);
+    void set_date(record& out, int year, int month, int day);
     void parse_epw(record& out);
     void parse_tmy3(record& out);
     void parse_tmy2(std::string_view line, record& out);
@@ -111,7 +114,8 @@ private:
     column_set columns_;
     std::vector<std::string> names_; // the column names of a delimited file
     std::size_t least_fields_ = 0;   // the fields a delimited record must have
-    field_list fields_;
+    field_list fields_;              // of a header line
+    record_fields record_;           // of a record line
     int interval_minutes_ = 60;
     label_position label_ = label_position::end;
     bool typical_year_ = false;
