@@ -265,14 +265,14 @@ bool record_fields::seek(std::size_t i)
     for (const char* at = at_; at < end_; at += 8) {
         for (std::uint64_t commas = bytes_equal(word_at(at, end_), ','); commas;
              commas &= commas - 1) {
+            at_ = at + std::countr_zero(commas) / 8 + 1;
             if (--left == 0) {
-                at_ = at + std::countr_zero(commas) / 8 + 1;
                 index_ = i;
                 return true;
             }
         }
     }
-    // The line ends in field i - left; where it starts is no longer needed.
+    // The line ends in field i - left, which starts at the last comma passed.
     index_ = i - left;
     last_ = true;
     return false;
