@@ -146,7 +146,7 @@ const char* field_end(const char* at, const char* end)
 // exactly, and one division rounds their quotient once, as the decimal itself rounds
 // (Clinger's fast path). Every other text, spaces around it aside, goes to from_chars,
 // which reads "inf", "nan" and exponents; only finite numbers are values.
-std::optional<double> read_decimal(const char* at, const char* end, const char*& stop)
+bool read_decimal(const char* at, const char* end, const char*& stop, double& value)
 {
     const char* start = at;
     bool negative = at < end && *at == '-';
@@ -169,36 +169,40 @@ std::optional<double> read_decimal(const char* at, const char* end, const char*&
         static constexpr double powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
         stop = at;
-        double value = static_cast<double>(digits) / powers[fraction];
-        return negative ? -value : value;
+        value = static_cast<double>(digits) / powers[fraction];
+        if (negative)
+            value = -value;
+        return true;
     }
     // The bytes passed are digits, a point and a minus: the field's comma is further on.
     stop = field_end(at, end);
     std::string_view field =
         trimmed(std::string_view(start, static_cast<std::size_t>(stop - start)));
-    double value = 0;
+    double read = 0;
     const char* last = field.data() + field.size();
-    auto [read_to, error] = std::from_chars(field.data(), last, value);
-    if (field.empty() || error != std::errc() || read_to != last || !std::isfinite(value))
-        return std::nullopt;
-    return value;
+    auto [read_to, error] = std::from_chars(field.data(), last, read);
+    if (field.empty() || error != std::errc() || read_to != last || !std::isfinite(read))
+        return false;
+    value = read;
+    return true;
 }
 
 // The field at `at` (up to its first comma or `end`, which `stop` is set to) as
 // whole_number() reads it; a field of digits alone, or a minus and digits, is read where
 // it stands.
-std::optional<int> read_whole(const char* at, const char* end, const char*& stop)
+bool read_whole(const char* at, const char* end, const char*& stop, int& value)
 {
     const char* start = at;
     bool negative = at < end && *at == '-';
     at += negative;
     const char* first = at;
-    int value = 0;
+    int digits = 0;
     while (at < end && is_digit(*at) && at - first < 9)
-        value = value * 10 + (*at++ - '0');
+        digits = digits * 10 + (*at++ - '0');
     if ((at == end || *at == ',') && at > first) {
         stop = at;
-        return negative ? -value : value;
+        value = negative ? -digits : digits;
+        return true;
     }
     stop = field_end(at, end);
     std::string_view field =
@@ -206,14 +210,15 @@ std::optional<int> read_whole(const char* at, const char* end, const char*& stop
     negative = !field.empty() && field.front() == '-';
     field.remove_prefix(negative);
     if (field.empty() || field.size() > 9)
-        return std::nullopt;
-    value = 0;
+        return false;
+    digits = 0;
     for (char c : field) {
         if (!is_digit(c))
-            return std::nullopt;
-        value = value * 10 + (c - '0');
+            return false;
+        digits = digits * 10 + (c - '0');
     }
-    return negative ? -value : value;
+    value = negative ? -digits : digits;
+    return true;
 }
 
 } // namespace
@@ -222,16 +227,18 @@ std::optional<double> decimal(std::string_view field)
 {
     const char* end = field.data() + field.size();
     const char* stop = nullptr;
-    std::optional<double> value = read_decimal(field.data(), end, stop);
-    return stop == end ? value : std::nullopt;
+    double value = 0;
+    bool read = read_decimal(field.data(), end, stop, value);
+    return read && stop == end ? std::optional<double>(value) : std::nullopt;
 }
 
 std::optional<int> whole_number(std::string_view field)
 {
     const char* end = field.data() + field.size();
     const char* stop = nullptr;
-    std::optional<int> value = read_whole(field.data(), end, stop);
-    return stop == end ? value : std::nullopt;
+    int value = 0;
+    bool read = read_whole(field.data(), end, stop, value);
+    return read && stop == end ? std::optional<int>(value) : std::nullopt;
 }
 
 bool record_fields::start(std::string_view line)
@@ -248,7 +255,7 @@ bool record_fields::start(std::string_view line)
 // Moves to the start of field `i`: a field before the current one starts the search
 // again from the line's start, one after it is found by passing commas eight bytes at a
 // time.
-bool record_fields::seek(std::size_t i)
+bool record_fields::seek_far(std::size_t i)
 {
     if (quoted_)
         return i < split_.size();
@@ -262,17 +269,27 @@ bool record_fields::seek(std::size_t i)
     if (last_)
         return false;
     std::size_t left = i - index_; // commas to pass
+    // Only the comma that ends the count, or the last one of a line that ends first, is
+    // placed; the others are only counted.
+    const char* last_word = nullptr;
+    std::uint64_t last_commas = 0;
     for (const char* at = at_; at < end_; at += 8) {
-        for (std::uint64_t commas = bytes_equal(word_at(at, end_), ','); commas;
-             commas &= commas - 1) {
-            at_ = at + std::countr_zero(commas) / 8 + 1;
+        std::uint64_t commas = bytes_equal(word_at(at, end_), ',');
+        if (!commas)
+            continue;
+        last_word = at;
+        last_commas = commas;
+        for (; commas; commas &= commas - 1) {
             if (--left == 0) {
+                at_ = at + std::countr_zero(commas) / 8 + 1;
                 index_ = i;
                 return true;
             }
         }
     }
-    // The line ends in field i - left, which starts at the last comma passed.
+    // The line ends in field i - left, after the last comma passed.
+    if (last_word)
+        at_ = last_word + (63 - std::countl_zero(last_commas)) / 8 + 1;
     index_ = i - left;
     last_ = true;
     return false;
@@ -298,43 +315,48 @@ bool record_fields::field(std::size_t i, std::string_view& out)
     return true;
 }
 
-bool record_fields::decimal_at(std::size_t i, std::optional<double>& value, std::string_view& text)
+void record_fields::pick(std::span<const wanted_field> wanted, picked_field* out)
 {
-    if (!seek(i))
-        return false;
-    if (quoted_) {
-        text = split_[i];
-        value = decimal(text);
-        return true;
+    for (const wanted_field& want : wanted) {
+        picked_field& picked = out[want.slot];
+        picked.found = seek(want.column);
+        picked.number = false;
+        if (!picked.found) {
+            picked.text = {};
+            continue;
+        }
+        if (quoted_) {
+            picked.text = split_[want.column];
+            if (want.kind == field_kind::whole) {
+                std::optional<int> whole = whole_number(picked.text);
+                picked.number = whole.has_value();
+                picked.value = whole.value_or(0);
+            } else if (want.kind == field_kind::decimal) {
+                std::optional<double> value = decimal(picked.text);
+                picked.number = value.has_value();
+                picked.value = value.value_or(0.0);
+            }
+            continue;
+        }
+        const char* stop = nullptr;
+        if (want.kind == field_kind::whole) {
+            int whole = 0;
+            picked.number = read_whole(at_, end_, stop, whole);
+            picked.value = whole;
+        } else if (want.kind == field_kind::decimal) {
+            picked.number = read_decimal(at_, end_, stop, picked.value);
+        } else {
+            stop = field_end(at_, end_);
+        }
+        picked.text = std::string_view(at_, static_cast<std::size_t>(stop - at_));
+        // The next field starts past the comma.
+        if (stop < end_) {
+            at_ = stop + 1;
+            ++index_;
+        } else {
+            last_ = true;
+        }
     }
-    const char* stop = nullptr;
-    value = read_decimal(at_, end_, stop);
-    text = std::string_view(at_, static_cast<std::size_t>(stop - at_));
-    // The next field starts past the comma.
-    if (stop < end_) {
-        at_ = stop + 1;
-        ++index_;
-    } else {
-        last_ = true;
-    }
-    return true;
-}
-
-std::optional<int> record_fields::whole_at(std::size_t i)
-{
-    if (!seek(i))
-        return std::nullopt;
-    if (quoted_)
-        return whole_number(split_[i]);
-    const char* stop = nullptr;
-    std::optional<int> value = read_whole(at_, end_, stop);
-    if (stop < end_) {
-        at_ = stop + 1;
-        ++index_;
-    } else {
-        last_ = true;
-    }
-    return value;
 }
 
 } // namespace weather

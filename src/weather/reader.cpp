@@ -154,6 +154,18 @@ void reader::read_epw_header(std::string_view first)
         fail("DATA PERIODS giving the records per hour (1 to 60, dividing the hour)");
     interval_minutes_ = 60 / *per_hour;
     least_fields_ = 35;
+    columns_.year = 0;
+    columns_.month = 1;
+    columns_.day = 2;
+    columns_.hour = 3;
+    columns_.minute = 4;
+    columns_.temp_air = 6;
+    columns_.pressure = 9;
+    columns_.ghi = 13;
+    columns_.dni = 14;
+    columns_.dhi = 15;
+    columns_.albedo = 32;
+    plan_fields();
 }
 
 void reader::read_tmy3_header(std::string_view first, std::string_view second)
@@ -179,6 +191,7 @@ void reader::read_tmy3_header(std::string_view first, std::string_view second)
     if (!columns_.time || !columns_.ghi)
         fail("the TMY3 columns Time (HH:MM) and GHI (W/m^2)");
     ghi_only_ = !columns_.dni && !columns_.dhi;
+    plan_fields();
 }
 
 void reader::read_tmy2_header(std::string_view first)
@@ -276,6 +289,7 @@ void reader::read_nsrdb_columns(std::string_view names)
     if (!columns_.year || !columns_.month || !columns_.day || !columns_.hour || !columns_.ghi)
         fail("the NSRDB columns Year, Month, Day, Hour and GHI");
     ghi_only_ = !columns_.dni && !columns_.dhi;
+    plan_fields();
     // The step and with it the labels' place are known from the first two records.
     step_settled_ = false;
 }
@@ -341,27 +355,51 @@ void reader::check_count()
         fail(std::to_string(least_fields_) + " fields, found " + std::to_string(found));
 }
 
-// The text of a record's field, for a message (or an empty one past the line's end).
-std::string_view reader::field_of(std::size_t column)
+// The fields a record is read for, in the order of their columns, so that one pass over
+// a line picks them all.
+void reader::plan_fields()
 {
-    std::string_view text;
-    record_.field(column, text);
-    return text;
+    const std::optional<std::size_t>* columns[field_roles] = {
+        &columns_.year,   &columns_.month,    &columns_.day,     &columns_.hour, &columns_.minute,
+        &columns_.date,   &columns_.time,     &columns_.ghi,     &columns_.dni,  &columns_.dhi,
+        &columns_.albedo, &columns_.temp_air, &columns_.pressure};
+    std::vector<std::size_t> roles;
+    for (std::size_t role = 0; role < field_roles; ++role)
+        if (*columns[role])
+            roles.push_back(role);
+    std::sort(roles.begin(), roles.end(),
+              [&](std::size_t a, std::size_t b) { return **columns[a] < **columns[b]; });
+    wanted_.clear();
+    for (std::size_t role : roles) {
+        field_kind kind = role <= minute_field ? field_kind::whole
+                          : role <= time_field ? field_kind::text
+                                               : field_kind::decimal;
+        wanted_.push_back({**columns[role], kind, role});
+    }
+    for (std::size_t role = 0; role < field_roles; ++role)
+        has_[role] = columns[role]->has_value();
 }
 
-// The field of `column` as a number: nothing when the file has no such column or leaves
-// the field empty.
-std::optional<double> reader::number_in(std::optional<std::size_t> column, std::string_view what)
+// The text of a record's field (empty for a column the file lacks or past the line's end).
+std::string_view reader::text_of(field_role role) const
 {
-    if (!column)
+    return has_[role] ? picked_[role].text : std::string_view();
+}
+
+// The field of `role` as a number: nothing when the file has no such column or leaves
+// the field empty.
+std::optional<double> reader::number_of(field_role role, std::string_view what)
+{
+    if (!has_[role])
         return std::nullopt;
-    std::optional<double> value;
-    std::string_view text;
-    if (!record_.decimal_at(*column, value, text))
+    const picked_field& field = picked_[role];
+    if (!field.found)
         check_count();
-    if (!value && !trimmed(text).empty())
-        fail_record("a number for " + std::string(what) + ", found " + quoted(text));
-    return value;
+    if (field.number)
+        return field.value;
+    if (!trimmed(field.text).empty())
+        fail_record("a number for " + std::string(what) + ", found " + quoted(field.text));
+    return std::nullopt;
 }
 
 int reader::whole_in(std::string_view field, std::string_view what, int low, int high)
@@ -373,13 +411,13 @@ int reader::whole_in(std::string_view field, std::string_view what, int low, int
     return *value;
 }
 
-int reader::whole_at(std::size_t column, std::string_view what, int low, int high)
+int reader::whole_of(field_role role, std::string_view what, int low, int high)
 {
-    std::optional<int> value = record_.whole_at(column);
-    if (!value || *value < low || *value > high)
+    const picked_field& field = picked_[role];
+    if (!field.number || field.value < low || field.value > high)
         fail_record(std::string(what) + " from " + std::to_string(low) + " to " +
-                    std::to_string(high) + ", found " + quoted(field_of(column)));
-    return *value;
+                    std::to_string(high) + ", found " + quoted(field.text));
+    return static_cast<int>(field.value);
 }
 
 void reader::set_date(record& out, int year, int month, int day)
@@ -395,40 +433,40 @@ void reader::set_date(record& out, int year, int month, int day)
 
 void reader::parse_epw(record& out)
 {
-    out.year = whole_at(0, "a year", -9999, 9999);
-    int month = whole_at(1, "a month", 1, 12);
-    set_date(out, out.year, month, whole_at(2, "a day", 1, 31));
-    int hour = whole_at(3, "an hour", 1, 24);
+    out.year = whole_of(year_field, "a year", -9999, 9999);
+    int month = whole_of(month_field, "a month", 1, 12);
+    set_date(out, out.year, month, whole_of(day_field, "a day", 1, 31));
+    int hour = whole_of(hour_field, "an hour", 1, 24);
     // Hour 1 ends at 01:00; minute 60 and minute 0 both end the hour.
-    int minute = whole_at(4, "a minute", 0, 60);
+    int minute = whole_of(minute_field, "a minute", 0, 60);
     int label = (hour - 1) * 60 + (minute == 0 ? 60 : minute);
     out.hour = label / 60;
     out.minute = label % 60;
     auto below = [](std::optional<double> value, double missing) {
         return value && *value < missing ? value : std::nullopt;
     };
-    out.temp_air = below(number_in(6, "the dry bulb"), 99.9);
-    out.pressure = below(number_in(9, "the pressure"), 999999);
+    out.temp_air = below(number_of(temp_air_field, "the dry bulb"), 99.9);
+    out.pressure = below(number_of(pressure_field, "the pressure"), 999999);
     if (out.pressure)
         *out.pressure /= 100; // Pa
-    out.ghi = below(number_in(13, "GHI"), 9999);
-    out.dni = below(number_in(14, "DNI"), 9999);
-    out.dhi = below(number_in(15, "DHI"), 9999);
-    out.albedo = below(number_in(32, "the albedo"), 999);
+    out.ghi = below(number_of(ghi_field, "GHI"), 9999);
+    out.dni = below(number_of(dni_field, "DNI"), 9999);
+    out.dhi = below(number_of(dhi_field, "DHI"), 9999);
+    out.albedo = below(number_of(albedo_field, "the albedo"), 999);
     check_count();
 }
 
 void reader::parse_tmy3(record& out)
 {
     // MM/DD/YYYY; a date may close with 24:00 or the next date open with 00:00.
-    std::string_view date = columns_.date ? trimmed(field_of(*columns_.date)) : "";
+    std::string_view date = trimmed(text_of(date_field));
     std::size_t first = date.find('/'), second = date.rfind('/');
     if (first == std::string_view::npos || first == second)
         fail_record("a date as MM/DD/YYYY, found " + quoted(date));
     int month = whole_in(date.substr(0, first), "a month", 1, 12);
     int day = whole_in(date.substr(first + 1, second - first - 1), "a day", 1, 31);
     set_date(out, whole_in(date.substr(second + 1), "a year", 0, 9999), month, day);
-    std::string_view time = trimmed(field_of(*columns_.time));
+    std::string_view time = trimmed(text_of(time_field));
     std::size_t colon = time.find(':');
     if (colon == std::string_view::npos)
         fail_record("a time as HH:MM, found " + quoted(time));
@@ -437,12 +475,12 @@ void reader::parse_tmy3(record& out)
     auto kept = [](std::optional<double> value) {
         return value && *value != -9900 ? value : std::nullopt;
     };
-    out.ghi = kept(number_in(columns_.ghi, "GHI"));
-    out.dni = kept(number_in(columns_.dni, "DNI"));
-    out.dhi = kept(number_in(columns_.dhi, "DHI"));
-    out.temp_air = kept(number_in(columns_.temp_air, "the dry bulb"));
-    out.pressure = kept(number_in(columns_.pressure, "the pressure"));
-    out.albedo = kept(number_in(columns_.albedo, "the albedo"));
+    out.ghi = kept(number_of(ghi_field, "GHI"));
+    out.dni = kept(number_of(dni_field, "DNI"));
+    out.dhi = kept(number_of(dhi_field, "DHI"));
+    out.temp_air = kept(number_of(temp_air_field, "the dry bulb"));
+    out.pressure = kept(number_of(pressure_field, "the pressure"));
+    out.albedo = kept(number_of(albedo_field, "the albedo"));
     check_count();
 }
 
@@ -478,20 +516,20 @@ void reader::parse_tmy2(std::string_view line, record& out)
 
 void reader::parse_nsrdb(record& out)
 {
-    int year = whole_at(*columns_.year, "a year", 0, 9999);
-    int month = whole_at(*columns_.month, "a month", 1, 12);
-    set_date(out, year, month, whole_at(*columns_.day, "a day", 1, 31));
-    out.hour = whole_at(*columns_.hour, "an hour", 0, 23);
-    out.minute = columns_.minute ? whole_at(*columns_.minute, "a minute", 0, 59) : 0;
+    int year = whole_of(year_field, "a year", 0, 9999);
+    int month = whole_of(month_field, "a month", 1, 12);
+    set_date(out, year, month, whole_of(day_field, "a day", 1, 31));
+    out.hour = whole_of(hour_field, "an hour", 0, 23);
+    out.minute = columns_.minute ? whole_of(minute_field, "a minute", 0, 59) : 0;
     auto kept = [](std::optional<double> value) {
         return value && *value != -9999 ? value : std::nullopt;
     };
-    out.ghi = kept(number_in(columns_.ghi, "GHI"));
-    out.dni = kept(number_in(columns_.dni, "DNI"));
-    out.dhi = kept(number_in(columns_.dhi, "DHI"));
-    out.temp_air = kept(number_in(columns_.temp_air, "the Temperature"));
-    out.pressure = kept(number_in(columns_.pressure, "the Pressure"));
-    out.albedo = kept(number_in(columns_.albedo, "the Surface Albedo"));
+    out.ghi = kept(number_of(ghi_field, "GHI"));
+    out.dni = kept(number_of(dni_field, "DNI"));
+    out.dhi = kept(number_of(dhi_field, "DHI"));
+    out.temp_air = kept(number_of(temp_air_field, "the Temperature"));
+    out.pressure = kept(number_of(pressure_field, "the Pressure"));
+    out.albedo = kept(number_of(albedo_field, "the Surface Albedo"));
     check_count();
 }
 
@@ -536,6 +574,7 @@ bool reader::read_record(record& out)
     } else {
         if (!record_.start(line))
             fail("a closing quote");
+        record_.pick(wanted_, picked_);
         if (format_ == file_format::epw)
             parse_epw(out);
         else if (format_ == file_format::tmy3)

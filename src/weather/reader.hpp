@@ -79,6 +79,24 @@ private:
         std::optional<std::size_t> ghi, dni, dhi, albedo, temp_air, pressure;
     };
 
+    // What a record's fields are read for.
+    enum field_role : std::size_t {
+        year_field,
+        month_field,
+        day_field,
+        hour_field,
+        minute_field,
+        date_field,
+        time_field,
+        ghi_field,
+        dni_field,
+        dhi_field,
+        albedo_field,
+        temp_air_field,
+        pressure_field,
+        field_roles
+    };
+
     [[noreturn]] void fail(const std::string& expected) const;
     [[noreturn]] void fail_record(const std::string& expected);
     void check_count();
@@ -94,10 +112,11 @@ private:
     void read_nsrdb_columns(std::string_view names);
     void read_names(std::string_view line);
     bool read_record(record& out);
-    std::string_view field_of(std::size_t column);
-    std::optional<double> number_in(std::optional<std::size_t> column, std::string_view what);
+    void plan_fields();
+    std::string_view text_of(field_role role) const;
+    std::optional<double> number_of(field_role role, std::string_view what);
     int whole_in(std::string_view field, std::string_view what, int low, int high);
-    int whole_at(std::size_t column, std::string_view what, int low, int high);
+    int whole_of(field_role role, std::string_view what, int low, int high);
     void set_date(record& out, int year, int month, int day);
     void parse_epw(record& out);
     void parse_tmy3(record& out);
@@ -112,10 +131,13 @@ private:
     file_format format_ = file_format::epw;
     weather::site site_;
     column_set columns_;
-    std::vector<std::string> names_; // the column names of a delimited file
-    std::size_t least_fields_ = 0;   // the fields a delimited record must have
-    field_list fields_;              // of a header line
-    record_fields record_;           // of a record line
+    std::vector<std::string> names_;        // the column names of a delimited file
+    std::size_t least_fields_ = 0;          // the fields a delimited record must have
+    field_list fields_;                     // of a header line
+    record_fields record_;                  // of a record line
+    std::vector<wanted_field> wanted_;      // by column
+    picked_field picked_[field_roles] = {}; // of the record line, by role
+    bool has_[field_roles] = {};            // whether the file has the role's column
     int interval_minutes_ = 60;
     label_position label_ = label_position::end;
     bool typical_year_ = false;

@@ -129,9 +129,9 @@ TEST(WeatherFields, WholeNumbersReadAsTheirDigitsSay)
     }
 }
 
-// A record's fields asked for one by one, in order, out of order and past the line's
-// end, are the fields split gives, read as decimal and whole_number read them, in lines
-// with and without quote marks.
+// A record's fields asked for one by one and picked by a list, in order, out of order
+// and past the line's end, are the fields split gives, read as decimal and whole_number
+// read them, in lines with and without quote marks.
 TEST(WeatherFields, RecordFieldsAreTheFieldsSplitGives)
 {
     std::mt19937_64 random(2025);
@@ -152,6 +152,8 @@ TEST(WeatherFields, RecordFieldsAreTheFieldsSplitGives)
                                   "12345678",
                                   "B8B8E8B8?1A1A1A1?0?0",
                                   "\"Golden, CO\""};
+    const weather::field_kind kinds[] = {weather::field_kind::text, weather::field_kind::whole,
+                                         weather::field_kind::decimal};
     for (int i = 0; i < 20000; ++i) {
         std::string line;
         int count = 1 + static_cast<int>(random() % 40);
@@ -164,33 +166,33 @@ TEST(WeatherFields, RecordFieldsAreTheFieldsSplitGives)
         std::size_t most = random() % 45;
         ASSERT_EQ(fields.count(most), std::min(most, split.size())) << line;
         // Mostly forward, as a format reads them, now and then back.
+        std::vector<weather::wanted_field> wanted;
         std::size_t column = 0;
-        for (int ask = 0; ask < 12; ++ask) {
+        for (std::size_t slot = 0; slot < 12; ++slot) {
             column = random() % 5 == 0 ? random() % 44 : column + random() % 6;
-            bool there = column < split.size();
+            wanted.push_back({column, kinds[random() % 3], 11 - slot});
+        }
+        weather::picked_field picked[12];
+        fields.pick(wanted, picked);
+        for (const weather::wanted_field& want : wanted) {
+            const weather::picked_field& got = picked[want.slot];
+            std::string where = line + " field " + std::to_string(want.column);
+            bool there = want.column < split.size();
+            ASSERT_EQ(got.found, there) << where;
+            if (!there)
+                continue;
+            ASSERT_EQ(got.text, split[want.column]) << where;
+            std::optional<double> expected;
+            if (want.kind == weather::field_kind::decimal)
+                expected = weather::decimal(split[want.column]);
+            else if (want.kind == weather::field_kind::whole)
+                expected = weather::whole_number(split[want.column]);
+            ASSERT_EQ(bits_of(got.number ? std::optional<double>(got.value) : std::nullopt),
+                      bits_of(expected))
+                << where;
             std::string_view text;
-            switch (random() % 3) {
-            case 0:
-                ASSERT_EQ(fields.field(column, text), there) << line << " field " << column;
-                if (there) {
-                    ASSERT_EQ(text, split[column]) << line << " field " << column;
-                }
-                break;
-            case 1: {
-                std::optional<double> value;
-                ASSERT_EQ(fields.decimal_at(column, value, text), there) << line;
-                if (there) {
-                    ASSERT_EQ(text, split[column]) << line << " field " << column;
-                    ASSERT_EQ(bits_of(value), bits_of(weather::decimal(split[column])))
-                        << line << " field " << column;
-                }
-                break;
-            }
-            default:
-                ASSERT_EQ(fields.whole_at(column),
-                          there ? weather::whole_number(split[column]) : std::nullopt)
-                    << line << " field " << column;
-            }
+            ASSERT_TRUE(fields.field(want.column, text));
+            ASSERT_EQ(text, split[want.column]) << where;
         }
         ASSERT_EQ(fields.count(most), std::min(most, split.size())) << line;
     }
