@@ -146,7 +146,7 @@ const char* field_end(const char* at, const char* end)
 // exactly, and one division rounds their quotient once, as the decimal itself rounds
 // (Clinger's fast path). Every other text, spaces around it aside, goes to from_chars,
 // which reads "inf", "nan" and exponents; only finite numbers are values.
-bool read_decimal(const char* at, const char* end, const char*& stop, double& value)
+inline bool read_decimal(const char* at, const char* end, const char*& stop, double& value)
 {
     const char* start = at;
     bool negative = at < end && *at == '-';
@@ -188,37 +188,28 @@ bool read_decimal(const char* at, const char* end, const char*& stop, double& va
 }
 
 // The field at `at` (up to its first comma or `end`, which `stop` is set to) as
-// whole_number() reads it; a field of digits alone, or a minus and digits, is read where
-// it stands.
-bool read_whole(const char* at, const char* end, const char*& stop, int& value)
+// whole_number() reads it, in one pass: spaces, a minus or not, one to nine digits,
+// spaces.
+inline bool read_whole(const char* at, const char* end, const char*& stop, int& value)
 {
-    const char* start = at;
+    while (at < end && *at == ' ')
+        ++at;
     bool negative = at < end && *at == '-';
     at += negative;
     const char* first = at;
     int digits = 0;
     while (at < end && is_digit(*at) && at - first < 9)
         digits = digits * 10 + (*at++ - '0');
-    if ((at == end || *at == ',') && at > first) {
+    bool some = at > first;
+    while (at < end && *at == ' ')
+        ++at;
+    if ((at == end || *at == ',') && some) {
         stop = at;
         value = negative ? -digits : digits;
         return true;
     }
     stop = field_end(at, end);
-    std::string_view field =
-        trimmed(std::string_view(start, static_cast<std::size_t>(stop - start)));
-    negative = !field.empty() && field.front() == '-';
-    field.remove_prefix(negative);
-    if (field.empty() || field.size() > 9)
-        return false;
-    digits = 0;
-    for (char c : field) {
-        if (!is_digit(c))
-            return false;
-        digits = digits * 10 + (c - '0');
-    }
-    value = negative ? -digits : digits;
-    return true;
+    return false;
 }
 
 } // namespace
@@ -269,23 +260,28 @@ bool record_fields::seek_far(std::size_t i)
     if (last_)
         return false;
     std::size_t left = i - index_; // commas to pass
-    // Only the comma that ends the count, or the last one of a line that ends first, is
-    // placed; the others are only counted.
+    // A word's commas are counted at once (each is a top bit: shifted down to a 1 in its
+    // byte, the multiplication sums the bytes into the top one); only the word holding
+    // the comma that ends the count, or the last one of a line that ends first, is looked
+    // into.
     const char* last_word = nullptr;
     std::uint64_t last_commas = 0;
     for (const char* at = at_; at < end_; at += 8) {
         std::uint64_t commas = bytes_equal(word_at(at, end_), ',');
         if (!commas)
             continue;
-        last_word = at;
-        last_commas = commas;
-        for (; commas; commas &= commas - 1) {
-            if (--left == 0) {
-                at_ = at + std::countr_zero(commas) / 8 + 1;
-                index_ = i;
-                return true;
-            }
+        std::size_t here = ((commas >> 7) * 0x0101010101010101u) >> 56;
+        if (here < left) {
+            left -= here;
+            last_word = at;
+            last_commas = commas;
+            continue;
         }
+        while (--left > 0)
+            commas &= commas - 1;
+        at_ = at + std::countr_zero(commas) / 8 + 1;
+        index_ = i;
+        return true;
     }
     // The line ends in field i - left, after the last comma passed.
     if (last_word)
