@@ -34,6 +34,23 @@ std::uint64_t word_at(const char* at, const char* end)
     return word;
 }
 
+// The commas among the 16 bytes at `at` as two words like bytes_equal's, the first 8
+// bytes in the first: compared all at once as a vector, whose lanes are all ones where
+// they match.
+void words_with_commas(const char* at, std::uint64_t* words)
+{
+    typedef unsigned char bytes16 __attribute__((vector_size(16)));
+    bytes16 chunk;
+    std::memcpy(&chunk, at, 16);
+    auto marks = chunk == static_cast<unsigned char>(',');
+    std::memcpy(words, &marks, 16);
+    for (int w = 0; w < 2; ++w) {
+        if constexpr (std::endian::native == std::endian::big)
+            words[w] = __builtin_bswap64(words[w]);
+        words[w] &= 0x8080808080808080u;
+    }
+}
+
 // A quoted field from its opening quote at `at`: the field at `out`, and `at` moved past
 // the comma that ends it (nullptr when the line ends); false when the quote is not
 // closed.
@@ -260,28 +277,38 @@ bool record_fields::seek_far(std::size_t i)
     if (last_)
         return false;
     std::size_t left = i - index_; // commas to pass
-    // A word's commas are counted at once (each is a top bit: shifted down to a 1 in its
-    // byte, the multiplication sums the bytes into the top one); only the word holding
-    // the comma that ends the count, or the last one of a line that ends first, is looked
-    // into.
+    // Sixteen bytes at a time while the line has them, then eight. A word's commas are
+    // counted at once (each is a top bit: shifted down to a 1 in its byte, the
+    // multiplication sums the bytes into the top one); only the word holding the comma
+    // that ends the count, or the last one of a line that ends first, is looked into.
     const char* last_word = nullptr;
     std::uint64_t last_commas = 0;
-    for (const char* at = at_; at < end_; at += 8) {
-        std::uint64_t commas = bytes_equal(word_at(at, end_), ',');
-        if (!commas)
-            continue;
-        std::size_t here = ((commas >> 7) * 0x0101010101010101u) >> 56;
-        if (here < left) {
-            left -= here;
-            last_word = at;
-            last_commas = commas;
-            continue;
+    for (const char* at = at_; at < end_;) {
+        std::uint64_t words[2] = {0, 0};
+        int count = 1;
+        if (end_ - at >= 16) {
+            words_with_commas(at, words);
+            count = 2;
+        } else {
+            words[0] = bytes_equal(word_at(at, end_), ',');
         }
-        while (--left > 0)
-            commas &= commas - 1;
-        at_ = at + std::countr_zero(commas) / 8 + 1;
-        index_ = i;
-        return true;
+        for (int w = 0; w < count; ++w, at += 8) {
+            std::uint64_t commas = words[w];
+            if (!commas)
+                continue;
+            std::size_t here = ((commas >> 7) * 0x0101010101010101u) >> 56;
+            if (here < left) {
+                left -= here;
+                last_word = at;
+                last_commas = commas;
+                continue;
+            }
+            while (--left > 0)
+                commas &= commas - 1;
+            at_ = at + std::countr_zero(commas) / 8 + 1;
+            index_ = i;
+            return true;
+        }
     }
     // The line ends in field i - left, after the last comma passed.
     if (last_word)
