@@ -214,15 +214,16 @@ inline bool read_whole(const char* at, const char* end, const char*& stop, int& 
     bool negative = at < end && *at == '-';
     at += negative;
     const char* first = at;
-    int digits = 0;
-    while (at < end && is_digit(*at) && at - first < 9)
-        digits = digits * 10 + (*at++ - '0');
-    bool some = at > first;
+    std::uint64_t digits = 0; // wraps past 19 digits, which are refused anyway
+    while (at < end && is_digit(*at))
+        digits = digits * 10 + static_cast<unsigned char>(*at++ - '0');
+    auto count = at - first;
     while (at < end && *at == ' ')
         ++at;
-    if ((at == end || *at == ',') && some) {
+    if ((at == end || *at == ',') && count > 0 && count <= 9) {
         stop = at;
-        value = negative ? -digits : digits;
+        auto whole = static_cast<int>(digits);
+        value = negative ? -whole : whole;
         return true;
     }
     stop = field_end(at, end);
