@@ -393,12 +393,10 @@ std::optional<double> reader::number_of(field_role role, std::string_view what)
     if (!has_[role])
         return std::nullopt;
     const picked_field& field = picked_[role];
-    if (!field.found)
-        check_count();
     if (field.number)
         return field.value;
-    if (!trimmed(field.text).empty())
-        fail_record("a number for " + std::string(what) + ", found " + quoted(field.text));
+    if (!field.found || !trimmed(field.text).empty())
+        refuse(field, "a number for " + std::string(what));
     return std::nullopt;
 }
 
@@ -415,9 +413,15 @@ int reader::whole_of(field_role role, std::string_view what, int low, int high)
 {
     const picked_field& field = picked_[role];
     if (!field.number || field.value < low || field.value > high)
-        fail_record(std::string(what) + " from " + std::to_string(low) + " to " +
-                    std::to_string(high) + ", found " + quoted(field.text));
+        refuse(field,
+               std::string(what) + " from " + std::to_string(low) + " to " + std::to_string(high));
     return static_cast<int>(field.value);
+}
+
+// A field that is not what its role wants (or is missing, which the count tells).
+void reader::refuse(const picked_field& field, const std::string& expected)
+{
+    fail_record(expected + ", found " + quoted(field.text));
 }
 
 void reader::set_date(record& out, int year, int month, int day)

@@ -99,6 +99,7 @@ private:
 
     [[noreturn]] void fail(const std::string& expected) const;
     [[noreturn]] void fail_record(const std::string& expected);
+    [[noreturn]] void refuse(const picked_field& field, const std::string& expected);
     void check_count();
     [[noreturn]] void fail_at(std::size_t line, const std::string& expected) const;
     std::string header_line(std::string_view expected);
