@@ -262,8 +262,7 @@ bool record_fields::start(std::string_view line)
 }
 
 // Moves to the start of field `i`: a field before the current one starts the search
-// again from the line's start, one after it is found by passing commas eight bytes at a
-// time.
+// again from the line's start, one after it is found by passing commas.
 bool record_fields::seek_far(std::size_t i)
 {
     if (quoted_)
