@@ -151,7 +151,8 @@ TEST(WeatherFields, RecordFieldsAreTheFieldsSplitGives)
                                   "0.999",
                                   "12345678",
                                   "B8B8E8B8?1A1A1A1?0?0",
-                                  "\"Golden, CO\""};
+                                  "\"Golden, CO\"",
+                                  "\"12.5\""};
     const weather::field_kind kinds[] = {weather::field_kind::text, weather::field_kind::whole,
                                          weather::field_kind::decimal};
     for (int i = 0; i < 20000; ++i) {
