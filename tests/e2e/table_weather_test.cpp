@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -835,11 +834,29 @@ TEST(TableWeatherChart, TheCarpetGreysTheHoursBehindTheHorizon)
         table({"-w", two_days, "-f", "svg", "--chart=carpet", "--horizon", "east.csv"}, files);
     ASSERT_EQ(carpet.exit_status, 0) << support::describe(carpet);
     std::set<std::pair<int, int>> grey;
-    const std::regex cell("<rect [^>]*data-days=\"(\\d+) (\\d+)\" data-hours=\"(\\d+) "
-                          "\\d+\"[^>]*data-shaded=\"1\"");
-    for (std::sregex_iterator it(carpet.out.begin(), carpet.out.end(), cell), end; it != end; ++it)
-        for (int day = std::stoi((*it)[1]); day <= std::stoi((*it)[2]); ++day)
-            grey.insert({day, std::stoi((*it)[3])});
+    // Each shaded cell: <rect ... data-days="FIRST LAST" data-hours="FROM TO" ...
+    // data-shaded="1" ...>
+    auto attribute = [](const std::string& tag, const std::string& name) {
+        std::size_t at = tag.find(" " + name + "=\"");
+        if (at == std::string::npos)
+            return std::string();
+        at += name.size() + 3;
+        return tag.substr(at, tag.find('"', at) - at);
+    };
+    for (std::size_t at = carpet.out.find("<rect "); at != std::string::npos;
+         at = carpet.out.find("<rect ", at + 1)) {
+        std::string tag = carpet.out.substr(at, carpet.out.find('>', at) - at);
+        if (attribute(tag, "data-shaded") != "1")
+            continue;
+        std::istringstream days(attribute(tag, "data-days"));
+        std::istringstream hours(attribute(tag, "data-hours"));
+        int first = 0, last = -1, hour = -1;
+        days >> first >> last;
+        hours >> hour;
+        ASSERT_TRUE(days && hours) << tag;
+        for (int day = first; day <= last; ++day)
+            grey.insert({day, hour});
+    }
     EXPECT_EQ(grey, expected);
     EXPECT_NE(carpet.out.find(">the sun behind the"), std::string::npos); // the key, wrapped
     auto open = table({"-w", two_days, "-f", "svg", "--chart=carpet"}, files);
