@@ -392,13 +392,12 @@ void prepare_interval(spa_knots& knots, long long below)
         at[n] = &kept_knot(knots, below + first_around + n);
     for (int k = 0; k < knot_values; ++k) {
         double base = at[-first_around]->v[k];
-        double* p = knots.polynomial[k];
-        p[0] = base;
+        knots.polynomial[0][k] = base;
         for (int j = 1; j < knots_around; ++j) {
             double c = 0.0;
             for (int n = 0; n < knots_around; ++n)
                 c += basis.c[n][j] * (at[n]->v[k] - base);
-            p[j] = c;
+            knots.polynomial[j][k] = c;
         }
     }
     knots.interval = below;
@@ -433,14 +432,14 @@ void interpolate_instant(spa_instant& s, double unix_seconds_tt, spa_knots& knot
     double u = position - below;
     if (knots.interval != static_cast<long long>(below))
         prepare_interval(knots, static_cast<long long>(below));
+    // Horner's way, each power for all the terms at once (the same operations, term by
+    // term, as one term at a time).
     double v[knot_values];
-    for (int k = 0; k < knot_values; ++k) {
-        const double* p = knots.polynomial[k];
-        double sum = p[knots_around - 1];
-        for (int j = knots_around - 2; j >= 0; --j)
-            sum = sum * u + p[j];
-        v[k] = sum;
-    }
+    for (int k = 0; k < knot_values; ++k)
+        v[k] = knots.polynomial[knots_around - 1][k];
+    for (int j = knots_around - 2; j >= 0; --j)
+        for (int k = 0; k < knot_values; ++k)
+            v[k] = v[k] * u + knots.polynomial[j][k];
     finish_from_knots(s, v);
 }
 

@@ -63,11 +63,11 @@ struct spa_knots {
     // the knots of 5.6 years.
     std::size_t most_kept = 2048;
     std::vector<spa_knot> kept;
-    // The lattice interval whose polynomials are in hand, and those (one a term, by the
-    // powers of the instant's place in the interval).
+    // The lattice interval whose polynomials are in hand, and those: polynomial[j][k] is
+    // the coefficient of the j-th power of the instant's place in the interval in term k.
     long long interval = -(1LL << 62);
     static constexpr int around = 8; // knots, a day apart, for each interval's polynomials
-    double polynomial[12][around] = {};
+    double polynomial[around][12] = {};
 };
 
 // Steps 1-9 and 15 for an instant in UTC (Unix seconds) and ΔT = TT - UT in seconds: in

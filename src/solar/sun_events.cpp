@@ -55,6 +55,8 @@ sun_model model_between(double from, double to, spa_knots* knots)
     sun_model m;
     m.first_day = std::floor(from / day_seconds) * day_seconds;
     m.days = static_cast<int>(std::floor(to / day_seconds) - m.first_day / day_seconds) + 1;
+    m.knots.reserve(m.days + 2);
+    m.shares.reserve(m.days + 2);
     for (int k = 0; k <= m.days + 1; ++k) {
         m.knots.push_back(spa_instant_at(m.first_day + (k - 1) * day_seconds, 0.0, knots));
         m.shares.push_back(nutation_share(m.knots.back()));
