@@ -432,14 +432,20 @@ void interpolate_instant(spa_instant& s, double unix_seconds_tt, spa_knots& knot
     double u = position - below;
     if (knots.interval != static_cast<long long>(below))
         prepare_interval(knots, static_cast<long long>(below));
-    // Horner's way, each power for all the terms at once (the same operations, term by
-    // term, as one term at a time).
+    // Horner's way, two terms side by side, which the compiler pairs into vector
+    // operations (each lane the same multiplications and additions, so the same values).
+    static_assert(knot_values % 2 == 0);
     double v[knot_values];
-    for (int k = 0; k < knot_values; ++k)
-        v[k] = knots.polynomial[knots_around - 1][k];
-    for (int j = knots_around - 2; j >= 0; --j)
-        for (int k = 0; k < knot_values; ++k)
-            v[k] = v[k] * u + knots.polynomial[j][k];
+    for (int k = 0; k < knot_values; k += 2) {
+        double a = knots.polynomial[knots_around - 1][k];
+        double b = knots.polynomial[knots_around - 1][k + 1];
+        for (int j = knots_around - 2; j >= 0; --j) {
+            a = a * u + knots.polynomial[j][k];
+            b = b * u + knots.polynomial[j][k + 1];
+        }
+        v[k] = a;
+        v[k + 1] = b;
+    }
     finish_from_knots(s, v);
 }
 
