@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <vector>
 
 namespace solar {
@@ -284,6 +285,15 @@ sun_events sun_events_between(double begin, double end, double latitude, double 
     place p{latitude, longitude, delta_t, std::sin(latitude * radian), std::cos(latitude * radian)};
     sun_model model = model_between(begin - 2.0 * reach, end + 2.0 * reach, knots);
 
+    double altitude_at_begin = sun_height_at(begin, model, p).altitude;
+    bool below_at_begin = altitude_at_begin < sunrise_altitude;
+    std::optional<bool> end_below; // worked out only for a transit after the day
+    auto below_at_end = [&] {
+        if (!end_below)
+            end_below = sun_height_at(end, model, p).altitude < sunrise_altitude;
+        return *end_below;
+    };
+
     // Each UT day's transit, estimated by the appendix from that day and refined; a
     // transit two UT days both lead to is taken once.
     sun_events events;
@@ -305,16 +315,26 @@ sun_events sun_events_between(double begin, double end, double latitude, double 
         // crossing whose bracket lies outside the day would be passed over below, so it
         // is not looked for: a rise before a transit before the day, a set after one
         // after it.
+        // Between a culmination and the next the altitude crosses h0' at most once, so a
+        // set after a transit before the day with the sun below h0' at the day's start
+        // came before the day, and a rise before a transit after the day with the sun
+        // still below at its end comes after it: neither is looked for.
+        bool set_before_day = t < begin && below_at_begin;
+        bool rise_after_day = t >= end && below_at_end();
+        bool wants_rise = t >= begin && !rise_after_day;
+        bool wants_set = t < end && !set_before_day;
+        if (!wants_rise && !wants_set)
+            continue;
         double at = 0.0;
         crossing_estimate e = appendix_crossings(d, today, p);
-        if (t >= begin) {
+        if (wants_rise) {
             double lower_before = refine_culmination(t - day_seconds / 2.0, 180.0, model, p);
             if (lower_before < end &&
                 refine_crossing(lower_before, t, estimate_within(e.sunrise, lower_before, t), model,
                                 p, at))
                 crossings.push_back({at, true});
         }
-        if (t < end) {
+        if (wants_set) {
             double lower_after = refine_culmination(t + day_seconds / 2.0, 180.0, model, p);
             if (lower_after >= begin &&
                 refine_crossing(t, lower_after, estimate_within(e.sunset, t, lower_after), model, p,
@@ -323,7 +343,7 @@ sun_events sun_events_between(double begin, double end, double latitude, double 
         }
     }
 
-    bool up = sun_height_at(begin, model, p).altitude > sunrise_altitude;
+    bool up = altitude_at_begin > sunrise_altitude;
     double up_since = begin;
     bool up_at_begin = up;
     for (const crossing& c : crossings) {
