@@ -154,6 +154,18 @@ void reader::read_epw_header(std::string_view first)
         fail("DATA PERIODS giving the records per hour (1 to 60, dividing the hour)");
     interval_minutes_ = 60 / *per_hour;
     least_fields_ = 35;
+    columns_.year = 0;
+    columns_.month = 1;
+    columns_.day = 2;
+    columns_.hour = 3;
+    columns_.minute = 4;
+    columns_.temp_air = 6;
+    columns_.pressure = 9;
+    columns_.ghi = 13;
+    columns_.dni = 14;
+    columns_.dhi = 15;
+    columns_.albedo = 32;
+    plan_fields();
 }
 
 void reader::read_tmy3_header(std::string_view first, std::string_view second)
@@ -179,6 +191,7 @@ void reader::read_tmy3_header(std::string_view first, std::string_view second)
     if (!columns_.time || !columns_.ghi)
         fail("the TMY3 columns Time (HH:MM) and GHI (W/m^2)");
     ghi_only_ = !columns_.dni && !columns_.dhi;
+    plan_fields();
 }
 
 void reader::read_tmy2_header(std::string_view first)
@@ -276,6 +289,7 @@ void reader::read_nsrdb_columns(std::string_view names)
     if (!columns_.year || !columns_.month || !columns_.day || !columns_.hour || !columns_.ghi)
         fail("the NSRDB columns Year, Month, Day, Hour and GHI");
     ghi_only_ = !columns_.dni && !columns_.dhi;
+    plan_fields();
     // The step and with it the labels' place are known from the first two records.
     step_settled_ = false;
 }
@@ -326,96 +340,152 @@ int day_of_typical_year(int month, int day)
 
 } // namespace
 
-void reader::split_record(std::string_view line)
+// A record's fault, told after the one of too few fields: the fields are read as they
+// are asked for, and a record too short is told so whichever field is found wanting.
+void reader::fail_record(const std::string& expected)
 {
-    if (!fields_.split(line))
-        fail("a closing quote");
-    if (fields_.size() < least_fields_)
-        fail(std::to_string(least_fields_) + " fields, found " + std::to_string(fields_.size()));
+    check_count();
+    fail(expected);
 }
 
-// The field of `column` as a number: nothing when the file has no such column or leaves
+void reader::check_count()
+{
+    std::size_t found = record_.count(least_fields_);
+    if (found < least_fields_)
+        fail(std::to_string(least_fields_) + " fields, found " + std::to_string(found));
+}
+
+// The fields a record is read for, in the order of their columns, so that one pass over
+// a line picks them all.
+void reader::plan_fields()
+{
+    const std::optional<std::size_t>* columns[field_roles] = {
+        &columns_.year,   &columns_.month,    &columns_.day,     &columns_.hour, &columns_.minute,
+        &columns_.date,   &columns_.time,     &columns_.ghi,     &columns_.dni,  &columns_.dhi,
+        &columns_.albedo, &columns_.temp_air, &columns_.pressure};
+    std::vector<std::size_t> roles;
+    for (std::size_t role = 0; role < field_roles; ++role)
+        if (*columns[role])
+            roles.push_back(role);
+    std::sort(roles.begin(), roles.end(),
+              [&](std::size_t a, std::size_t b) { return **columns[a] < **columns[b]; });
+    wanted_.clear();
+    for (std::size_t role : roles) {
+        field_kind kind = role <= minute_field ? field_kind::whole
+                          : role <= time_field ? field_kind::text
+                                               : field_kind::decimal;
+        wanted_.push_back({**columns[role], kind, role});
+    }
+    for (std::size_t role = 0; role < field_roles; ++role)
+        has_[role] = columns[role]->has_value();
+}
+
+// The text of a record's field (empty for a column the file lacks or past the line's end).
+std::string_view reader::text_of(field_role role) const
+{
+    return has_[role] ? picked_[role].text : std::string_view();
+}
+
+// The field of `role` as a number: nothing when the file has no such column or leaves
 // the field empty.
-std::optional<double> reader::number_in(std::optional<std::size_t> column,
-                                        std::string_view what) const
+std::optional<double> reader::number_of(field_role role, std::string_view what)
 {
-    if (!column || *column >= fields_.size())
+    if (!has_[role])
         return std::nullopt;
-    std::optional<double> value = decimal(fields_[*column]);
-    if (!value && !trimmed(fields_[*column]).empty())
-        fail("a number for " + std::string(what) + ", found " + quoted(fields_[*column]));
-    return value;
+    const picked_field& field = picked_[role];
+    if (field.number)
+        return field.value;
+    if (!field.found || !trimmed(field.text).empty())
+        refuse(field, "a number for " + std::string(what));
+    return std::nullopt;
 }
 
-int reader::whole_in(std::string_view field, std::string_view what, int low, int high) const
+int reader::whole_in(std::string_view field, std::string_view what, int low, int high)
 {
     std::optional<int> value = whole_number(field);
     if (!value || *value < low || *value > high)
-        fail(std::string(what) + " from " + std::to_string(low) + " to " + std::to_string(high) +
-             ", found " + quoted(field));
+        fail_record(std::string(what) + " from " + std::to_string(low) + " to " +
+                    std::to_string(high) + ", found " + quoted(field));
     return *value;
 }
 
-void reader::set_date(record& out, int year, int month, int day) const
+int reader::whole_of(field_role role, std::string_view what, int low, int high)
+{
+    const picked_field& field = picked_[role];
+    if (!field.number || field.value < low || field.value > high)
+        refuse(field,
+               std::string(what) + " from " + std::to_string(low) + " to " + std::to_string(high));
+    return static_cast<int>(field.value);
+}
+
+// A field that is not what its role wants (or is missing, which the count tells).
+void reader::refuse(const picked_field& field, const std::string& expected)
+{
+    fail_record(expected + ", found " + quoted(field.text));
+}
+
+void reader::set_date(record& out, int year, int month, int day)
 {
     out.year = year;
     out.month = month;
     out.day = day;
     int last = days_in_month(year, month, typical_year_);
     if (day > last)
-        fail("a day from 1 to " + std::to_string(last) + " in month " + std::to_string(month) +
-             ", found " + std::to_string(day));
+        fail_record("a day from 1 to " + std::to_string(last) + " in month " +
+                    std::to_string(month) + ", found " + std::to_string(day));
 }
 
 void reader::parse_epw(record& out)
 {
-    out.year = whole_in(fields_[0], "a year", -9999, 9999);
-    int month = whole_in(fields_[1], "a month", 1, 12);
-    set_date(out, out.year, month, whole_in(fields_[2], "a day", 1, 31));
-    int hour = whole_in(fields_[3], "an hour", 1, 24);
+    out.year = whole_of(year_field, "a year", -9999, 9999);
+    int month = whole_of(month_field, "a month", 1, 12);
+    set_date(out, out.year, month, whole_of(day_field, "a day", 1, 31));
+    int hour = whole_of(hour_field, "an hour", 1, 24);
     // Hour 1 ends at 01:00; minute 60 and minute 0 both end the hour.
-    int minute = whole_in(fields_[4], "a minute", 0, 60);
+    int minute = whole_of(minute_field, "a minute", 0, 60);
     int label = (hour - 1) * 60 + (minute == 0 ? 60 : minute);
     out.hour = label / 60;
     out.minute = label % 60;
     auto below = [](std::optional<double> value, double missing) {
         return value && *value < missing ? value : std::nullopt;
     };
-    out.temp_air = below(number_in(6, "the dry bulb"), 99.9);
-    out.pressure = below(number_in(9, "the pressure"), 999999);
+    out.temp_air = below(number_of(temp_air_field, "the dry bulb"), 99.9);
+    out.pressure = below(number_of(pressure_field, "the pressure"), 999999);
     if (out.pressure)
         *out.pressure /= 100; // Pa
-    out.ghi = below(number_in(13, "GHI"), 9999);
-    out.dni = below(number_in(14, "DNI"), 9999);
-    out.dhi = below(number_in(15, "DHI"), 9999);
-    out.albedo = below(number_in(32, "the albedo"), 999);
+    out.ghi = below(number_of(ghi_field, "GHI"), 9999);
+    out.dni = below(number_of(dni_field, "DNI"), 9999);
+    out.dhi = below(number_of(dhi_field, "DHI"), 9999);
+    out.albedo = below(number_of(albedo_field, "the albedo"), 999);
+    check_count();
 }
 
 void reader::parse_tmy3(record& out)
 {
     // MM/DD/YYYY; a date may close with 24:00 or the next date open with 00:00.
-    std::string_view date = columns_.date ? trimmed(fields_[*columns_.date]) : "";
+    std::string_view date = trimmed(text_of(date_field));
     std::size_t first = date.find('/'), second = date.rfind('/');
     if (first == std::string_view::npos || first == second)
-        fail("a date as MM/DD/YYYY, found " + quoted(date));
+        fail_record("a date as MM/DD/YYYY, found " + quoted(date));
     int month = whole_in(date.substr(0, first), "a month", 1, 12);
     int day = whole_in(date.substr(first + 1, second - first - 1), "a day", 1, 31);
     set_date(out, whole_in(date.substr(second + 1), "a year", 0, 9999), month, day);
-    std::string_view time = trimmed(fields_[*columns_.time]);
+    std::string_view time = trimmed(text_of(time_field));
     std::size_t colon = time.find(':');
     if (colon == std::string_view::npos)
-        fail("a time as HH:MM, found " + quoted(time));
+        fail_record("a time as HH:MM, found " + quoted(time));
     out.hour = whole_in(time.substr(0, colon), "an hour", 0, 24);
     out.minute = whole_in(time.substr(colon + 1), "a minute", 0, out.hour == 24 ? 0 : 59);
     auto kept = [](std::optional<double> value) {
         return value && *value != -9900 ? value : std::nullopt;
     };
-    out.ghi = kept(number_in(columns_.ghi, "GHI"));
-    out.dni = kept(number_in(columns_.dni, "DNI"));
-    out.dhi = kept(number_in(columns_.dhi, "DHI"));
-    out.temp_air = kept(number_in(columns_.temp_air, "the dry bulb"));
-    out.pressure = kept(number_in(columns_.pressure, "the pressure"));
-    out.albedo = kept(number_in(columns_.albedo, "the albedo"));
+    out.ghi = kept(number_of(ghi_field, "GHI"));
+    out.dni = kept(number_of(dni_field, "DNI"));
+    out.dhi = kept(number_of(dhi_field, "DHI"));
+    out.temp_air = kept(number_of(temp_air_field, "the dry bulb"));
+    out.pressure = kept(number_of(pressure_field, "the pressure"));
+    out.albedo = kept(number_of(albedo_field, "the albedo"));
+    check_count();
 }
 
 void reader::parse_tmy2(std::string_view line, record& out)
@@ -450,20 +520,21 @@ void reader::parse_tmy2(std::string_view line, record& out)
 
 void reader::parse_nsrdb(record& out)
 {
-    int year = whole_in(fields_[*columns_.year], "a year", 0, 9999);
-    int month = whole_in(fields_[*columns_.month], "a month", 1, 12);
-    set_date(out, year, month, whole_in(fields_[*columns_.day], "a day", 1, 31));
-    out.hour = whole_in(fields_[*columns_.hour], "an hour", 0, 23);
-    out.minute = columns_.minute ? whole_in(fields_[*columns_.minute], "a minute", 0, 59) : 0;
+    int year = whole_of(year_field, "a year", 0, 9999);
+    int month = whole_of(month_field, "a month", 1, 12);
+    set_date(out, year, month, whole_of(day_field, "a day", 1, 31));
+    out.hour = whole_of(hour_field, "an hour", 0, 23);
+    out.minute = columns_.minute ? whole_of(minute_field, "a minute", 0, 59) : 0;
     auto kept = [](std::optional<double> value) {
         return value && *value != -9999 ? value : std::nullopt;
     };
-    out.ghi = kept(number_in(columns_.ghi, "GHI"));
-    out.dni = kept(number_in(columns_.dni, "DNI"));
-    out.dhi = kept(number_in(columns_.dhi, "DHI"));
-    out.temp_air = kept(number_in(columns_.temp_air, "the Temperature"));
-    out.pressure = kept(number_in(columns_.pressure, "the Pressure"));
-    out.albedo = kept(number_in(columns_.albedo, "the Surface Albedo"));
+    out.ghi = kept(number_of(ghi_field, "GHI"));
+    out.dni = kept(number_of(dni_field, "DNI"));
+    out.dhi = kept(number_of(dhi_field, "DHI"));
+    out.temp_air = kept(number_of(temp_air_field, "the Temperature"));
+    out.pressure = kept(number_of(pressure_field, "the Pressure"));
+    out.albedo = kept(number_of(albedo_field, "the Surface Albedo"));
+    check_count();
 }
 
 // The record's label in minutes on the file's own time line: for a typical year the
@@ -505,7 +576,9 @@ bool reader::read_record(record& out)
     if (format_ == file_format::tmy2) {
         parse_tmy2(line, out);
     } else {
-        split_record(line);
+        if (!record_.start(line))
+            fail("a closing quote");
+        record_.pick(wanted_, picked_);
         if (format_ == file_format::epw)
             parse_epw(out);
         else if (format_ == file_format::tmy3)

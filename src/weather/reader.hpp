@@ -79,7 +79,28 @@ private:
         std::optional<std::size_t> ghi, dni, dhi, albedo, temp_air, pressure;
     };
 
+    // What a record's fields are read for.
+    enum field_role : std::size_t {
+        year_field,
+        month_field,
+        day_field,
+        hour_field,
+        minute_field,
+        date_field,
+        time_field,
+        ghi_field,
+        dni_field,
+        dhi_field,
+        albedo_field,
+        temp_air_field,
+        pressure_field,
+        field_roles
+    };
+
     [[noreturn]] void fail(const std::string& expected) const;
+    [[noreturn]] void fail_record(const std::string& expected);
+    [[noreturn]] void refuse(const picked_field& field, const std::string& expected);
+    void check_count();
     [[noreturn]] void fail_at(std::size_t line, const std::string& expected) const;
     std::string header_line(std::string_view expected);
     void read_header();
@@ -92,10 +113,12 @@ private:
     void read_nsrdb_columns(std::string_view names);
     void read_names(std::string_view line);
     bool read_record(record& out);
-    void split_record(std::string_view line);
-    std::optional<double> number_in(std::optional<std::size_t> column, std::string_view what) const;
-    int whole_in(std::string_view field, std::string_view what, int low, int high) const;
-    void set_date(record& out, int year, int month, int day) const;
+    void plan_fields();
+    std::string_view text_of(field_role role) const;
+    std::optional<double> number_of(field_role role, std::string_view what);
+    int whole_in(std::string_view field, std::string_view what, int low, int high);
+    int whole_of(field_role role, std::string_view what, int low, int high);
+    void set_date(record& out, int year, int month, int day);
     void parse_epw(record& out);
     void parse_tmy3(record& out);
     void parse_tmy2(std::string_view line, record& out);
@@ -109,9 +132,13 @@ private:
     file_format format_ = file_format::epw;
     weather::site site_;
     column_set columns_;
-    std::vector<std::string> names_; // the column names of a delimited file
-    std::size_t least_fields_ = 0;   // the fields a delimited record must have
-    field_list fields_;
+    std::vector<std::string> names_;        // the column names of a delimited file
+    std::size_t least_fields_ = 0;          // the fields a delimited record must have
+    field_list fields_;                     // of a header line
+    record_fields record_;                  // of a record line
+    std::vector<wanted_field> wanted_;      // by column
+    picked_field picked_[field_roles] = {}; // of the record line, by role
+    bool has_[field_roles] = {};            // whether the file has the role's column
     int interval_minutes_ = 60;
     label_position label_ = label_position::end;
     bool typical_year_ = false;

@@ -215,6 +215,34 @@ TEST(Chart, ACsvInputsChartIsTitledWithTheLongitudeOfItsRows)
     }
 }
 
+// A day chart's clock axis names its clock: with a zone's daylight saving the clock is
+// the zone's civil time, not a standard time; a fixed offset stays a standard time.
+TEST(Chart, TheDayChartsClockAxisNamesTheZonesCivilTime)
+{
+    struct named {
+        std::vector<std::string> clock;
+        std::string title;
+    };
+    const named cases[] = {
+        {{"--tz", "Europe/Amsterdam"}, "clock time (hours, civil time of Europe/Amsterdam)"},
+        {{"--tz", "UTC+02:00"}, "clock time (hours, standard time UTC+2)"},
+        {{"--utc-offset", "2", "--clock"}, "clock time (hours, standard time UTC+2)"},
+    };
+    for (const named& c : cases) {
+        support::run_options options;
+        options.arguments = {"--chart=day", "-l",         "52.37",   "--longitude",      "4.9",
+                             "--date",      "2026-06-21", "--times", "04:00..22:00/30m", "-f",
+                             "svg"};
+        options.arguments.insert(options.arguments.end(), c.clock.begin(), c.clock.end());
+        auto r = support::run(program, options);
+        ASSERT_EQ(r.exit_status, 0) << r.err;
+        auto root = svg_reading::parse(r.out);
+        auto titles = svg_reading::with_classes(*root, "axis-title x");
+        ASSERT_EQ(titles.size(), 1u);
+        EXPECT_EQ(titles.front()->text, c.title);
+    }
+}
+
 } // namespace
 
 // A horizon file draws the site's skyline on the sun path; the day and year charts show no

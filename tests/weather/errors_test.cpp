@@ -95,6 +95,33 @@ TEST(WeatherErrors, RecordFaultsNameTheirLine)
         EXPECT_EQ(error_of(c.text, "f"), c.message);
 }
 
+// A record too short is told so, whichever of the fields it has is wrong too: the count
+// comes before the values, as the fields are read.
+TEST(WeatherErrors, AShortRecordIsToldBeforeItsValues)
+{
+    std::string epw = fixture("pvgis-two-days.epw");
+    std::string tmy3 = fixture("sand-point-two-days.csv");
+    std::string nsrdb = fixture("nsrdb-psm4-one-day.csv");
+    auto record_line = [](const std::string& text, int number) {
+        std::size_t start = 0;
+        for (int line = 1; line < number; ++line)
+            start = text.find('\n', start) + 1;
+        return text.substr(start, text.find('\n', start) - start + 1);
+    };
+    const error_case cases[] = {
+        {replaced(epw, record_line(epw, 10), "2018,13,1,2,0\n"),
+         "f:10: expected 35 fields, found 5"},
+        {replaced(epw, record_line(epw, 10), "2018,2,30,2,0,x,7\n"),
+         "f:10: expected 35 fields, found 7"},
+        {replaced(tmy3, record_line(tmy3, 4), "01/01/1997,3\n"),
+         "f:4: expected 68 fields, found 2"},
+        {replaced(nsrdb, record_line(nsrdb, 4), "2023,1,1,0,0,x\n"),
+         "f:4: expected 28 fields, found 6"},
+    };
+    for (const error_case& c : cases)
+        EXPECT_EQ(error_of(c.text, "f"), c.message);
+}
+
 // A last line cut short: without its line end, or with too few fields.
 TEST(WeatherErrors, TruncatedLastLines)
 {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -83,6 +84,121 @@ TEST(WeatherFields, DecimalsReadAsFromCharsReadsThem)
         }
         ASSERT_EQ(bits_of(weather::decimal(text)), bits_of(plain_decimal(text))) << text;
     }
+    // Texts of the bytes numbers are made of and of those around them, in any order:
+    // exponents, signs, spaces, commas, doubled points, letters.
+    const char alphabet[] = "0123456789012345678900000.....--+eE ,xn";
+    for (int i = 0; i < 300000; ++i) {
+        std::string text;
+        int length = static_cast<int>(random() % 14);
+        for (int c = 0; c < length; ++c)
+            text += alphabet[random() % (sizeof alphabet - 1)];
+        ASSERT_EQ(bits_of(weather::decimal(text)), bits_of(plain_decimal(text))) << text;
+    }
+}
+
+// The plain way of reading a whole number: spaces around it aside, an optional minus and
+// one to nine digits.
+std::optional<int> plain_whole(std::string_view text)
+{
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
+    bool negative = !text.empty() && text.front() == '-';
+    text.remove_prefix(negative ? 1 : 0);
+    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != text.npos)
+        return std::nullopt;
+    return (negative ? -1 : 1) * std::stoi(std::string(text));
+}
+
+TEST(WeatherFields, WholeNumbersReadAsTheirDigitsSay)
+{
+    const char* edges[] = {
+        "0", "-0", "7", "-12", "2018", " 24 ", "1234567", "12345678", "123456789", "1234567890",
+        "-", "",   " ", "1,2", "+1",   "1.0",  "0012",    "--1",      "1-",        "99999999"};
+    for (const char* text : edges)
+        EXPECT_EQ(weather::whole_number(text), plain_whole(text)) << text;
+    std::mt19937_64 random(24);
+    const char alphabet[] = "01234567890123456789- ,.";
+    for (int i = 0; i < 200000; ++i) {
+        std::string text;
+        int length = static_cast<int>(random() % 12);
+        for (int c = 0; c < length; ++c)
+            text += alphabet[random() % (sizeof alphabet - 1)];
+        ASSERT_EQ(weather::whole_number(text), plain_whole(text)) << text;
+    }
+}
+
+// A record's fields asked for one by one and picked by a list, in order, out of order
+// and past the line's end, are the fields split gives, read as decimal and whole_number
+// read them, in lines with and without quote marks.
+TEST(WeatherFields, RecordFieldsAreTheFieldsSplitGives)
+{
+    std::mt19937_64 random(2025);
+    const std::string pieces[] = {"",
+                                  "0",
+                                  "12.5",
+                                  "-9900",
+                                  "99010.00",
+                                  " 4.0 ",
+                                  "1e3",
+                                  "2018",
+                                  "-7",
+                                  "abc",
+                                  "1.",
+                                  ".5",
+                                  "9999",
+                                  "0.999",
+                                  "12345678",
+                                  "B8B8E8B8?1A1A1A1?0?0",
+                                  "\"Golden, CO\"",
+                                  "\"12.5\""};
+    const weather::field_kind kinds[] = {weather::field_kind::text, weather::field_kind::whole,
+                                         weather::field_kind::decimal};
+    for (int i = 0; i < 20000; ++i) {
+        std::string line;
+        int count = 1 + static_cast<int>(random() % 40);
+        for (int f = 0; f < count; ++f)
+            line += (f > 0 ? "," : "") + pieces[random() % std::size(pieces)];
+        weather::field_list split;
+        ASSERT_TRUE(split.split(line));
+        weather::record_fields fields;
+        ASSERT_TRUE(fields.start(line));
+        std::size_t most = random() % 45;
+        ASSERT_EQ(fields.count(most), std::min(most, split.size())) << line;
+        // Mostly forward, as a format reads them, now and then back.
+        std::vector<weather::wanted_field> wanted;
+        std::size_t column = 0;
+        for (std::size_t slot = 0; slot < 12; ++slot) {
+            column = random() % 5 == 0 ? random() % 44 : column + random() % 6;
+            wanted.push_back({column, kinds[random() % 3], 11 - slot});
+        }
+        weather::picked_field picked[12];
+        fields.pick(wanted, picked);
+        for (const weather::wanted_field& want : wanted) {
+            const weather::picked_field& got = picked[want.slot];
+            std::string where = line + " field " + std::to_string(want.column);
+            bool there = want.column < split.size();
+            ASSERT_EQ(got.found, there) << where;
+            if (!there)
+                continue;
+            ASSERT_EQ(got.text, split[want.column]) << where;
+            std::optional<double> expected;
+            if (want.kind == weather::field_kind::decimal)
+                expected = weather::decimal(split[want.column]);
+            else if (want.kind == weather::field_kind::whole)
+                expected = weather::whole_number(split[want.column]);
+            ASSERT_EQ(bits_of(got.number ? std::optional<double>(got.value) : std::nullopt),
+                      bits_of(expected))
+                << where;
+            std::string_view text;
+            ASSERT_TRUE(fields.field(want.column, text));
+            ASSERT_EQ(text, split[want.column]) << where;
+        }
+        ASSERT_EQ(fields.count(most), std::min(most, split.size())) << line;
+    }
+    weather::record_fields fields;
+    EXPECT_FALSE(fields.start("1,\"2,3"));
 }
 
 // Fields joined with commas split back into themselves, wherever the commas and quote

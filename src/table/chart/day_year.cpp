@@ -32,6 +32,9 @@ chart_frame frame_of(const chart_request& wanted, const chart_course& course,
     frame.low = along.x_low;
     frame.high = along.x_high;
     frame.leap = frame.x == across::day_of_year && frame.high >= 366;
+    const auto& zone = wanted.ranges.frame.spa.zone;
+    if (zone && zone->name.rfind("UTC", 0) != 0)
+        frame.zone = zone->name;
     if (!(frame.high > frame.low))
         frame.high = frame.low + 1;
     return frame;

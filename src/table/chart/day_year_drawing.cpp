@@ -230,6 +230,8 @@ private:
         case across::solar_time:
             return "solar time (hours)";
         case across::clock_time:
+            if (!f_.frame.zone.empty())
+                return "clock time (hours, civil time of " + f_.frame.zone + ")";
             return "clock time (hours, standard time " + offset_text(row.utc_offset) + ")";
         case across::day_of_year:
             return f_.frame.leap ? "day of the year (1 = 1 January; months of a leap year)"
@@ -237,6 +239,8 @@ private:
         case across::date:
             return "date";
         case across::moment:
+            if (!f_.frame.zone.empty())
+                return "date and clock time (civil time of " + f_.frame.zone + ")";
             return "date and clock time (" + offset_text(row.utc_offset) + ")";
         }
         return "";

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -31,6 +32,9 @@ struct chart_frame {
     double low = 0;
     double high = 1;
     bool leap = false; // a day of the year 366 is drawn
+    // The zone whose civil time the clock times are (--tz with a zone's name), where
+    // daylight saving makes "standard time" wrong; empty otherwise.
+    std::string zone;
 };
 
 inline bool over_time(across x) { return x == across::solar_time || x == across::clock_time; }

@@ -48,6 +48,23 @@ bool is_daily(column c)
     }
 }
 
+// The columns of a weather file's own values: few digits each, so that a year of records
+// takes far fewer values than it has rows.
+bool is_read(column c)
+{
+    switch (c) {
+    case column::ghi:
+    case column::dni:
+    case column::dhi:
+    case column::albedo:
+    case column::temp_air:
+    case column::pressure:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // The daily columns that the exact sun gives for each instant.
 bool varies_under_spa(column c)
 {
@@ -458,7 +475,7 @@ private:
         std::optional<double> value = weather_value(slot.what, row.weather);
         if (!value)
             return nothing(line);
-        line.real(slot.last.of(single(*value)));
+        line.real(is_read(slot.what) ? read_.of(single(*value)) : slot.last.of(single(*value)));
     }
 
     void instant(const local_instant& at, line_builder& line) const
@@ -475,7 +492,10 @@ private:
     bool json_;
     std::string site_id_; // at most longest_site_id bytes, within a column's room
     std::vector<column_slot> slots_;
-    kept_float_texts times_; // of the time, solar_time and clock_time columns
+    kept_float_texts<> times_; // of the time, solar_time and clock_time columns
+    // Of the values a weather file gives: a year's GHI, DNI, DHI, temperature and pressure
+    // take some 8,000 values between them.
+    kept_float_texts<14> read_;
     bool angles_shown_ = false;
     float incidence_ = 0.0f; // the row's, in degrees as shown
     float zenith_ = 0.0f;

@@ -36,9 +36,10 @@ private:
     bool known_ = false;
 };
 
-// The texts of the values a table's times take, kept by their bits: the times of a
-// day come again for every day and code, and most of them find their text here.
-class kept_float_texts {
+// The texts of the values a column takes, kept by their bits in 2^slot_bits slots: the
+// times of a day come again for every day and code, a weather file's values for many
+// records, and most of them find their text here.
+template <int slot_bits = 12> class kept_float_texts {
 public:
     // The slots are left as they come (a table of one row would spend most of its
     // instructions clearing them); a bit a slot says which hold a text.
@@ -63,7 +64,6 @@ public:
     }
 
 private:
-    static constexpr int slot_bits = 12;
     static constexpr std::size_t slots = std::size_t{1} << slot_bits;
 
     // A shortest text of a float has at most 15 characters.
