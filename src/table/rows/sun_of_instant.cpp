@@ -39,7 +39,7 @@ double site_sun::delta_t_at(double unix_seconds)
 solar::spa_sun site_sun::at(double unix_seconds)
 {
     // The knots serve any instant, on the file's grid or off it (the parts of intervals
-    // after sunrise and before sunset), in time order or not: two full evaluations of the
+    // after sunrise and before sunset), in time order or not: one full evaluation of the
     // slow terms a day, within 1e-8 degree of sun_of_instant's sun.
     solar::spa_instant instant =
         solar::spa_instant_at(unix_seconds, delta_t_at(unix_seconds), &knots_);
