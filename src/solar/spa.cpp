@@ -291,14 +291,14 @@ void finish_instant(spa_instant& s, const slow_terms& slow)
     s.sin_xi = sine_of_parallax(s.r);
 }
 
-// The lattice of knots, in seconds of TT. The polynomial through six knots half a day
-// apart follows the slow terms and the sun to within 7e-10 degree in this century and
-// 7e-9 at the ends of -2000..6000, where the series' powers of JME grow (the moon's
-// 13.7-day nutation of 6e-5 degree is the fastest term that matters, and the error goes
-// as the spacing's sixth power): far inside the 1e-6 degree the rows are held to, and
-// below the last digit of the single-precision columns but rarely, for two full
-// evaluations a day.
-constexpr double knot_spacing = 43200.0;
+// The lattice of knots, in seconds of TT, one at each 0 h TT. The polynomial through the
+// eight knots around an instant follows the slow terms and the sun to within 2.5e-9
+// degree in this century and 5.3e-9 at the ends of -2000..6000 (the moon's 13.7-day
+// nutation and its kin are the fastest terms that matter): far inside the 1e-6 degree the
+// rows are held to, below the last digit of the single-precision columns but rarely,
+// for one full evaluation a day. Six knots a day apart miss by 1.7e-8; eight half a day
+// apart cost twice the evaluations for no digit a column shows.
+constexpr double knot_spacing = 86400.0;
 constexpr int knot_values = 12;
 static_assert(knot_values == sizeof(spa_knot::v) / sizeof(double));
 
@@ -351,14 +351,15 @@ const spa_knot& kept_knot(spa_knots& knots, long long index)
     return slot;
 }
 
-// The polynomial through six knots at u = -2..3 as the sum of Lagrange's basis
+// The polynomial through the knots at u = -3..4 as the sum of Lagrange's basis
 // polynomials, each Π (u - m) / (n - m) over the knots m other than n, by the powers of u:
 // basis[n][j] is the coefficient of u^j in the one of knot n.
-constexpr int knots_around = 6;
+constexpr int knots_around = spa_knots::around;
+constexpr int first_around = 1 - knots_around / 2; // the first knot's u
 struct lagrange_basis {
     double c[knots_around][knots_around];
 };
-constexpr lagrange_basis basis_of_six()
+constexpr lagrange_basis basis_of_knots()
 {
     lagrange_basis b{};
     for (int n = 0; n < knots_around; ++n) {
@@ -367,9 +368,9 @@ constexpr lagrange_basis basis_of_six()
         for (int m = 0; m < knots_around; ++m) {
             if (m == n)
                 continue;
-            // p times (u - x_m), x_m = m - 2.
+            // p times (u - x_m), x_m = m + first_around.
             for (int j = knots_around - 1; j >= 0; --j)
-                p[j] = (j > 0 ? p[j - 1] : 0.0) - (m - 2) * p[j];
+                p[j] = (j > 0 ? p[j - 1] : 0.0) - (m + first_around) * p[j];
             denominator *= n - m;
         }
         for (int j = 0; j < knots_around; ++j)
@@ -377,34 +378,31 @@ constexpr lagrange_basis basis_of_six()
     }
     return b;
 }
-constexpr lagrange_basis basis = basis_of_six();
+constexpr lagrange_basis basis = basis_of_knots();
 
 // The polynomials of the lattice interval from knot `below` to the next, in the knots'
 // slot for it: each value as its knot's at u = 0, then the coefficients of u, u^2, ...
-// from the differences of the six knots around from that one (so that L, not limited,
+// from the differences of the knots around from that one (so that L, not limited,
 // 1.4 million degrees by the year -2000, brings no rounding of its size). At u = 0 the
 // value is the knot's own.
 void prepare_interval(spa_knots& knots, long long below)
 {
     const spa_knot* at[knots_around];
     for (int n = 0; n < knots_around; ++n)
-        at[n] = &kept_knot(knots, below - 2 + n);
+        at[n] = &kept_knot(knots, below + first_around + n);
     for (int k = 0; k < knot_values; ++k) {
-        double base = at[2]->v[k];
-        double* p = knots.polynomial[k];
-        p[0] = base;
+        double base = at[-first_around]->v[k];
+        knots.polynomial[0][k] = base;
         for (int j = 1; j < knots_around; ++j) {
             double c = 0.0;
             for (int n = 0; n < knots_around; ++n)
                 c += basis.c[n][j] * (at[n]->v[k] - base);
-            p[j] = c;
+            knots.polynomial[j][k] = c;
         }
     }
     knots.interval = below;
 }
 
-// Steps 3-9 and 15 from the polynomial through the six knots around the instant, the
-// sidereal time's mean part at the instant.
 // Steps 3-9 and 15 from the slow terms `v` of an instant (a knot's, or between them).
 inline void finish_from_knots(spa_instant& s, const double* v)
 {
@@ -434,10 +432,19 @@ void interpolate_instant(spa_instant& s, double unix_seconds_tt, spa_knots& knot
     double u = position - below;
     if (knots.interval != static_cast<long long>(below))
         prepare_interval(knots, static_cast<long long>(below));
+    // Horner's way, two terms side by side, which the compiler pairs into vector
+    // operations (each lane the same multiplications and additions, so the same values).
+    static_assert(knot_values % 2 == 0);
     double v[knot_values];
-    for (int k = 0; k < knot_values; ++k) {
-        const double* p = knots.polynomial[k];
-        v[k] = p[0] + u * (p[1] + u * (p[2] + u * (p[3] + u * (p[4] + u * p[5]))));
+    for (int k = 0; k < knot_values; k += 2) {
+        double a = knots.polynomial[knots_around - 1][k];
+        double b = knots.polynomial[knots_around - 1][k + 1];
+        for (int j = knots_around - 2; j >= 0; --j) {
+            a = a * u + knots.polynomial[j][k];
+            b = b * u + knots.polynomial[j][k + 1];
+        }
+        v[k] = a;
+        v[k + 1] = b;
     }
     finish_from_knots(s, v);
 }

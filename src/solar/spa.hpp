@@ -52,7 +52,7 @@ struct spa_instant {
 // terms of steps 3-9 and 15 that depend on the ephemeris time alone (the Earth's series,
 // nutation, obliquity, the geocentric sun and the equation of time) at knots on a fixed
 // lattice of TT, a bounded number of them kept. An instant between kept knots takes
-// those terms from the polynomial through the six knots around it; only the mean
+// those terms from the polynomial through the eight knots around it; only the mean
 // sidereal time, which turns with UT, is computed at the instant.
 struct spa_knot {
     long long index = -(1LL << 62); // on the lattice; this value while the slot is empty
@@ -60,13 +60,14 @@ struct spa_knot {
 };
 struct spa_knots {
     // Slots, a power of two, allocated at the first use: 2048 of them (208 KiB) hold
-    // the knots of 2.8 years.
+    // the knots of 5.6 years.
     std::size_t most_kept = 2048;
     std::vector<spa_knot> kept;
-    // The lattice interval whose polynomials are in hand, and those (one a term, by the
-    // powers of the instant's place in the interval).
+    // The lattice interval whose polynomials are in hand, and those: polynomial[j][k] is
+    // the coefficient of the j-th power of the instant's place in the interval in term k.
     long long interval = -(1LL << 62);
-    double polynomial[12][6] = {};
+    static constexpr int around = 8; // knots, a day apart, for each interval's polynomials
+    double polynomial[around][12] = {};
 };
 
 // Steps 1-9 and 15 for an instant in UTC (Unix seconds) and ΔT = TT - UT in seconds: in
@@ -82,8 +83,8 @@ struct spa_instants {
     double step = 0;
     long long count = 0;
     double delta_t = 0;
-    long long index = 0;    // of the next instant
-    spa_knots knots{8, {}}; // the six around the instant in hand, and the next ones
+    long long index = 0;     // of the next instant
+    spa_knots knots{16, {}}; // the eight around the instant in hand, and the next ones
 };
 
 spa_instants spa_instants_over(double first, double step, long long count, double delta_t);

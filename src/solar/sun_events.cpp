@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <vector>
 
 namespace solar {
@@ -55,6 +56,8 @@ sun_model model_between(double from, double to, spa_knots* knots)
     sun_model m;
     m.first_day = std::floor(from / day_seconds) * day_seconds;
     m.days = static_cast<int>(std::floor(to / day_seconds) - m.first_day / day_seconds) + 1;
+    m.knots.reserve(m.days + 2);
+    m.shares.reserve(m.days + 2);
     for (int k = 0; k <= m.days + 1; ++k) {
         m.knots.push_back(spa_instant_at(m.first_day + (k - 1) * day_seconds, 0.0, knots));
         m.shares.push_back(nutation_share(m.knots.back()));
@@ -141,53 +144,77 @@ sun_height sun_height_at(double t, const sun_model& m, const place& p)
     return {h, std::asin(sin_alt) / radian, rate, h_rate};
 }
 
-// The appendix's estimates for the model's UT day i: the transit, sunrise and sunset as
-// instants.
-struct day_estimate {
-    double transit;
-    double sunrise;
-    double sunset;
+// The appendix's estimates for the model's UT day i, as instants: the transit first, from
+// the right ascension and sidereal time alone; the sunrise and sunset only for a transit
+// the day keeps, as each takes the trigonometry of its hour angle and altitude.
+struct appendix_day {
+    double day_start;
+    double nu;
+    double m0;      // the transit's fraction of the day
+    double a, b;    // α's differences to the day before and from it to the day after
+    double a_delta; // the same of δ
+    double b_delta;
 };
 
-day_estimate appendix_estimate(const sun_model& model, int i, const place& p)
+appendix_day appendix_day_of(const sun_model& model, int i, const place& p)
 {
     const spa_instant& before = model.knots[i];
     const spa_instant& today = model.knots[i + 1];
     const spa_instant& after = model.knots[i + 2];
-    double day_start = model.first_day + i * day_seconds;
-    double nu = today.nu;
+    appendix_day d;
+    d.day_start = model.first_day + i * day_seconds;
+    d.nu = today.nu;
+    d.m0 = limit_fraction((today.alpha - p.longitude - d.nu) / 360.0);
+    d.a = day_difference(today.alpha, before.alpha);
+    d.b = day_difference(after.alpha, today.alpha);
+    d.a_delta = today.delta - before.delta;
+    d.b_delta = after.delta - today.delta;
+    return d;
+}
 
-    double m0 = limit_fraction((today.alpha - p.longitude - nu) / 360.0);
+// The sun's local hour angle and declination at the fraction m of the appendix's day.
+struct appendix_sun {
+    double h;
+    double delta;
+};
+appendix_sun appendix_sun_at(const appendix_day& d, const spa_instant& today, double m,
+                             const place& p)
+{
+    double nu_k = d.nu + 360.985647 * m;
+    double n = m + p.delta_t / day_seconds;
+    double alpha_k = today.alpha + n * (d.a + d.b + (d.b - d.a) * n) / 2.0;
+    double delta_k = today.delta + n * (d.a_delta + d.b_delta + (d.b_delta - d.a_delta) * n) / 2.0;
+    return {limit_half_turn(nu_k + p.longitude - alpha_k), delta_k};
+}
+
+double appendix_transit(const appendix_day& d, const spa_instant& today, const place& p)
+{
+    appendix_sun s = appendix_sun_at(d, today, d.m0, p);
+    return d.day_start + (d.m0 - s.h / 360.0) * day_seconds;
+}
+
+struct crossing_estimate {
+    double sunrise;
+    double sunset;
+};
+
+crossing_estimate appendix_crossings(const appendix_day& d, const spa_instant& today,
+                                     const place& p)
+{
     double cos_h0 = (std::sin(sunrise_altitude * radian) - p.sin_phi * today.sin_delta) /
                     (p.cos_phi * today.cos_delta);
     double h0 = std::fabs(cos_h0) <= 1.0 ? std::acos(cos_h0) / radian : 0.0;
-    double m[3] = {m0, limit_fraction(m0 - h0 / 360.0), limit_fraction(m0 + h0 / 360.0)};
-
-    double a = day_difference(today.alpha, before.alpha);
-    double b = day_difference(after.alpha, today.alpha);
-    double a_delta = today.delta - before.delta;
-    double b_delta = after.delta - today.delta;
-    double at[3];
-    double h_local[3];
-    double alt[3];
-    double d_local[3];
-    for (int k = 0; k < 3; ++k) {
-        double nu_k = nu + 360.985647 * m[k];
-        double n = m[k] + p.delta_t / day_seconds;
-        double alpha_k = today.alpha + n * (a + b + (b - a) * n) / 2.0;
-        d_local[k] = today.delta + n * (a_delta + b_delta + (b_delta - a_delta) * n) / 2.0;
-        h_local[k] = limit_half_turn(nu_k + p.longitude - alpha_k);
-        alt[k] =
-            std::asin(p.sin_phi * std::sin(d_local[k] * radian) +
-                      p.cos_phi * std::cos(d_local[k] * radian) * std::cos(h_local[k] * radian)) /
-            radian;
+    double m[2] = {limit_fraction(d.m0 - h0 / 360.0), limit_fraction(d.m0 + h0 / 360.0)};
+    double at[2];
+    for (int k = 0; k < 2; ++k) {
+        appendix_sun s = appendix_sun_at(d, today, m[k], p);
+        double alt = std::asin(p.sin_phi * std::sin(s.delta * radian) +
+                               p.cos_phi * std::cos(s.delta * radian) * std::cos(s.h * radian)) /
+                     radian;
+        at[k] = m[k] + (alt - sunrise_altitude) / (360.0 * std::cos(s.delta * radian) * p.cos_phi *
+                                                   std::sin(s.h * radian));
     }
-    at[0] = m[0] - h_local[0] / 360.0;
-    for (int k = 1; k < 3; ++k)
-        at[k] = m[k] + (alt[k] - sunrise_altitude) / (360.0 * std::cos(d_local[k] * radian) *
-                                                      p.cos_phi * std::sin(h_local[k] * radian));
-    return {day_start + at[0] * day_seconds, day_start + at[1] * day_seconds,
-            day_start + at[2] * day_seconds};
+    return {d.day_start + at[0] * day_seconds, d.day_start + at[1] * day_seconds};
 }
 
 // The instant nearest `guess` where the hour angle is `target` (0 for the upper transit,
@@ -258,14 +285,24 @@ sun_events sun_events_between(double begin, double end, double latitude, double 
     place p{latitude, longitude, delta_t, std::sin(latitude * radian), std::cos(latitude * radian)};
     sun_model model = model_between(begin - 2.0 * reach, end + 2.0 * reach, knots);
 
+    double altitude_at_begin = sun_height_at(begin, model, p).altitude;
+    bool below_at_begin = altitude_at_begin < sunrise_altitude;
+    std::optional<bool> end_below; // worked out only for a transit after the day
+    auto below_at_end = [&] {
+        if (!end_below)
+            end_below = sun_height_at(end, model, p).altitude < sunrise_altitude;
+        return *end_below;
+    };
+
     // Each UT day's transit, estimated by the appendix from that day and refined; a
     // transit two UT days both lead to is taken once.
     sun_events events;
     std::vector<crossing> crossings;
     double last_transit = -1e300;
     for (int i = 0; i < model.days; ++i) {
-        day_estimate e = appendix_estimate(model, i, p);
-        double t = refine_culmination(e.transit, 0.0, model, p);
+        appendix_day d = appendix_day_of(model, i, p);
+        const spa_instant& today = model.knots[i + 1];
+        double t = refine_culmination(appendix_transit(d, today, p), 0.0, model, p);
         if (t - last_transit < day_seconds / 2.0 || t < begin - reach || t >= end + reach)
             continue;
         last_transit = t;
@@ -278,15 +315,26 @@ sun_events sun_events_between(double begin, double end, double latitude, double 
         // crossing whose bracket lies outside the day would be passed over below, so it
         // is not looked for: a rise before a transit before the day, a set after one
         // after it.
+        // Between a culmination and the next the altitude crosses h0' at most once, so a
+        // set after a transit before the day with the sun below h0' at the day's start
+        // came before the day, and a rise before a transit after the day with the sun
+        // still below at its end comes after it: neither is looked for.
+        bool set_before_day = t < begin && below_at_begin;
+        bool rise_after_day = t >= end && below_at_end();
+        bool wants_rise = t >= begin && !rise_after_day;
+        bool wants_set = t < end && !set_before_day;
+        if (!wants_rise && !wants_set)
+            continue;
         double at = 0.0;
-        if (t >= begin) {
+        crossing_estimate e = appendix_crossings(d, today, p);
+        if (wants_rise) {
             double lower_before = refine_culmination(t - day_seconds / 2.0, 180.0, model, p);
             if (lower_before < end &&
                 refine_crossing(lower_before, t, estimate_within(e.sunrise, lower_before, t), model,
                                 p, at))
                 crossings.push_back({at, true});
         }
-        if (t < end) {
+        if (wants_set) {
             double lower_after = refine_culmination(t + day_seconds / 2.0, 180.0, model, p);
             if (lower_after >= begin &&
                 refine_crossing(t, lower_after, estimate_within(e.sunset, t, lower_after), model, p,
@@ -295,7 +343,7 @@ sun_events sun_events_between(double begin, double end, double latitude, double 
         }
     }
 
-    bool up = sun_height_at(begin, model, p).altitude > sunrise_altitude;
+    bool up = altitude_at_begin > sunrise_altitude;
     double up_since = begin;
     bool up_at_begin = up;
     for (const crossing& c : crossings) {

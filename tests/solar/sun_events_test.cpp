@@ -178,6 +178,48 @@ TEST(SunEvents, PolarDayPolarNightAndTheGrazingDaysBetween)
         EXPECT_GT(altitude(t, 69.65, 18.96, 69.0), solar::sunrise_altitude);
 }
 
+// Near the start and end of the polar day in clocks far behind the sun's, a day may end
+// after the sun has set and risen again, or start between an early set and a rise: its
+// daylight is the time the sun stands above h0', counted here minute by minute (the
+// middle of each minute, so each crossing within the day adds at most 30 s of doubt).
+TEST(SunEvents, DaylightIsTheTimeTheSunStandsAboveTheHorizonOnGrazingDays)
+{
+    struct grazing {
+        double latitude, longitude, utc_offset;
+        int month, first_day, last_day;
+    };
+    const grazing spans[] = {
+        {69.65, 18.96, 0.0, 5, 8, 20},   // Tromsø in UTC: the night before 23:00
+        {69.65, 18.96, -2.0, 7, 22, 31}, // and two hours behind: the last short nights
+        {-66.0, 110.0, 4.0, 11, 14, 24}, // Casey's latitude, in a clock ahead of the sun
+    };
+    solar::spa_knots knots;
+    for (const grazing& g : spans)
+        for (int day = g.first_day; day <= g.last_day; ++day) {
+            double begin = day_begin(2026, g.month, day, g.utc_offset);
+            double end = begin + 86400.0;
+            solar::sun_events e =
+                solar::sun_events_between(begin, end, g.latitude, g.longitude, 69.0);
+            int minutes_up = 0;
+            int changes = 0;
+            bool was_up = false;
+            for (int minute = 0; minute < 1440; ++minute) {
+                solar::spa_instant s =
+                    solar::spa_instant_at(begin + 60.0 * minute + 30.0, 69.0, &knots);
+                double h = (s.nu + g.longitude - s.alpha) * radian;
+                double sin_altitude = std::sin(g.latitude * radian) * s.sin_delta +
+                                      std::cos(g.latitude * radian) * s.cos_delta * std::cos(h);
+                bool up = std::asin(sin_altitude) / radian > solar::sunrise_altitude;
+                minutes_up += up ? 1 : 0;
+                changes += minute > 0 && up != was_up ? 1 : 0;
+                was_up = up;
+            }
+            SCOPED_TRACE(testing::Message() << g.latitude << " " << g.month << "-" << day);
+            EXPECT_NEAR(e.daylight_seconds, 60.0 * minutes_up, 30.0 * changes + 1e-6);
+            EXPECT_EQ(e.has_sunrise || e.has_sunset, changes > 0);
+        }
+}
+
 // With knots kept from day to day (and a small table that works them out again), each
 // day's events are those of the sun in full at the UT days' midnights: the same to a
 // millisecond, the same polar days and nights, over a year at a grazing latitude and

@@ -34,9 +34,15 @@ public:
     solar::sun_events events_between(double begin, double end);
 
 private:
+    // ΔT at `unix_seconds`: the one given, else its month's, kept for the UTC day last
+    // asked about (ΔT is a function of the day, so a day's instants share it).
+    double delta_t_at(double unix_seconds);
+
     solar::spa_site_terms site_;
     std::optional<double> delta_t_;
     solar::spa_knots knots_;
+    double delta_t_day_ = -1e300; // the UTC day (Unix days) of delta_t_of_day_
+    double delta_t_of_day_ = 0;
 };
 
 } // namespace table
