@@ -460,6 +460,21 @@ void reader::parse_epw(record& out)
     check_count();
 }
 
+// The irradiance and the air of a CSV record, `missing` marking a value not measured; the
+// names of the air's fields as the format's messages give them.
+void reader::read_values(record& out, double missing, const air_names& names)
+{
+    auto kept = [missing](std::optional<double> value) {
+        return value && *value != missing ? value : std::nullopt;
+    };
+    out.ghi = kept(number_of(ghi_field, "GHI"));
+    out.dni = kept(number_of(dni_field, "DNI"));
+    out.dhi = kept(number_of(dhi_field, "DHI"));
+    out.temp_air = kept(number_of(temp_air_field, names.temperature));
+    out.pressure = kept(number_of(pressure_field, names.pressure));
+    out.albedo = kept(number_of(albedo_field, names.albedo));
+}
+
 void reader::parse_tmy3(record& out)
 {
     // MM/DD/YYYY; a date may close with 24:00 or the next date open with 00:00.
@@ -476,15 +491,7 @@ void reader::parse_tmy3(record& out)
         fail_record("a time as HH:MM, found " + quoted(time));
     out.hour = whole_in(time.substr(0, colon), "an hour", 0, 24);
     out.minute = whole_in(time.substr(colon + 1), "a minute", 0, out.hour == 24 ? 0 : 59);
-    auto kept = [](std::optional<double> value) {
-        return value && *value != -9900 ? value : std::nullopt;
-    };
-    out.ghi = kept(number_of(ghi_field, "GHI"));
-    out.dni = kept(number_of(dni_field, "DNI"));
-    out.dhi = kept(number_of(dhi_field, "DHI"));
-    out.temp_air = kept(number_of(temp_air_field, "the dry bulb"));
-    out.pressure = kept(number_of(pressure_field, "the pressure"));
-    out.albedo = kept(number_of(albedo_field, "the albedo"));
+    read_values(out, -9900, {"the dry bulb", "the pressure", "the albedo"});
     check_count();
 }
 
@@ -525,15 +532,7 @@ void reader::parse_nsrdb(record& out)
     set_date(out, year, month, whole_of(day_field, "a day", 1, 31));
     out.hour = whole_of(hour_field, "an hour", 0, 23);
     out.minute = columns_.minute ? whole_of(minute_field, "a minute", 0, 59) : 0;
-    auto kept = [](std::optional<double> value) {
-        return value && *value != -9999 ? value : std::nullopt;
-    };
-    out.ghi = kept(number_of(ghi_field, "GHI"));
-    out.dni = kept(number_of(dni_field, "DNI"));
-    out.dhi = kept(number_of(dhi_field, "DHI"));
-    out.temp_air = kept(number_of(temp_air_field, "the Temperature"));
-    out.pressure = kept(number_of(pressure_field, "the Pressure"));
-    out.albedo = kept(number_of(albedo_field, "the Surface Albedo"));
+    read_values(out, -9999, {"the Temperature", "the Pressure", "the Surface Albedo"});
     check_count();
 }
 

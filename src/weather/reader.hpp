@@ -120,6 +120,12 @@ private:
     int whole_of(field_role role, std::string_view what, int low, int high);
     void set_date(record& out, int year, int month, int day);
     void parse_epw(record& out);
+    struct air_names {
+        const char* temperature;
+        const char* pressure;
+        const char* albedo;
+    };
+    void read_values(record& out, double missing, const air_names& names);
     void parse_tmy3(record& out);
     void parse_tmy2(std::string_view line, record& out);
     void parse_nsrdb(record& out);
