@@ -82,12 +82,18 @@ double sky_view_shares::of_surface(double tilt, double bearing)
     int row = std::min(static_cast<int>(across), last_inner_tilt_step);
     int column = static_cast<int>(around);
     double part_across = across - row, part_around = around - column;
+    // The sun moves little from row to row, so the cell's points are kept.
+    if (row != kept_row_ || column != kept_column_) {
+        for (int i = 0; i < 4; ++i)
+            for (int j = 0; j < 4; ++j)
+                kept_points_[i][j] = facing_point(row - 1 + i, column - 1 + j);
+        kept_row_ = row;
+        kept_column_ = column;
+    }
     double by_tilt[4];
     for (int i = 0; i < 4; ++i) {
-        int t = row - 1 + i;
-        by_tilt[i] =
-            catmull_rom(facing_point(t, column - 1), facing_point(t, column),
-                        facing_point(t, column + 1), facing_point(t, column + 2), part_around);
+        const double* p = kept_points_[i];
+        by_tilt[i] = catmull_rom(p[0], p[1], p[2], p[3], part_around);
     }
     double share = catmull_rom(by_tilt[0], by_tilt[1], by_tilt[2], by_tilt[3], part_across);
     return std::clamp(share, 0.0, 1.0);

@@ -33,6 +33,9 @@ private:
     std::vector<double> grid_; // from first_theta_, every step_ degrees
     // The surface grid's points by tilt, then bearing; NaN until first asked for.
     std::vector<double> facing_;
+    // The 4 by 4 points around the cell last asked for, from one step below its corner.
+    int kept_row_ = -1, kept_column_ = -1;
+    double kept_points_[4][4] = {};
 
     double facing_point(int tilt_step, int bearing_step);
 };
