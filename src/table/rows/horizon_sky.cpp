@@ -16,9 +16,9 @@ constexpr double largest_step = 0.5;
 
 // A surface facing the sun turns in tilt and bearing at once. The share is as smooth in both as
 // in a tracker's rotation, and a cubic through points 3 degrees apart follows it to about 3e-5 on
-// level, uniform, ridged and jagged horizons (linear would need points about a degree apart, nine
-// times as many, each a full integral). Points at the tilts 0 to 93 hold every cell of 0 to 90 with
-// the ones around it; a tilt below 0 is the tilt above it turned half a turn.
+// level, uniform, ridged and jagged horizons (linear is off by 7.5e-5 at 2 degrees, and would need
+// more than twice the points, each a full integral). Points at the tilts 0 to 93 hold every cell of
+// 0 to 90 with the ones around it; a tilt below 0 is the tilt above it turned half a turn.
 constexpr double facing_step = 3.0;
 constexpr int bearing_steps = 120;
 constexpr int half_turn_steps = bearing_steps / 2;
@@ -73,7 +73,7 @@ double sky_view_shares::facing_point(int tilt_step, int bearing_step)
 
 double sky_view_shares::of_surface(double tilt, double bearing)
 {
-    if (!(tilt >= 0.0 && tilt <= 90.0))
+    if (!(tilt >= 0.0 && tilt <= 90.0)) // not a surface facing a sun that is up
         return irradiance::sky_view_share(horizon_, tilt, bearing);
     double turned = std::fmod(bearing, 360.0);
     if (turned < 0.0)
