@@ -8,6 +8,8 @@
 
 #include <cmath>
 #include <numbers>
+#include <random>
+#include <string>
 
 namespace {
 
@@ -34,9 +36,48 @@ TEST(SkyViewShares, TrackerGridHoldsToTheShareWorkedOutInFull)
             worst = std::max(worst, std::fabs(shares.of_rotation(theta) - full));
         }
         EXPECT_LT(worst, 1e-4) << "axis tilt " << axis.axis_tilt << " limit " << axis.max_angle;
-        // A fixed surface's share is the full one.
-        EXPECT_EQ(shares.of_surface(30.0, 170.0), irradiance::sky_view_share(horizon, 30.0, 170.0));
-        EXPECT_EQ(shares.of_surface(50.0, 90.0), irradiance::sky_view_share(horizon, 50.0, 90.0));
+    }
+}
+
+irradiance::horizon_profile profile_of(const std::string& text)
+{
+    auto reading = irradiance::parse_horizon(text);
+    EXPECT_EQ(reading.fault, irradiance::horizon_fault::none) << text;
+    return reading.profile;
+}
+
+// 48 points 7.5 degrees apart, from 0 to 35 degrees at random.
+std::string jagged_profile()
+{
+    std::mt19937 draw(26);
+    std::uniform_real_distribution<double> elevation(0.0, 35.0);
+    std::string text;
+    for (int i = 0; i < 48; ++i)
+        text += std::to_string(i * 7.5) + "," + std::to_string(elevation(draw)) + "\n";
+    return text;
+}
+
+TEST(SkyViewShares, FacingSurfaceHoldsToTheShareWorkedOutInFull)
+{
+    auto tracker = solar::make_tracker({});
+    std::mt19937 draw(4);
+    std::uniform_real_distribution<double> tilt(0.0, 90.0), bearing(0.0, 360.0);
+    for (const std::string& text : {std::string("0,0\n180,0\n"), std::string("0,12\n180,12\n"),
+                                    std::string("0,0\n150,0\n180,35\n210,0\n"), jagged_profile()}) {
+        irradiance::horizon_profile horizon = profile_of(text);
+        table::sky_view_shares shares(horizon, tracker, false);
+        double worst = 0.0;
+        auto compare = [&](double t, double b) {
+            double full = irradiance::sky_view_share(horizon, t, b);
+            worst = std::max(worst, std::fabs(shares.of_surface(t, b) - full));
+        };
+        // The grid's edges: flat, upright, and bearings either side of north.
+        for (double t : {0.0, 1.0, 89.5, 90.0})
+            for (double b : {0.0, 0.7, 180.0, 359.6, 360.0})
+                compare(t, b);
+        for (int i = 0; i < 2000; ++i)
+            compare(tilt(draw), bearing(draw));
+        EXPECT_LT(worst, 1e-4) << text;
     }
 }
 
