@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -36,27 +37,35 @@ hour_values values_of(int day, int hour)
     return {peak * h / 7, (peak * h * 13 / 7) % 900, 40 + (day + hour) % 150};
 }
 
+// A year of hourly lines after `text`, the header: `line(month, day, hour, values)` for
+// each hour from `first_hour` to `first_hour` + 23 of every day of a year of 365.
+template <class Line> std::string year_of_lines(std::string text, int first_hour, Line line)
+{
+    int day_of_year = 0;
+    for (int month = 1; month <= 12; ++month)
+        for (int day = 1; day <= month_days[month - 1]; ++day, ++day_of_year)
+            for (int hour = first_hour; hour < first_hour + 24; ++hour)
+                text += line(month, day, hour, values_of(day_of_year, hour));
+    return text;
+}
+
 std::string epw_year()
 {
     std::string text = "LOCATION,Torino,-,ITA,ECMWF/ERA,160590,45.000000,8.000000,1,250\n"
                        "DESIGN CONDITIONS,0\nTYPICAL/EXTREME PERIODS,0\nGROUND TEMPERATURES,0\n"
                        "HOLIDAYS/DAYLIGHT SAVINGS,No,0,0,0\nCOMMENTS 1,made by weather_bench\n"
                        "COMMENTS 2,\nDATA PERIODS,1,1,Data,Sunday, 1/ 1,12/31\n";
-    char line[512];
-    int day_of_year = 0;
-    for (int month = 1; month <= 12; ++month)
-        for (int day = 1; day <= month_days[month - 1]; ++day, ++day_of_year)
-            for (int hour = 1; hour <= 24; ++hour) {
-                hour_values v = values_of(day_of_year, hour);
-                std::snprintf(line, sizeof line,
-                              "2018,%d,%d,%d,0,B8B8E8B8?1A1A1A1?0?0?0?0B8B8?0?0?0?0?0?0?0?0,7.78,"
-                              "1.83,66.05,99010.00,9999,9999,267.25,%d.00,%d.%02d,%d.00,999999,"
-                              "999999,999999,9999,156,0.6,99,99,9999,99999,9,999999999,999,0.999,"
-                              "999,99,0.2,999,99\n",
-                              month, day, hour, v.ghi, v.dni, (hour * 7) % 100, v.dhi);
-                text += line;
-            }
-    return text;
+    return year_of_lines(
+        std::move(text), 1, [](int month, int day, int hour, const hour_values& v) {
+            char line[512];
+            std::snprintf(line, sizeof line,
+                          "2018,%d,%d,%d,0,B8B8E8B8?1A1A1A1?0?0?0?0B8B8?0?0?0?0?0?0?0?0,7.78,"
+                          "1.83,66.05,99010.00,9999,9999,267.25,%d.00,%d.%02d,%d.00,999999,"
+                          "999999,999999,9999,156,0.6,99,99,9999,99999,9,999999999,999,0.999,"
+                          "999,99,0.2,999,99\n",
+                          month, day, hour, v.ghi, v.dni, (hour * 7) % 100, v.dhi);
+            return std::string(line);
+        });
 }
 
 std::string tmy3_year()
@@ -77,39 +86,31 @@ std::string tmy3_year()
         "uncert (code),AOD (unitless),AOD source,AOD uncert (code),Alb (unitless),Alb "
         "source,Alb uncert (code),Lprecip depth (mm),Lprecip quantity (hr),Lprecip "
         "source,Lprecip uncert (code)\n";
-    char line[512];
-    int day_of_year = 0;
-    for (int month = 1; month <= 12; ++month)
-        for (int day = 1; day <= month_days[month - 1]; ++day, ++day_of_year)
-            for (int hour = 1; hour <= 24; ++hour) {
-                hour_values v = values_of(day_of_year, hour);
-                std::snprintf(line, sizeof line,
-                              "%02d/%02d/1997,%02d:00,60,1260,%d,1,28,%d,1,31,%d,1,28,6,1,28,0,1,"
-                              "31,6,1,28,20,1,50,10,E,9,10,E,9,3.5,E,9,2.7,E,9,94,A,7,1012,E,9,"
-                              "210,E,9,3.0,E,9,-9900,?,0,0,E,9,1.0,E,8,0.067,F,8,0.240,F,8,-9900,"
-                              "-9900,?,0\n",
-                              month, day, hour, v.ghi, v.dni, v.dhi);
-                text += line;
-            }
-    return text;
+    return year_of_lines(
+        std::move(text), 1, [](int month, int day, int hour, const hour_values& v) {
+            char line[512];
+            std::snprintf(line, sizeof line,
+                          "%02d/%02d/1997,%02d:00,60,1260,%d,1,28,%d,1,31,%d,1,28,6,1,28,0,1,"
+                          "31,6,1,28,20,1,50,10,E,9,10,E,9,3.5,E,9,2.7,E,9,94,A,7,1012,E,9,"
+                          "210,E,9,3.0,E,9,-9900,?,0,0,E,9,1.0,E,8,0.067,F,8,0.240,F,8,-9900,"
+                          "-9900,?,0\n",
+                          month, day, hour, v.ghi, v.dni, v.dhi);
+            return std::string(line);
+        });
 }
 
 std::string tmy2_year()
 {
     std::string text = " 25624 SAND POINT             AK  -9 N 55 19 W 160 31     7\n";
-    char line[160];
-    int day_of_year = 0;
-    for (int month = 1; month <= 12; ++month)
-        for (int day = 1; day <= month_days[month - 1]; ++day, ++day_of_year)
-            for (int hour = 1; hour <= 24; ++hour) {
-                hour_values v = values_of(day_of_year, hour);
-                std::snprintf(
-                    line, sizeof line,
-                    " 97%02d%02d%02d  601260%4dA7%4dA7%4dA7%32s  35A7%11s1012A7%5s 30A7%42s\n",
-                    month, day, hour, v.ghi, v.dni, v.dhi, "", "", "", "");
-                text += line;
-            }
-    return text;
+    return year_of_lines(
+        std::move(text), 1, [](int month, int day, int hour, const hour_values& v) {
+            char line[160];
+            std::snprintf(
+                line, sizeof line,
+                " 97%02d%02d%02d  601260%4dA7%4dA7%4dA7%32s  35A7%11s1012A7%5s 30A7%42s\n", month,
+                day, hour, v.ghi, v.dni, v.dhi, "", "", "", "");
+            return std::string(line);
+        });
 }
 
 std::string nsrdb_year()
@@ -121,20 +122,16 @@ std::string nsrdb_year()
                        "Clearsky DNI,Clearsky GHI,Cloud Fill Flag,Cloud Type,Dew Point,DHI,DNI,"
                        "Fill Flag,GHI,Ozone,Relative Humidity,Solar Zenith Angle,SSA,Surface "
                        "Albedo,Pressure,Precipitable Water,Wind Direction,Wind Speed\n";
-    char line[512];
-    int day_of_year = 0;
-    for (int month = 1; month <= 12; ++month)
-        for (int day = 1; day <= month_days[month - 1]; ++day, ++day_of_year)
-            for (int hour = 0; hour < 24; ++hour) {
-                hour_values v = values_of(day_of_year, hour);
-                std::snprintf(line, sizeof line,
-                              "2023,%d,%d,%d,0,2.7,1.26,0.02,0.63,59,939,467,0,7,0.8,%d,%d,0,%d,"
-                              "0.28800000000000003,87.08,64.24,0.9500000000000001,0.65,778,1,186,"
-                              "3.7\n",
-                              month, day, hour, v.dhi, v.dni, v.ghi);
-                text += line;
-            }
-    return text;
+    return year_of_lines(
+        std::move(text), 0, [](int month, int day, int hour, const hour_values& v) {
+            char line[512];
+            std::snprintf(line, sizeof line,
+                          "2023,%d,%d,%d,0,2.7,1.26,0.02,0.63,59,939,467,0,7,0.8,%d,%d,0,%d,"
+                          "0.28800000000000003,87.08,64.24,0.9500000000000001,0.65,778,1,186,"
+                          "3.7\n",
+                          month, day, hour, v.dhi, v.dni, v.ghi);
+            return std::string(line);
+        });
 }
 
 std::string year_of(std::string_view format)
